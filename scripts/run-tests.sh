@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Sets up a fresh machine, builds everything and runs the whole test suite.
+# With SANITIZE=1 the suite is built and run with AddressSanitizer and
+# UndefinedBehaviorSanitizer in a separate build folder.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh"
+if [ "${SANITIZE:-0}" = 1 ]; then
+  build="$root/build-sanitize"
+  bash "$root/scripts/build.sh" "$build" -DSTM_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+else
+  build="$root/build"
+  bash "$root/scripts/build.sh" "$build"
+fi
+jobs=$(nproc 2>/dev/null || echo 2)
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
