@@ -1,0 +1,48 @@
+// Formatting combinators over the engine: printers of values that compose.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "format/formatter.h"
+#include "plist/plist.h"
+
+namespace Fmt {
+
+/// A printer of values of type T.
+template <class T>
+using t = std::function<void(Format::formatter&, const T&)>;
+
+/// The value printed by printers that print no value (separators, constants).
+struct unit {};
+
+/// Prints a string as it is.
+t<std::string> string();
+/// Prints the constant `text`, interpreting its layout hints (@[ @] @  @, @;
+/// @\n @. @?), whatever the value.
+template <class T = unit>
+t<T> any(std::string_view text);
+/// Prints ",", then a break hint.
+t<unit> comma();
+/// Prints the elements with `elem`, `sep` between two consecutive ones;
+/// nothing for an empty list.
+template <class T>
+t<std::vector<T>> list(t<T> elem, t<unit> sep);
+template <class T>
+t<Plist::plist<T>> plist(t<T> elem, t<unit> sep);
+/// Prints `f(x)` with `p`.
+template <class T, class U>
+t<T> using_(std::function<U(const T&)> f, t<U> p);
+/// Prints with `p` inside the style `s` (written only on formatters whose
+/// style renderer is enabled).
+template <class T>
+t<T> styled(Format::style s, t<T> p);
+
+/// The formatter on standard error.
+Format::formatter& stderr_formatter();
+
+}  // namespace Fmt
+
+#include "format/fmt_impl.h"

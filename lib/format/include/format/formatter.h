@@ -1,0 +1,94 @@
+// The box-based pretty-printing engine. Text and layout hints go in; lines
+// come out, broken only where a break hint must break or a forced break
+// stands. Boxes open at the current column; a broken line is indented to the
+// left margin of the innermost box.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace Format {
+
+/// Where a formatter writes its finished text.
+using sink = std::function<void(std::string_view)>;
+
+/// The text styles that can be requested; they are written only when the
+/// formatter has a style renderer (see `set_style_renderer`).
+enum class style { bold, underline, red, green, yellow, blue, magenta, cyan };
+
+/// Turns a style into the control text that starts (`on` true) or ends it.
+using style_renderer = std::function<std::string(style, bool on)>;
+
+/// The margin given by `set_unlimited_margin`: no line is ever too long.
+inline constexpr int unlimited = 1'000'000'000;
+
+class formatter {
+ public:
+  /// A formatter writing into `out`, with a right margin of 78 columns and a
+  /// maximum indentation of 68 columns.
+  explicit formatter(sink out);
+  formatter(const formatter&) = delete;
+  formatter& operator=(const formatter&) = delete;
+  ~formatter();
+
+  /// A formatter appending to `buffer`, which must outlive it.
+  static formatter into(std::string& buffer);
+
+  void set_margin(int margin);
+  int margin() const;
+  /// Line breaks never indent beyond this column.
+  void set_max_indent(int max_indent);
+  int max_indent() const;
+  /// Removes the right margin: break hints never break.
+  void set_unlimited_margin();
+
+  /// "@[<n>": a box whose broken lines start `indent` columns right of the
+  /// column where the box was opened; a break hint breaks when what follows
+  /// it up to the next hint of the same box does not fit before the margin.
+  void open_box(int indent = 0);
+  /// "@[<h n>": a horizontal box; its break hints never break.
+  void open_hbox();
+  /// "@[<v n>": a vertical box; every break hint breaks.
+  void open_vbox(int indent = 0);
+  /// "@[<hv n>": all break hints of the box break, or none does.
+  void open_hvbox(int indent = 0);
+  /// "@]": closes the innermost box.
+  void close_box();
+
+  /// Text. A newline character inside it is copied as it is: the next line is
+  /// not indented and the column count goes on as if the line continued.
+  void print_string(std::string_view s);
+  void print_char(char c);
+  void print_int(long long i);
+
+  /// A break hint: `spaces` spaces, or a newline with the box's indentation
+  /// plus `offset` when the line must break. "@ " is (1, 0), "@," is (0, 0).
+  void print_break(int spaces, int offset);
+  void print_space() { print_break(1, 0); }
+  void print_cut() { print_break(0, 0); }
+  /// "@\n": a newline, then the indentation of the innermost box at once.
+  void force_newline();
+  /// "@?": writes out everything pending.
+  void flush();
+  /// "@.": closes every open box, writes a newline and flushes.
+  void print_newline();
+
+  /// Starts and ends a style; writes nothing unless a renderer is set.
+  void open_style(style s);
+  void close_style(style s);
+  /// Enables styles with `renderer`; an empty function disables them again.
+  void set_style_renderer(style_renderer renderer);
+  bool styles_enabled() const;
+
+  /// The engine's state, kept out of the header.
+  struct engine;
+
+ private:
+  engine* e_;
+};
+
+/// The formatter on standard error (margin 78, maximum indentation 68).
+formatter& err_formatter();
+
+}  // namespace Format
