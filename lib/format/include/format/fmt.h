@@ -8,6 +8,7 @@
 
 #include "format/formatter.h"
 #include "plist/plist.h"
+#include "values/unit.h"
 
 namespace Fmt {
 
@@ -16,7 +17,7 @@ template <class T>
 using t = std::function<void(Format::formatter&, const T&)>;
 
 /// The value printed by printers that print no value (separators, constants).
-struct unit {};
+using unit = Values::unit;
 
 /// Prints a string as it is.
 t<std::string> string();
