@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fixture.h"
+#include "format/printf.h"
+#include "vetra_runtime/location.h"
+
+namespace {
+
+using Vetra_runtime::location;
+using Vetra_runtime::text_position;
+
+TEST(PpLoc, ColumnsCountFromTheStartLine) {
+  struct row {
+    location loc;
+    const char* text;
+  };
+  const row rows[] = {
+      {vetra_test::line_44(), "File \"path\", line 44, characters 26-31:"},
+      // The end column of a span over several lines is still relative to
+      // the start line.
+      {vetra_test::lines_3_to_5(), "File \"path\", line 3, characters 6-95:"},
+      {{{"path", 1, 0, 0}, {"path", 1, 0, 0}}, "File \"path\", line 1, characters 0-0:"},
+      // The file name is printed as it is, not escaped.
+      {{{"dir/a b.mli", 7, 10, 12}, {"dir/a b.mli", 7, 10, 20}},
+       "File \"dir/a b.mli\", line 7, characters 2-10:"},
+  };
+  for (const row& r : rows) {
+    const std::string text = Format::sprintf("%a", Vetra_runtime::pp_loc, r.loc);
+    EXPECT_EQ(text, r.text);
+    EXPECT_FALSE(vetra_test::has_escape(text));
+  }
+}
+
+TEST(PpLoc, StaysOnItsLineInsideABox) {
+  // A location printed inside a box at column 2 keeps its one line.
+  const std::string text =
+      Format::sprintf("  @[%a@]@\n", Vetra_runtime::pp_loc, vetra_test::line_44());
+  EXPECT_EQ(text, "  File \"path\", line 44, characters 26-31:\n  ");
+}
+
+TEST(Location, StructuralEquality) {
+  const location a = vetra_test::line_44();
+  location b = a;
+  EXPECT_EQ(a, b);
+  b.end_pos.offset += 1;
+  EXPECT_NE(a, b);
+  b = a;
+  b.start_pos.file_name = "other";
+  EXPECT_NE(a, b);
+  EXPECT_NE(vetra_test::line_44(), vetra_test::lines_3_to_5());
+  EXPECT_EQ((text_position{"path", 3, 120, 126}), vetra_test::lines_3_to_5().start_pos);
+}
+
+}  // namespace
