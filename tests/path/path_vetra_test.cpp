@@ -1,0 +1,232 @@
+// Loads the plug-in the way an outside program would, drives it through its
+// C symbols, and compares it with the graph linked into this program.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "path/path.h"
+#include "path/path_vetra.h"
+
+namespace {
+
+using Edges = std::vector<std::pair<std::int64_t, std::vector<std::int64_t>>>;
+
+// The plug-in's symbols, looked up once.
+struct vetra_api {
+  void* handle = nullptr;
+  decltype(&path_vetra_empty) empty;
+  decltype(&path_vetra_free) free;
+  decltype(&path_vetra_add_vertex) add_vertex;
+  decltype(&path_vetra_add_edge) add_edge;
+  decltype(&path_vetra_check_path) check_path;
+  decltype(&path_vetra_assoc) assoc;
+  decltype(&path_vetra_vertices) vertices;
+  decltype(&path_vetra_edges) edges;
+  decltype(&path_vetra_vlist_length) vlist_length;
+  decltype(&path_vetra_vlist_copy) vlist_copy;
+  decltype(&path_vetra_vlist_free) vlist_free;
+  decltype(&path_vetra_elist_is_empty) elist_is_empty;
+  decltype(&path_vetra_elist_length) elist_length;
+  decltype(&path_vetra_elist_key) elist_key;
+  decltype(&path_vetra_elist_succ) elist_succ;
+  decltype(&path_vetra_elist_tail) elist_tail;
+  decltype(&path_vetra_elist_free) elist_free;
+
+  template <class F>
+  void bind(F& f, const char* name) {
+    f = reinterpret_cast<F>(dlsym(handle, name));
+    if (f == nullptr) throw std::runtime_error(std::string("missing symbol ") + name);
+  }
+
+  static const vetra_api& get() {
+    static const vetra_api api = [] {
+      vetra_api a;
+      a.handle = dlopen(PATH_VETRA_FILE, RTLD_NOW | RTLD_LOCAL);
+      if (a.handle == nullptr) throw std::runtime_error(dlerror());
+      a.bind(a.empty, "path_vetra_empty");
+      a.bind(a.free, "path_vetra_free");
+      a.bind(a.add_vertex, "path_vetra_add_vertex");
+      a.bind(a.add_edge, "path_vetra_add_edge");
+      a.bind(a.check_path, "path_vetra_check_path");
+      a.bind(a.assoc, "path_vetra_assoc");
+      a.bind(a.vertices, "path_vetra_vertices");
+      a.bind(a.edges, "path_vetra_edges");
+      a.bind(a.vlist_length, "path_vetra_vlist_length");
+      a.bind(a.vlist_copy, "path_vetra_vlist_copy");
+      a.bind(a.vlist_free, "path_vetra_vlist_free");
+      a.bind(a.elist_is_empty, "path_vetra_elist_is_empty");
+      a.bind(a.elist_length, "path_vetra_elist_length");
+      a.bind(a.elist_key, "path_vetra_elist_key");
+      a.bind(a.elist_succ, "path_vetra_elist_succ");
+      a.bind(a.elist_tail, "path_vetra_elist_tail");
+      a.bind(a.elist_free, "path_vetra_elist_free");
+      return a;
+    }();
+    return api;
+  }
+};
+
+struct vlist_deleter {
+  void operator()(path_vetra_vlist* l) const { vetra_api::get().vlist_free(l); }
+};
+struct elist_deleter {
+  void operator()(path_vetra_elist* l) const { vetra_api::get().elist_free(l); }
+};
+using vlist_ptr = std::unique_ptr<path_vetra_vlist, vlist_deleter>;
+using elist_ptr = std::unique_ptr<path_vetra_elist, elist_deleter>;
+
+std::vector<std::int64_t> read(const path_vetra_vlist* l) {
+  const vetra_api& api = vetra_api::get();
+  std::vector<std::int64_t> out(api.vlist_length(l));
+  EXPECT_EQ(api.vlist_copy(l, out.data(), out.size()), out.size());
+  return out;
+}
+
+Edges read(const path_vetra_elist* l) {
+  const vetra_api& api = vetra_api::get();
+  Edges out;
+  elist_ptr cur;
+  for (const path_vetra_elist* e = l; !api.elist_is_empty(e); e = cur.get()) {
+    vlist_ptr succ(api.elist_succ(e));
+    out.emplace_back(api.elist_key(e), read(succ.get()));
+    cur.reset(api.elist_tail(e));
+  }
+  EXPECT_EQ(api.elist_length(l), out.size());
+  return out;
+}
+
+void expect_ok(int status) {
+  EXPECT_EQ(status, PATH_VETRA_OK);
+}
+
+// The plug-in graph behind the operations of path.h; a not-found status from
+// check_path becomes Exn::Not_found again.
+class vetra_graph {
+ public:
+  vetra_graph() : g_(vetra_api::get().empty()) {
+    if (g_ == nullptr) throw std::bad_alloc();
+  }
+  vetra_graph(const vetra_graph&) = delete;
+  vetra_graph& operator=(const vetra_graph&) = delete;
+  ~vetra_graph() { vetra_api::get().free(g_); }
+
+  void add_vertex(std::int64_t v) { expect_ok(vetra_api::get().add_vertex(v, g_)); }
+  void add_edge(std::int64_t a, std::int64_t b) { expect_ok(vetra_api::get().add_edge(a, b, g_)); }
+  bool check_path(std::int64_t a, std::int64_t b) {
+    int answer = -1;
+    switch (vetra_api::get().check_path(a, b, g_, &answer)) {
+      case PATH_VETRA_OK:
+        return answer != 0;
+      case PATH_VETRA_NOT_FOUND:
+        EXPECT_EQ(answer, -1) << "the answer was written although none was given";
+        throw Exn::Not_found();
+      default:
+        throw std::runtime_error("check_path failed");
+    }
+  }
+  vlist_ptr vertices() const { return vlist_ptr(vetra_api::get().vertices(g_)); }
+  elist_ptr edges() const { return elist_ptr(vetra_api::get().edges(g_)); }
+
+ private:
+  path_vetra_graph* g_;
+};
+
+Edges edges_of(const Path::edge_list<std::int64_t>& l) {
+  Edges out;
+  for (const auto& [v, succ] : l) out.emplace_back(v, succ.to_vector());
+  return out;
+}
+
+TEST(PathVetra, LoadsAndShowsTheEdgeCasesOfTheLinkedGraph) {
+  vetra_graph g;
+  EXPECT_TRUE(read(g.vertices().get()).empty());
+  EXPECT_TRUE(read(g.edges().get()).empty());
+  g.add_edge(1, 2);
+  vlist_ptr old_vertices = g.vertices();
+  elist_ptr old_edges = g.edges();
+  g.add_edge(1, 3);
+  EXPECT_EQ(read(g.vertices().get()), (std::vector<std::int64_t>{1, 3, 1, 2}));
+  EXPECT_EQ(read(g.edges().get()), (Edges{{1, {3, 2}}, {1, {2}}}));
+  vlist_ptr succ(vetra_api::get().assoc(1, g.edges().get()));
+  EXPECT_EQ(read(succ.get()), (std::vector<std::int64_t>{3, 2}));
+  // Handles keep the lists they were made from.
+  EXPECT_EQ(read(old_vertices.get()), (std::vector<std::int64_t>{1, 2}));
+  EXPECT_EQ(read(old_edges.get()), (Edges{{1, {2}}}));
+}
+
+TEST(PathVetra, AssocOfNoEntryIsTheEmptyList) {
+  const vetra_api& api = vetra_api::get();
+  vlist_ptr none(api.assoc(4, nullptr));
+  EXPECT_EQ(api.vlist_length(none.get()), 0u);
+  vetra_graph g;
+  g.add_edge(5, 5);
+  vlist_ptr other(api.assoc(4, g.edges().get()));
+  EXPECT_EQ(api.vlist_length(other.get()), 0u);
+  EXPECT_EQ(read(g.vertices().get()), (std::vector<std::int64_t>{5, 5}));
+}
+
+TEST(PathVetra, CheckPathReportsNotFoundAndChangesNothing) {
+  vetra_graph g;
+  EXPECT_THROW(g.check_path(1, 2), Exn::Not_found);
+  g.add_edge(1, 2);
+  EXPECT_THROW(g.check_path(1, 2), Exn::Not_found);
+  EXPECT_EQ(read(g.vertices().get()), (std::vector<std::int64_t>{1, 2}));
+  EXPECT_EQ(read(g.edges().get()), (Edges{{1, {2}}}));
+}
+
+TEST(PathVetra, CopyStopsAtTheCapacityAndGivesTheLength) {
+  vetra_graph g;
+  for (std::int64_t v : {4, 5, 6}) g.add_vertex(v);
+  std::vector<std::int64_t> out(2, 0);
+  EXPECT_EQ(vetra_api::get().vlist_copy(g.vertices().get(), out.data(), out.size()), 3u);
+  EXPECT_EQ(out, (std::vector<std::int64_t>{6, 5}));
+}
+
+TEST(PathVetra, BehavesAsTheLinkedGraphUnderRandomOperations) {
+  std::mt19937_64 random(20240611);
+  for (int round = 0; round < 50; ++round) {
+    vetra_graph plugged;
+    Path::t<std::int64_t> linked = Path::empty<std::int64_t>();
+    for (int step = 0; step < 60; ++step) {
+      auto a = static_cast<std::int64_t>(random() % 7) - 3;
+      auto b = static_cast<std::int64_t>(random() % 7) - 3;
+      switch (random() % 3) {
+        case 0:
+          plugged.add_vertex(a);
+          Path::add_vertex(a, linked);
+          break;
+        case 1:
+          plugged.add_edge(a, b);
+          Path::add_edge(a, b, linked);
+          break;
+        default:
+          EXPECT_THROW(plugged.check_path(a, b), Exn::Not_found);
+          EXPECT_THROW(Path::check_path(a, b, linked), Exn::Not_found);
+      }
+      ASSERT_EQ(read(plugged.vertices().get()), linked.vertices.to_vector());
+      ASSERT_EQ(read(plugged.edges().get()), edges_of(linked.edges));
+      vlist_ptr succ(vetra_api::get().assoc(a, plugged.edges().get()));
+      ASSERT_EQ(read(succ.get()), Path::assoc(a, linked.edges).to_vector());
+    }
+  }
+}
+
+TEST(PathVetra, ExportsOnlyItsCInterface) {
+  void* handle = vetra_api::get().handle;
+  // The C++ code compiled into the plug-in (the graph, the exception and text
+  // foundations) stays hidden behind the C interface.
+  for (const char* name :
+       {"_ZN3Exn9to_stringB5cxx11ERKNS_5valueE",
+        "_ZN4Text12quote_stringB5cxx11ESt17basic_string_viewIcSt11char_traitsIcEE",
+        "_ZTIN3Exn9Not_foundE", "_ZN3Exn9Not_foundD1Ev"}) {
+    EXPECT_EQ(dlsym(handle, name), nullptr) << name;
+  }
+}
+
+}  // namespace
