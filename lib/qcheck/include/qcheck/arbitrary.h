@@ -1,0 +1,65 @@
+// Arbitraries: a generator bundled with an optional printer, an optional
+// shrinker and the other optional fields of a test input's description.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "qcheck/gen.h"
+#include "qcheck/print.h"
+#include "qcheck/shrink.h"
+
+namespace QCheck {
+
+/// How to produce, show and shrink inputs of type T.
+template <class T>
+struct arbitrary {
+  using value_type = T;
+  /// Draws an input.
+  Gen::gen<T> gen;
+  /// Shows an input in a report; without one the report reads
+  /// "<no printer provided>".
+  std::optional<Print::printer<T>> print;
+  /// Candidates for a failing input; without one the input is not shrunk.
+  std::optional<Shrink::shrinker<T>> shrink;
+  /// A size measure of an input, for callers that compare counter-examples.
+  std::optional<std::function<std::int64_t(const T&)>> small;
+  /// Named integer statistics: the check loop tallies each over the inputs.
+  std::vector<std::pair<std::string, std::function<std::int64_t(const T&)>>> stats;
+  /// A classification of inputs: the check loop counts the inputs per class.
+  std::optional<std::function<std::string(const T&)>> collect;
+};
+
+/// The arbitrary of `gen` with the given printer and shrinker, the other
+/// optional fields empty.
+template <class T>
+arbitrary<T> make(Gen::gen<T> gen,
+                  std::optional<Print::printer<std::type_identity_t<T>>> print = std::nullopt,
+                  std::optional<Shrink::shrinker<std::type_identity_t<T>>> shrink = std::nullopt) {
+  arbitrary<T> a;
+  a.gen = std::move(gen);
+  a.print = std::move(print);
+  a.shrink = std::move(shrink);
+  return a;
+}
+
+/// A copy of `arb` with the printer `print`.
+template <class T>
+arbitrary<T> set_print(Print::printer<std::type_identity_t<T>> print, arbitrary<T> arb) {
+  arb.print = std::move(print);
+  return arb;
+}
+
+/// A copy of `arb` with the shrinker `shrink`.
+template <class T>
+arbitrary<T> set_shrink(Shrink::shrinker<std::type_identity_t<T>> shrink, arbitrary<T> arb) {
+  arb.shrink = std::move(shrink);
+  return arb;
+}
+
+}  // namespace QCheck

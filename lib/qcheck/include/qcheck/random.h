@@ -1,0 +1,72 @@
+// The random state of the property-testing core: a fixed generator
+// (xoshiro256**, seeded through SplitMix64) and our own bounded sampling, so
+// that one seed repeats a run with any compiler and standard library.
+#pragma once
+
+#include <cstdint>
+
+namespace QCheck {
+
+/// A deterministic source of random 64-bit words. Copies are independent and
+/// continue the same sequence from the point of the copy.
+class Random_state {
+ public:
+  /// The state for `seed`: the four words of the generator are the first four
+  /// outputs of SplitMix64 started at `seed`.
+  static Random_state make(std::int64_t seed);
+  /// A state seeded from the system's randomness source (falls back to the
+  /// clock and process id when that source is unavailable).
+  static Random_state make_self_init();
+
+  /// The next 64-bit word (one step of xoshiro256**).
+  std::uint64_t next_u64() noexcept {
+    const std::uint64_t result = rotl(s_[1] * 5, 7) * 9;
+    const std::uint64_t t = s_[1] << 17;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = rotl(s_[3], 45);
+    return result;
+  }
+
+  /// A uniform integer in 0 .. n-1; requires n >= 1. Multiply-and-shift with
+  /// rejection of the biased low products: one word per draw, more only in
+  /// the rare rejected case.
+  std::uint64_t below(std::uint64_t n) noexcept {
+    unsigned __int128 m = static_cast<unsigned __int128>(next_u64()) * n;
+    std::uint64_t low = static_cast<std::uint64_t>(m);
+    if (low < n) {
+      const std::uint64_t threshold = (0 - n) % n;
+      while (low < threshold) {
+        m = static_cast<unsigned __int128>(next_u64()) * n;
+        low = static_cast<std::uint64_t>(m);
+      }
+    }
+    return static_cast<std::uint64_t>(m >> 64);
+  }
+
+  /// A uniform integer in lo .. hi inclusive; requires lo <= hi. One call of
+  /// `below` (or one raw word when the range covers every 64-bit integer).
+  std::int64_t in_range(std::int64_t lo, std::int64_t hi) noexcept {
+    const std::uint64_t width = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
+    const std::uint64_t offset = width == UINT64_MAX ? next_u64() : below(width + 1);
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(lo) + offset);
+  }
+
+  /// One fair bit: the top bit of one word.
+  bool bit() noexcept { return (next_u64() >> 63) != 0; }
+
+  /// A uniform double in [0, 1): the top 53 bits of one word.
+  double unit_float() noexcept { return static_cast<double>(next_u64() >> 11) * 0x1.0p-53; }
+
+  friend bool operator==(const Random_state&, const Random_state&) = default;
+
+ private:
+  Random_state() = default;
+  static std::uint64_t rotl(std::uint64_t x, int k) noexcept { return (x << k) | (x >> (64 - k)); }
+  std::uint64_t s_[4];
+};
+
+}  // namespace QCheck

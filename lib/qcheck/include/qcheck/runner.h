@@ -1,0 +1,67 @@
+// The console runner: parses the command line, runs a list of tests, prints
+// the seed, progress, failures and a summary on standard output, and ends
+// the process with status 0 (all passed), 1 (a test failed or errored, or a
+// bad command line) or 2 (a fatal start-up error).
+//
+// A program's main wraps its start-up in `run_main`:
+//
+//   int main(int argc, char** argv) {
+//     return QCheck_base_runner::run_main([&] {
+//       QCheck_base_runner::initialise();
+//       std::vector<QCheck::Test::t> tests = {make_my_test()};
+//       QCheck_base_runner::run_tests_main(std::move(tests), argc, argv);
+//     });
+//   }
+//
+// Conventions where the output leaves a choice:
+// - The error section's backtrace text is empty unless "-bt" was given;
+//   with "-bt" it lists the frames of the throw site, innermost first.
+// - A counter-example without a printer reads "<no printer provided>".
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "qcheck/test.h"
+
+namespace QCheck_base_runner {
+
+/// The runner's start-up: reads QCHECK_MSG_INTERVAL (throws
+/// Invalid_argument("QCHECK_MSG_INTERVAL must be a float") or
+/// Invalid_argument("QCHECK_MSG_INTERVAL must be >= 0 but value is -1.")) and
+/// sets the seed cell to -1 (not given). Call first, inside `run_main`.
+void initialise();
+
+/// Runs `body`; an exception escaping it prints "Fatal error: exception <text>"
+/// and a newline on standard error and exits with status 2. Returns 0 when
+/// `body` returns.
+int run_main(const std::function<void()>& body);
+
+/// Parses `argv` (the options of the runner; other arguments are ignored),
+/// runs `tests`, prints, and exits the process with the runner's status.
+[[noreturn]] void run_tests_main(std::vector<QCheck::Test::t> tests, int argc, char** argv);
+
+/// The settings of one run, as the command line gives them.
+struct cli_args {
+  bool verbose = false;
+  bool long_mode = false;
+  bool colors = true;
+  bool backtraces = false;
+  std::int64_t seed = -1;                      ///< -1: draw one from the system
+  std::string debug_shrink_file;               ///< "" for no shrink log
+  std::vector<std::string> debug_shrink_list;  ///< newest first; empty for all tests
+};
+
+/// Runs `tests` with `args`, printing to standard output (the shrink log to
+/// `args.debug_shrink_file`); returns 0 when no test failed or errored, else 1.
+int run_tests(const std::vector<QCheck::Test::t>& tests, const cli_args& args);
+
+/// The process-wide seed cell: -1 until a seed is given.
+std::int64_t seed() noexcept;
+void set_seed(std::int64_t s) noexcept;
+/// The minimum number of seconds between two progress lines (QCHECK_MSG_INTERVAL).
+double message_interval() noexcept;
+
+}  // namespace QCheck_base_runner

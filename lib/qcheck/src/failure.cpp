@@ -1,0 +1,12 @@
+#include "qcheck/failure.h"
+
+namespace QCheck2::Test {
+
+void fail_report(std::string message) {
+  throw User_fail(std::move(message));
+}
+void fail_reportf(std::string message) {
+  throw User_fail(std::move(message));
+}
+
+}  // namespace QCheck2::Test

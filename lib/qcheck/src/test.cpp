@@ -1,0 +1,78 @@
+#include "qcheck/test.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "text/text.h"
+
+namespace QCheck::Test {
+namespace {
+
+std::vector<Exn::arg> as_args(std::vector<std::string> texts) {
+  std::vector<Exn::arg> args;
+  for (std::string& s : texts) args.emplace_back(std::move(s));
+  return args;
+}
+
+// The counter-examples of a failed test, one per line.
+std::string lines(const std::vector<std::string>& texts) {
+  std::string joined;
+  for (const std::string& text : texts) joined += text + "\n";
+  return joined;
+}
+
+}  // namespace
+
+std::int64_t long_factor_from_env() {
+  const char* value = std::getenv("QCHECK_LONG_FACTOR");
+  if (value == nullptr) return 1;
+  const std::optional<std::int64_t> factor = parse_int(value);
+  if (!factor) throw Exn::Failure("int_of_string");
+  if (*factor < 0) {
+    throw Exn::Invalid_argument("QCHECK_LONG_FACTOR must be >= 0 but value is " +
+                                std::to_string(*factor));
+  }
+  return *factor;
+}
+
+result check(const t& test, Random_state& st, bool long_mode, listener* events) {
+  const std::int64_t count = test.expected_count(long_mode);
+  return test.body().run(st, count, count + 200, test.name(), events);
+}
+
+Test_fail::Test_fail(std::string name, std::vector<std::string> texts)
+    : exception("QCheck.Test.Test_fail", {std::move(name), lines(texts)}) {}
+
+Test_error::Test_error(std::string name, std::string text, std::string exception_text)
+    : exception("QCheck.Test.Test_error",
+                as_args({std::move(name), std::move(text), std::move(exception_text)})) {}
+
+void check_exn(const t& test, std::optional<std::int64_t> seed) {
+  Random_state st = seed ? Random_state::make(*seed) : Random_state::make_self_init();
+  result r = check(test, st);
+  if (r.outcome == state::failed) {
+    std::vector<std::string> texts;
+    for (const counter_example& c : r.instances) texts.push_back(c.text);
+    throw Test_fail(test.name(), std::move(texts));
+  }
+  if (r.outcome == state::errored) {
+    throw Test_error(test.name(), r.instances.empty() ? "" : r.instances.front().text,
+                     r.exception ? Exn::to_string(*r.exception) : "");
+  }
+}
+
+namespace detail {
+
+std::string too_few_passed_warning(const std::string& name, std::int64_t passed,
+                                   std::int64_t count) {
+  char percent[64];
+  std::snprintf(percent, sizeof percent, "%.1f",
+                100.0 * static_cast<double>(passed) / static_cast<double>(count));
+  return "WARNING: only " + std::string(percent) + "% tests (of " + std::to_string(count) +
+         ") passed precondition for " + Text::quote_string(name) +
+         "\n\nNOTE: it is likely that the precondition is too strong, or that the generator is "
+         "buggy.\n";
+}
+
+}  // namespace detail
+}  // namespace QCheck::Test
