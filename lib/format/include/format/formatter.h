@@ -2,6 +2,16 @@
 // come out, broken only where a break hint must break or a forced break
 // stands. Boxes open at the current column; a broken line is indented to the
 // left margin of the innermost box.
+//
+// A break hint breaks when the material that follows it, up to the next break
+// hint of the same or an enclosing box or the end of its box, does not fit
+// before the right margin. Forced breaks and plain newline characters do not
+// end that material.
+//
+// Overlong text: text is never cut or moved. A word longer than the room left
+// on its line runs past the right margin. A box opened beyond the maximum
+// indentation gets the maximum indentation as its left margin (the line is not
+// broken before the box), so that no line break indents beyond it.
 #pragma once
 
 #include <functional>
@@ -20,21 +30,39 @@ enum class style { bold, underline, red, green, yellow, blue, magenta, cyan };
 /// Turns a style into the control text that starts (`on` true) or ends it.
 using style_renderer = std::function<std::string(style, bool on)>;
 
+/// A renderer writing ANSI terminal escapes: each style ends with the escape
+/// that resets only that attribute, so nested styles survive an inner end.
+std::string ansi_style(style s, bool on);
+
 /// The margin given by `set_unlimited_margin`: no line is ever too long.
 inline constexpr int unlimited = 1'000'000'000;
 
 class formatter {
  public:
   /// A formatter writing into `out`, with a right margin of 78 columns and a
-  /// maximum indentation of 68 columns.
+  /// maximum indentation of 68 columns. Text reaches `out` in chunks: at a
+  /// flush, at the end of text, when a few kilobytes are buffered, and when
+  /// the formatter is destroyed.
   explicit formatter(sink out);
   formatter(const formatter&) = delete;
   formatter& operator=(const formatter&) = delete;
+  /// Writes out what is pending, as `flush` does.
   ~formatter();
 
-  /// A formatter appending to `buffer`, which must outlive it.
+  /// A formatter appending to `buffer`, which must outlive it. Decided text
+  /// is appended at once (only text after an undecided break hint waits).
   static formatter into(std::string& buffer);
 
+  /// Sends finished text to `out` from now on.
+  void set_sink(sink out);
+  /// Appends finished text to `buffer` from now on, as `into` does.
+  void set_buffer(std::string& buffer);
+  /// Forgets pending text, open boxes and text not yet written out: the
+  /// formatter is as new, except that its output, margins and style renderer
+  /// stay.
+  void reset();
+
+  /// Sets the right margin (at least 1).
   void set_margin(int margin);
   int margin() const;
   /// Line breaks never indent beyond this column.
@@ -48,12 +76,12 @@ class formatter {
   /// it up to the next hint of the same box does not fit before the margin.
   void open_box(int indent = 0);
   /// "@[<h n>": a horizontal box; its break hints never break.
-  void open_hbox();
+  void open_hbox(int indent = 0);
   /// "@[<v n>": a vertical box; every break hint breaks.
   void open_vbox(int indent = 0);
   /// "@[<hv n>": all break hints of the box break, or none does.
   void open_hvbox(int indent = 0);
-  /// "@]": closes the innermost box.
+  /// "@]": closes the innermost box; ignored when no box is open.
   void close_box();
 
   /// Text. A newline character inside it is copied as it is: the next line is
@@ -69,7 +97,8 @@ class formatter {
   void print_cut() { print_break(0, 0); }
   /// "@\n": a newline, then the indentation of the innermost box at once.
   void force_newline();
-  /// "@?": writes out everything pending.
+  /// "@?": writes out everything pending. Break hints still undecided are
+  /// decided on the material seen so far; boxes stay open.
   void flush();
   /// "@.": closes every open box, writes a newline and flushes.
   void print_newline();
@@ -85,6 +114,7 @@ class formatter {
   struct engine;
 
  private:
+  explicit formatter(std::string& buffer);
   engine* e_;
 };
 

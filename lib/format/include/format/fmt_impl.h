@@ -1,0 +1,61 @@
+// Template definitions of the formatting combinators (see fmt.h).
+#pragma once
+
+#include <utility>
+
+#include "format/printf.h"
+
+namespace Fmt {
+namespace detail {
+/// Prints `text`, interpreting its layout hints; '%' is an ordinary character.
+void print_hints(Format::formatter& out, std::string_view text);
+}  // namespace detail
+
+template <class T>
+t<T> any(std::string_view text) {
+  return [text = std::string(text)](Format::formatter& out, const T&) {
+    detail::print_hints(out, text);
+  };
+}
+
+template <class T>
+t<std::vector<T>> list(t<T> elem, t<unit> sep) {
+  return [elem = std::move(elem), sep = std::move(sep)](Format::formatter& out,
+                                                        const std::vector<T>& xs) {
+    bool first = true;
+    for (const T& x : xs) {
+      if (!first) sep(out, unit{});
+      first = false;
+      elem(out, x);
+    }
+  };
+}
+
+template <class T>
+t<Plist::plist<T>> plist(t<T> elem, t<unit> sep) {
+  return [elem = std::move(elem), sep = std::move(sep)](Format::formatter& out,
+                                                        const Plist::plist<T>& xs) {
+    bool first = true;
+    for (const T& x : xs) {
+      if (!first) sep(out, unit{});
+      first = false;
+      elem(out, x);
+    }
+  };
+}
+
+template <class T, class U>
+t<T> using_(std::function<U(const T&)> f, t<U> p) {
+  return [f = std::move(f), p = std::move(p)](Format::formatter& out, const T& x) { p(out, f(x)); };
+}
+
+template <class T>
+t<T> styled(Format::style s, t<T> p) {
+  return [s, p = std::move(p)](Format::formatter& out, const T& x) {
+    out.open_style(s);
+    p(out, x);
+    out.close_style(s);
+  };
+}
+
+}  // namespace Fmt
