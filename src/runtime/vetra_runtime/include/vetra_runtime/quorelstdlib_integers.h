@@ -1,0 +1,65 @@
+// The integer items of the specification standard library, in library
+// order: succ .. min_int. Integers are unbounded (`::Z::t`); operator items
+// carry C++ names (neg, add, sub, mul, div, mod, gt, ge, lt, le).
+#pragma once
+
+#include <cstdint>
+
+#include "vetra_runtime/z.h"
+
+namespace Vetra_runtime::Quorelstdlib {
+
+using integer = ::Z::t;
+
+/// x + 1.
+integer succ(const integer& x);
+/// x - 1.
+integer pred(const integer& x);
+/// -x.
+integer neg(const integer& x);
+/// x + y.
+integer add(const integer& x, const integer& y);
+/// x - y.
+integer sub(const integer& x, const integer& y);
+/// x * y.
+integer mul(const integer& x, const integer& y);
+/// Quotient truncated towards zero; Exn::Division_by_zero when y is zero.
+integer div(const integer& x, const integer& y);
+/// Remainder with the sign of x, so that x = div(x, y) * y + mod(x, y);
+/// Exn::Division_by_zero when y is zero.
+integer mod(const integer& x, const integer& y);
+/// x to the power n: Invalid_argument "Exponent too big" when n lies outside
+/// the native range; a negative n or a result too large fails as ::Z::pow.
+integer pow(const integer& x, const integer& n);
+/// |x|.
+integer abs(const integer& x);
+integer min(const integer& x, const integer& y);
+integer max(const integer& x, const integer& y);
+/// x > y.
+bool gt(const integer& x, const integer& y);
+/// x >= y.
+bool ge(const integer& x, const integer& y);
+/// x < y.
+bool lt(const integer& x, const integer& y);
+/// x <= y.
+bool le(const integer& x, const integer& y);
+/// Bitwise operations with two's-complement semantics.
+integer logand(const integer& x, const integer& y);
+integer logor(const integer& x, const integer& y);
+integer logxor(const integer& x, const integer& y);
+/// -x - 1.
+integer lognot(const integer& x);
+/// Shifts by n bits: ::Z::Overflow when n lies outside the native range,
+/// Invalid_argument when it is negative. shift_right rounds towards minus
+/// infinity, shift_right_trunc towards zero.
+integer shift_left(const integer& x, const integer& n);
+integer shift_right(const integer& x, const integer& n);
+integer shift_right_trunc(const integer& x, const integer& n);
+/// The integer of a native integer (same value).
+integer integer_of_int(std::int64_t n);
+/// The largest native integer, 2^62 - 1, as an integer.
+const integer& max_int();
+/// The smallest native integer, -2^62, as an integer.
+const integer& min_int();
+
+}  // namespace Vetra_runtime::Quorelstdlib
