@@ -1,0 +1,40 @@
+// The specification of the Path test: the nine members the engine reads,
+// gathered from the commands, the model and the execution of the test.
+#pragma once
+
+#include <string>
+
+#include "STM/spec.h"
+#include "main/cmd.h"
+#include "main/exec.h"
+#include "main/model.h"
+#include "vetra_runtime_qcheck_stm/make.h"
+
+namespace Main {
+
+struct Spec {
+  using cmd = Main::cmd;
+  using state = Main::state;
+  using sut = Main::sut;
+
+  static std::string show_cmd(const cmd& c) { return Main::show_cmd(c); }
+  static const state& init_state() { return Main::init_state(); }
+  static sut init_sut() { return Main::init_sut(); }
+  static void cleanup(sut& g) { Main::cleanup(g); }
+  static QCheck::arbitrary<cmd> arb_cmd(const state& s) { return Main::arb_cmd(s); }
+  static state next_state(const cmd& c, const state& s) { return Main::next_state(c, s); }
+  static bool precond(const cmd& c, const state& s) { return Main::precond(c, s); }
+  static bool postcond(const cmd& c, const state& s, const STM::res& r) {
+    return Main::postcond(c, s, r);
+  }
+  static STM::res run(const cmd& c, sut& g) { return Main::run(c, g); }
+};
+static_assert(STM::Spec<Spec>);
+
+/// The bridge applied to the Path specification.
+using STMTests = Vetra_runtime_qcheck_stm::Make<Spec>;
+
+/// The test program's one test: "Path STM tests" with `count` cases.
+QCheck::Test::t path_test(std::int64_t count = 1000);
+
+}  // namespace Main

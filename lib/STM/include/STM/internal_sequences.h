@@ -1,0 +1,136 @@
+// Generation, validity and shrinking of command sequences (definitions of
+// the members declared in "STM/internal.h").
+#pragma once
+
+#include <cstddef>
+#include <utility>
+
+#include "STM/internal.h"
+#include "util/vertical.h"
+
+namespace STM::Internal {
+namespace detail {
+
+/// The specification's initial state, whether it is a value or a function.
+template <class S>
+decltype(auto) initial_state() {
+  if constexpr (requires { S::init_state(); }) {
+    return S::init_state();
+  } else {
+    return (S::init_state);
+  }
+}
+
+/// The state after `c`, or `s` itself when `next_state` throws.
+template <class S>
+typename S::state next_or_same(const typename S::cmd& c, const typename S::state& s) {
+  try {
+    return S::next_state(c, s);
+  } catch (...) {
+    return s;
+  }
+}
+
+}  // namespace detail
+
+template <Spec S>
+bool Make<S>::cmds_ok(const state& s, const cmd_list& cmds) {
+  state current = s;
+  for (const cmd& c : cmds) {
+    if (!S::precond(c, current)) return false;
+    current = detail::next_or_same<S>(c, current);
+  }
+  return true;
+}
+
+template <Spec S>
+QCheck::Gen::gen<typename Make<S>::cmd_list> Make<S>::gen_cmds(arb_fn arb, const state& s,
+                                                               std::int64_t n) {
+  // Iterative, so that long sequences need no deep recursion; the draws are
+  // those of the recursive definition: each command from the arbitrary of the
+  // state reached by the commands before it.
+  return [arb = std::move(arb), s, n](QCheck::Random_state& st) {
+    cmd_list out;
+    if (n <= 0) return out;
+    out.reserve(static_cast<std::size_t>(n));
+    state current = s;
+    for (std::int64_t i = 0; i < n; ++i) {
+      cmd c = arb(current).gen(st);
+      current = detail::next_or_same<S>(c, current);
+      out.push_back(std::move(c));
+    }
+    return out;
+  };
+}
+
+template <Spec S>
+QCheck::Gen::gen<typename Make<S>::cmd_list> Make<S>::gen_cmds_size(
+    arb_fn arb, const state& s, QCheck::Gen::gen<std::int64_t> size_gen) {
+  return QCheck::Gen::sized_size(std::move(size_gen), [arb = std::move(arb), s](std::int64_t n) {
+    return gen_cmds(arb, s, n);
+  });
+}
+
+template <Spec S>
+QCheck::arbitrary<typename Make<S>::cmd_list> Make<S>::arb_cmds(const state& s) {
+  QCheck::arbitrary<cmd> cmd_arb = S::arb_cmd(s);
+  std::optional<QCheck::Shrink::shrinker<cmd>> elem = cmd_arb.shrink;
+  QCheck::Shrink::shrinker<cmd_list> shrinker = QCheck::Shrink::filter(
+      [](const cmd_list& l) { return cmds_ok(detail::initial_state<S>(), l); },
+      QCheck::Shrink::shrinker<cmd_list>(
+          [elem = std::move(elem)](const cmd_list& l) { return shrink_list(elem, l); }));
+  QCheck::arbitrary<cmd_list> arb = QCheck::make<cmd_list>(
+      gen_cmds_size(spec_arb(), s, QCheck::Gen::nat()), std::nullopt, std::move(shrinker));
+  if (cmd_arb.print) {
+    return QCheck::set_print<cmd_list>(
+        [show = *cmd_arb.print](const cmd_list& l) { return Util::print_vertical(show, l); },
+        std::move(arb));
+  }
+  return arb;
+}
+
+template <Spec S>
+QCheck::Iter::iter<typename Make<S>::cmd_list> Make<S>::shrink_list_spine(const cmd_list& cmds) {
+  return QCheck::Shrink::list_spine(cmds);
+}
+
+template <Spec S>
+QCheck::Iter::iter<typename Make<S>::cmd_list> Make<S>::shrink_list(
+    const std::optional<QCheck::Shrink::shrinker<cmd>>& elem, const cmd_list& cmds) {
+  QCheck::Iter::iter<cmd_list> spine = shrink_list_spine(cmds);
+  if (!elem) return spine;
+  return QCheck::Iter::append(std::move(spine), QCheck::Shrink::list_elems(*elem)(cmds));
+}
+
+template <Spec S>
+QCheck::Iter::iter<typename Make<S>::cmd> Make<S>::shrink_cmd(const arb_fn& arb, const cmd& c,
+                                                              const state& s) {
+  QCheck::arbitrary<cmd> a = arb(s);
+  if (!a.shrink) return QCheck::Iter::empty<cmd>();
+  return (*a.shrink)(c);
+}
+
+template <Spec S>
+QCheck::Iter::iter<typename Make<S>::cmd_list> Make<S>::shrink_cmd_list_elems(arb_fn arb,
+                                                                              const cmd_list& cmds,
+                                                                              const state& s) {
+  // Front to back without recursion: the commands before position i are
+  // kept, the state is advanced over them only once their candidates have
+  // been offered, and a failing precondition ends the enumeration.
+  return [arb = std::move(arb), cmds, s](QCheck::Iter::consumer<cmd_list> k) {
+    state current = s;
+    for (std::size_t i = 0; i < cmds.size(); ++i) {
+      if (!S::precond(cmds[i], current)) return true;
+      const bool more = shrink_cmd(arb, cmds[i], current)([&](const cmd& candidate) {
+        cmd_list copy = cmds;
+        copy[i] = candidate;
+        return k(copy);
+      });
+      if (!more) return false;
+      current = S::next_state(cmds[i], current);
+    }
+    return true;
+  };
+}
+
+}  // namespace STM::Internal

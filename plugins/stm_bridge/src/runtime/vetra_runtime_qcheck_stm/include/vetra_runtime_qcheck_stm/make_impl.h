@@ -1,0 +1,114 @@
+// Definitions of the members of `Vetra_runtime_qcheck_stm::Make`.
+#pragma once
+
+#include <exception>
+
+#include "exn/exn.h"
+#include "format/fmt.h"
+#include "format/printf.h"
+#include "qcheck/failure.h"
+#include "vetra_runtime/location.h"
+#include "vetra_runtime_qcheck_stm/dummy.h"
+#include "vetra_runtime_qcheck_stm/make.h"
+
+namespace Vetra_runtime_qcheck_stm {
+namespace detail {
+
+/// The closing assertion of a reproduction program.
+void pp_expected(Format::formatter& out, const expected_result& e);
+/// One violated clause: its location, then its text indented by two.
+void pp_aux(Format::formatter& out, const term& t);
+
+}  // namespace detail
+
+template <STM::Spec S>
+void Make<S>::pp_trace(Format::formatter& out,
+                       const std::tuple<const trace&, const std::string&, const std::string&,
+                                        const expected_result&>& args) {
+  const auto& [calls, module_name, init_sut_text, expected] = args;
+  // The calls before the last are bound to "_", the last one to "r", which
+  // alone carries the assertion; every call's actual result is a comment.
+  auto aux = [&](Format::formatter& f, const trace& entries) {
+    Exn::check(!entries.empty());
+    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
+      Format::fprintf(f, "let _ = %s@\n(* returned %s *)@\n", S::show_cmd(entries[i].first),
+                      show_res(entries[i].second));
+    }
+    const auto& [last_cmd, last_res] = entries.back();
+    Format::fprintf(f, "let r = %s@\n%a(* returned %s *)@\n", S::show_cmd(last_cmd),
+                    detail::pp_expected, expected, show_res(last_res));
+  };
+  Format::fprintf(out, "@[open %s@\nlet protect f = try Ok (f ()) with e -> Error e@\nlet sut = %s@\n%a@]",
+                  module_name, init_sut_text, aux, calls);
+}
+
+template <STM::Spec S>
+void Make<S>::pp_terms(Format::formatter& out, const std::vector<term>& terms) {
+  static const Fmt::t<std::vector<term>> list =
+      Fmt::list<term>(detail::pp_aux, Fmt::any<Fmt::unit>("@\n"));
+  Format::fprintf(out, "%a", list, terms);
+}
+
+template <STM::Spec S>
+void Make<S>::message(const trace& t, const report& r) {
+  std::string text;
+  {
+    Format::formatter out = Format::formatter::into(text);
+    Format::fprintf(out,
+                    "Quorel specification violation in function %s\n@;  @[%a@]@\n"
+                    "when executing the following sequence of operations:@\n@;  @[%a@]@.",
+                    r.function_name, pp_terms, r.terms, pp_trace,
+                    std::tuple<const trace&, const std::string&, const std::string&,
+                               const expected_result&>(t, r.module_name, r.init_sut_text,
+                                                       r.expected));
+  }
+  QCheck2::Test::fail_reportf(std::move(text));
+}
+
+template <STM::Spec S>
+std::optional<std::pair<typename Make<S>::trace, report>> Make<S>::check_disagree(
+    const check_post_fn& check_post, const state& s, sut& sut, const cmd_list& cmds) {
+  // A loop rather than the recursion it stands for, so that long lists need
+  // no deep stack; the model steps only over calls the checker accepted.
+  trace executed;
+  state current = s;
+  for (const cmd& c : cmds) {
+    STM::res r = S::run(c, sut);
+    std::optional<report> verdict = check_post(c, current, r);
+    executed.emplace_back(c, std::move(r));
+    if (verdict) return std::pair<trace, report>(std::move(executed), *std::move(verdict));
+    current = S::next_state(c, current);
+  }
+  return std::nullopt;
+}
+
+template <STM::Spec S>
+bool Make<S>::agree_prop(const check_init_fn& check_init, const check_post_fn& check_post,
+                         const cmd_list& cmds) {
+  check_init();
+  QCheck2::assume(Internal::cmds_ok(STM::Internal::detail::initial_state<S>(), cmds));
+  sut system = S::init_sut();
+  std::optional<std::pair<trace, report>> outcome;
+  std::exception_ptr raised;
+  try {
+    outcome = check_disagree(check_post, STM::Internal::detail::initial_state<S>(), system, cmds);
+  } catch (...) {
+    raised = std::current_exception();
+  }
+  S::cleanup(system);
+  if (raised) std::rethrow_exception(raised);
+  if (!outcome) return true;
+  message(outcome->first, outcome->second);
+}
+
+template <STM::Spec S>
+QCheck::Test::t Make<S>::agree_test(std::int64_t count, std::string name, check_init_fn check_init,
+                                    check_post_fn check_post) {
+  return QCheck::Test::make(
+      count, std::move(name), Internal::arb_cmds(STM::Internal::detail::initial_state<S>()),
+      [check_init = std::move(check_init), check_post = std::move(check_post)](const cmd_list& l) {
+        return agree_prop(check_init, check_post, l);
+      });
+}
+
+}  // namespace Vetra_runtime_qcheck_stm

@@ -1,0 +1,58 @@
+// The report of a call that broke its specification: what the call had to
+// do, which clauses it violated, and how to rebuild the system it ran on.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "STM/res.h"
+#include "vetra_runtime/location.h"
+
+namespace Vetra_runtime_qcheck_stm {
+
+/// What the specification required of the failing call.
+struct expected_result {
+  /// The call had to raise the exception with this constructor name.
+  struct Exception {
+    std::string name;
+  };
+  /// The call had to return this value; a `Dummy` value means that the
+  /// specification gives no value to compare with.
+  struct Value {
+    STM::res value;
+  };
+  std::variant<Exception, Value> expected;
+
+  static expected_result exception(std::string name) { return {Exception{std::move(name)}}; }
+  static expected_result value(STM::res v) { return {Value{std::move(v)}}; }
+};
+
+/// Equal cases with equal names, or values of the same witness showing the
+/// same text.
+bool operator==(const expected_result& a, const expected_result& b);
+
+/// A violated clause: its source text and its location in the annotated file.
+using term = std::pair<std::string, Vetra_runtime::location>;
+
+/// The description of a violated call. Built field by field in this order
+/// (`report{module_name, init_sut_text, expected, function_name, terms}`).
+struct report {
+  std::string module_name;    ///< printed after "open " in the reproduction program
+  std::string init_sut_text;  ///< printed after "let sut = "
+  expected_result expected;
+  std::string function_name;  ///< printed after "violation in function "
+  std::vector<term> terms;    ///< the violated clauses, in the order found
+
+  friend bool operator==(const report&, const report&) = default;
+};
+
+/// Merges two optional reports of one and the same call: an absent one gives
+/// the other (the very value given); two present ones give the first's fields
+/// with the terms of both. Reports naming different functions are a
+/// programming error: `Exn::Assert_failure`.
+std::optional<report> append(std::optional<report> a, std::optional<report> b);
+
+}  // namespace Vetra_runtime_qcheck_stm
