@@ -33,11 +33,12 @@ TEST(PpLoc, ColumnsCountFromTheStartLine) {
   }
 }
 
-TEST(PpLoc, StaysOnItsLineInsideABox) {
-  // A location printed inside a box at column 2 keeps its one line.
-  const std::string text =
-      Format::sprintf("  @[%a@]@\n", Vetra_runtime::pp_loc, vetra_test::line_44());
-  EXPECT_EQ(text, "  File \"path\", line 44, characters 26-31:\n  ");
+TEST(PpLoc, KeepsItsLineInsideBoxes) {
+  // The layout in which violated clauses are listed: the location, then the
+  // clause text two columns further in, inside a box at column 2.
+  const std::string text = Format::sprintf("  @[@[%a@\n  @[%s@]@]@\n@]", Vetra_runtime::pp_loc,
+                                           vetra_test::line_44(), "false");
+  EXPECT_EQ(text, "  File \"path\", line 44, characters 26-31:\n    false\n  ");
 }
 
 TEST(Location, StructuralEquality) {

@@ -18,3 +18,9 @@
 
 // Partial_function, guard
 #include "vetra_runtime/partial_function.h"
+
+// Quorelstdlib
+#include "vetra_runtime/quorelstdlib.h"
+
+// Z: exists, forall
+#include "vetra_runtime/quantifiers.h"
