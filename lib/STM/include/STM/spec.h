@@ -1,0 +1,59 @@
+// What a tested component hands to the engine: its command, model-state and
+// system types and the nine members through which the engine generates,
+// runs and judges commands.
+#pragma once
+
+#include <concepts>
+#include <string>
+
+#include "STM/res.h"
+#include "qcheck/arbitrary.h"
+
+namespace STM {
+
+/// A specification: a type (usually a struct of static member functions)
+/// with three nested types and nine static members, listed here in the
+/// order in which the engine reads them:
+///
+///   using cmd   = ...;  // a command; copyable
+///   using state = ...;  // a model state, an immutable value; copyable
+///   using sut   = ...;  // the system under test
+///
+///   1 static QCheck::arbitrary<cmd> arb_cmd(const state&);
+///       the commands that may be drawn in a model state;
+///   2 static state init_state();
+///       the initial model state. A function rather than a data member, so
+///       that no initialisation order across files matters; it must give
+///       the same state at every call (it may return a reference to a
+///       constant built once);
+///   3 static std::string show_cmd(const cmd&);
+///   4 static state next_state(const cmd&, const state&);
+///   5 static sut init_sut();
+///       a fresh system under test, owned by the caller;
+///   6 static void cleanup(sut&);
+///   7 static bool precond(const cmd&, const state&);
+///       whether the command may run in the model state;
+///   8 static res run(const cmd&, sut&);
+///       the command executed on the real system, its result packed;
+///   9 static bool postcond(const cmd&, const state& before, const res&);
+///       whether the result agrees with the model.
+///
+/// Return types need only convert to the ones shown.
+template <class S>
+concept Spec = std::copy_constructible<typename S::cmd> &&
+    std::copy_constructible<typename S::state> && requires {
+  typename S::sut;
+} && requires(const typename S::cmd& c, const typename S::state& s, typename S::sut& sut,
+              const res& r) {
+  { S::arb_cmd(s) } -> std::convertible_to<QCheck::arbitrary<typename S::cmd>>;
+  { S::init_state() } -> std::convertible_to<typename S::state>;
+  { S::show_cmd(c) } -> std::convertible_to<std::string>;
+  { S::next_state(c, s) } -> std::convertible_to<typename S::state>;
+  { S::init_sut() } -> std::same_as<typename S::sut>;
+  S::cleanup(sut);
+  { S::precond(c, s) } -> std::convertible_to<bool>;
+  { S::run(c, sut) } -> std::convertible_to<res>;
+  { S::postcond(c, s, r) } -> std::convertible_to<bool>;
+};
+
+}  // namespace STM
