@@ -177,6 +177,10 @@ using arg_fn = void (*)(const void* args, int index, char conversion, formatter&
 /// Defined in the engine's library.
 void run(formatter& out, std::string_view f, arg_fn arg, const void* args);
 
+/// Why `f` does not fit the arguments `Args`, or null when it does.
+template <class... Args>
+consteval const char* format_problem(std::string_view f);
+/// Fails to compile (by throwing) when `f` does not fit `Args`.
 template <class... Args>
 consteval void check_format(std::string_view f);
 

@@ -53,7 +53,7 @@ struct arg_kinds {
 };
 
 template <class... Args>
-consteval void check_format(std::string_view f) {
+consteval const char* format_problem(std::string_view f) {
   constexpr auto kinds = arg_kinds<Args...>::value;
   constexpr std::size_t n = sizeof...(Args);
   std::size_t next = 0;
@@ -72,9 +72,15 @@ consteval void check_format(std::string_view f) {
     next += need;
     return problem == nullptr;
   });
-  if (problem != nullptr) throw problem;
-  if (!ok) throw "format: malformed format string";
-  if (next != n) throw "format: too many arguments";
+  if (problem != nullptr) return problem;
+  if (!ok) return "format: malformed format string";
+  if (next != n) return "format: too many arguments";
+  return nullptr;
+}
+
+template <class... Args>
+consteval void check_format(std::string_view f) {
+  if (const char* problem = format_problem<Args...>(f)) throw problem;
 }
 
 template <class T>
