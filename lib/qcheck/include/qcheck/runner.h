@@ -20,7 +20,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,13 +51,16 @@ struct cli_args {
   bool long_mode = false;
   bool colors = true;
   bool backtraces = false;
-  std::int64_t seed = -1;                      ///< -1: draw one from the system
-  std::string debug_shrink_file;               ///< "" for no shrink log
-  std::vector<std::string> debug_shrink_list;  ///< newest first; empty for all tests
+  std::int64_t seed = -1;                       ///< -1: draw one from the system
+  std::string debug_shrink_file;                ///< "" for no shrink log
+  std::shared_ptr<std::FILE> debug_shrink_out;  ///< that file, opened while parsing
+  std::vector<std::string> debug_shrink_list;   ///< newest first; empty for all tests
 };
 
-/// Runs `tests` with `args`, printing to standard output (the shrink log to
-/// `args.debug_shrink_file`); returns 0 when no test failed or errored, else 1.
+/// Runs `tests` with `args` from the seed `args.seed` (or one drawn from the
+/// system when it is -1), printing to standard output (the shrink log to
+/// `args.debug_shrink_out` when set); returns 0 when no test failed or
+/// errored, else 1.
 int run_tests(const std::vector<QCheck::Test::t>& tests, const cli_args& args);
 
 /// The process-wide seed cell: -1 until a seed is given.

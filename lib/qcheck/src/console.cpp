@@ -1,0 +1,202 @@
+#include "console.h"
+
+#include "exn/exn.h"
+
+namespace QCheck_base_runner::Console {
+namespace {
+
+constexpr std::string_view clear = "\x1b[2K\r";
+
+std::string repeat(char c, std::size_t n) {
+  return std::string(n, c);
+}
+
+std::string right(std::int64_t value, int width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < static_cast<std::size_t>(width)) {
+    digits.insert(0, static_cast<std::size_t>(width) - digits.size(), ' ');
+  }
+  return digits;
+}
+
+std::string right(std::string_view word, int width) {
+  std::string text(word);
+  if (text.size() < static_cast<std::size_t>(width)) {
+    text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+  }
+  return text;
+}
+
+void flush(std::FILE* out) {
+  std::fflush(out);
+}
+
+}  // namespace
+
+std::string styled(bool colors, colour c, std::string_view word) {
+  if (!colors) return std::string(word);
+  std::string text = "\x1b[3";
+  text += static_cast<char>(c);
+  text += ";1m";
+  text += word;
+  text += "\x1b[0m";
+  return text;
+}
+
+void put(std::FILE* out, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), out);
+}
+
+void seed_line(std::FILE* out, bool colors, std::int64_t seed) {
+  if (colors) put(out, clear);
+  put(out, "random seed: " + std::to_string(seed) + "\n");
+  flush(out);
+}
+
+void header(std::FILE* out, int w) {
+  put(out, right("generated", w + 4) + " " + right("error", w) + " " + right("fail", w) + " " +
+               right("pass", w) + " / " + right("total", w) + "     time test name\n");
+  flush(out);
+}
+
+void sections(std::FILE* out, bool colors, const std::string& name, const QCheck::Test::result& r) {
+  using QCheck::Test::state;
+  auto messages = [&](const QCheck::Test::counter_example& c) {
+    if (c.messages.empty()) return;
+    put(out, "\n+++ " + styled(colors, colour::blue, "Messages") + " " + repeat('+', 68) +
+                 "\n\nMessages for test " + name + ":\n\n");
+    flush(out);
+    for (const std::string& m : c.messages) {
+      put(out, m + "\n");
+      flush(out);
+    }
+  };
+  switch (r.outcome) {
+    case state::success:
+      for (const std::string& warning : r.warnings) {
+        put(out, "\n!!! " + styled(colors, colour::yellow, "Warning") + " " + repeat('!', 68) +
+                     "\n\nWarning for test " + name + ":\n\n" + warning);
+        flush(out);
+      }
+      break;
+    case state::failed:
+      for (const QCheck::Test::counter_example& c : r.instances) {
+        put(out,
+            "\n--- " + styled(colors, colour::red, "Failure") + " " + repeat('-', 68) + "\n\n");
+        put(out, "Test " + name + " failed (" + std::to_string(c.shrink_steps) +
+                     " shrink steps):\n\n" + c.text + "\n");
+        flush(out);
+        messages(c);
+      }
+      break;
+    case state::errored:
+      for (const QCheck::Test::counter_example& c : r.instances) {
+        put(out, "\n=== " + styled(colors, colour::red, "Error") + " " + repeat('=', 70) + "\n\n");
+        put(out, "Test " + name + " errored on (" + std::to_string(c.shrink_steps) +
+                     " shrink steps):\n\n" + c.text + "\n\nexception " +
+                     (r.exception ? Exn::to_string(*r.exception) : std::string()) + "\n" +
+                     r.backtrace + "\n");
+        flush(out);
+        messages(c);
+      }
+      break;
+  }
+}
+
+void summary(std::FILE* out, bool colors, std::int64_t warnings, std::int64_t failed,
+             std::int64_t errored, std::int64_t tests) {
+  put(out, repeat('=', 80) + "\n");
+  if (warnings != 0) put(out, std::to_string(warnings) + " warning(s)\n");
+  if (failed == 0 && errored == 0) {
+    put(out,
+        styled(colors, colour::green, "success") + " (ran " + std::to_string(tests) + " tests)\n");
+  } else {
+    put(out, styled(colors, colour::red, "failure") + " (" + std::to_string(failed) +
+                 " tests failed, " + std::to_string(errored) + " tests errored, ran " +
+                 std::to_string(tests) + " tests)\n");
+  }
+  flush(out);
+}
+
+test_display::test_display(std::FILE* out, bool colors, int w, double interval, bool verbose,
+                           std::FILE* shrink_log, const std::string& name, std::int64_t count)
+    : out_(out),
+      colors_(colors),
+      w_(w),
+      interval_(interval),
+      verbose_(verbose),
+      shrink_log_(shrink_log),
+      name_(name),
+      count_(count),
+      started_(clock::now()),
+      last_line_(started_) {}
+
+std::string test_display::counter(std::int64_t generated, std::int64_t errored, std::int64_t failed,
+                                  std::int64_t passed) const {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%7.1fs",
+                std::chrono::duration<double>(clock::now() - started_).count());
+  return right(generated, w_) + " " + right(errored, w_) + " " + right(failed, w_) + " " +
+         right(passed, w_) + " / " + right(count_, w_) + " " + seconds;
+}
+
+void test_display::start() {
+  started_ = last_line_ = clock::now();
+  if (!verbose_) return;
+  put(out_, std::string(colors_ ? clear : "") + "[ ] " + counter(0, 0, 0, 0) + " " + name_);
+  flush(out_);
+}
+
+void test_display::finish(const QCheck::Test::result& r) {
+  if (!verbose_) return;
+  const bool ok = r.outcome == QCheck::Test::state::success;
+  const std::string mark =
+      ok ? styled(colors_, colour::green, "\u2713") : styled(colors_, colour::red, "\u2717");
+  put(out_, std::string(colors_ ? clear : "\n") + "[" + mark + "] " +
+                counter(r.generated, r.errored, r.failed, r.passed) + " " + name_ + "\n");
+  flush(out_);
+}
+
+void test_display::on_progress(const QCheck::Test::progress& p) {
+  if (!verbose_) return;
+  const clock::time_point now = clock::now();
+  if (!(std::chrono::duration<double>(now - last_line_).count() > interval_)) return;
+  last_line_ = now;
+  char stage[48];
+  switch (p.at) {
+    case QCheck::Test::stage::generating:
+      std::snprintf(stage, sizeof stage, "generating");
+      break;
+    case QCheck::Test::stage::collecting:
+      std::snprintf(stage, sizeof stage, "collecting");
+      break;
+    case QCheck::Test::stage::testing:
+      std::snprintf(stage, sizeof stage, "   testing");
+      break;
+    case QCheck::Test::stage::shrinking:
+      if (p.shrink_attempts == 0) {
+        std::snprintf(stage, sizeof stage, "shrinking: %4lld",
+                      static_cast<long long>(p.shrink_steps));
+      } else {
+        std::snprintf(stage, sizeof stage, "shrinking: %4lld.%04lld",
+                      static_cast<long long>(p.shrink_steps),
+                      static_cast<long long>(p.shrink_attempts));
+      }
+      break;
+  }
+  put(out_, std::string(colors_ ? clear : "\n") + "[ ] " +
+                counter(p.generated, p.errored, p.failed, p.passed) + " " + name_ + " (" + stage +
+                ")");
+  flush(out_);
+}
+
+void test_display::on_shrink_step(std::int64_t step, const QCheck::Test::lazy_text& input) {
+  if (shrink_log_ == nullptr) return;
+  put(shrink_log_,
+      "\n~~~ " + styled(colors_, colour::cyan, "Shrink") + " " + repeat('~', 69) + "\n\n");
+  put(shrink_log_, "Test " + name_ + " successfully shrunk counter example (step " +
+                       std::to_string(step) + ") to:\n\n" + input() + "\n");
+  flush(shrink_log_);
+}
+
+}  // namespace QCheck_base_runner::Console

@@ -1,0 +1,156 @@
+#include "qcheck/runner.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+#include "cli.h"
+#include "console.h"
+#include "qcheck/backtrace.h"
+#include "text/text.h"
+
+namespace QCheck_base_runner {
+namespace {
+
+// The process-wide settings of the runner, written at start-up only.
+std::int64_t seed_cell = -1;
+double interval_seconds = 0.1;
+
+double interval_from_env() {
+  const char* value = std::getenv("QCHECK_MSG_INTERVAL");
+  if (value == nullptr) return 0.1;
+  const std::string_view text = value;
+  char* end = nullptr;
+  const double x =
+      text.empty() || text.front() == ' ' || text.front() == '\t' ? 0.0 : std::strtod(value, &end);
+  if (end == nullptr || end != value + text.size()) {
+    throw Exn::Invalid_argument("QCHECK_MSG_INTERVAL must be a float");
+  }
+  if (x < 0) {
+    throw Exn::Invalid_argument("QCHECK_MSG_INTERVAL must be >= 0 but value is " +
+                                Text::float_text(x));
+  }
+  return x;
+}
+
+[[noreturn]] void exit_with(int status) {
+  std::fflush(stdout);
+  std::exit(status);
+}
+
+[[noreturn]] void fatal_current_exception() {
+  const std::string text = Exn::to_string(Exn::value::current());
+  std::fflush(stdout);
+  std::fprintf(stderr, "Fatal error: exception %s\n", text.c_str());
+  std::fflush(stderr);
+  std::exit(2);
+}
+
+int digits(std::int64_t n) {
+  return static_cast<int>(std::to_string(n).size());
+}
+
+bool logs_shrinking(const cli_args& args, const std::string& name) {
+  if (!args.debug_shrink_out) return false;
+  const auto& names = args.debug_shrink_list;
+  return names.empty() || std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
+
+void initialise() {
+  interval_seconds = interval_from_env();
+  seed_cell = -1;
+}
+
+std::int64_t seed() noexcept {
+  return seed_cell;
+}
+void set_seed(std::int64_t s) noexcept {
+  seed_cell = s;
+}
+double message_interval() noexcept {
+  return interval_seconds;
+}
+
+int run_main(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (...) {
+    fatal_current_exception();
+  }
+  return 0;
+}
+
+int run_tests(const std::vector<QCheck::Test::t>& tests, const cli_args& args) {
+  std::FILE* out = stdout;
+  std::int64_t seed = args.seed;
+  if (seed == -1) {
+    QCheck::Random_state system = QCheck::Random_state::make_self_init();
+    seed = system.in_range(0, 536870911);
+  }
+  Console::seed_line(out, args.colors, seed);
+  const QCheck::Random_state start = QCheck::Random_state::make(seed);
+  QCheck::Backtrace::set_recording(args.backtraces);
+
+  int w = 4;
+  for (const QCheck::Test::t& test : tests) {
+    w = std::max(w, digits(test.expected_count(args.long_mode)));
+  }
+  if (args.verbose) Console::header(out, w);
+
+  std::vector<QCheck::Test::result> results;
+  results.reserve(tests.size());
+  for (const QCheck::Test::t& test : tests) {
+    QCheck::Random_state st = start;
+    const bool logging = logs_shrinking(args, test.name());
+    Console::test_display display(out, args.colors, w, interval_seconds, args.verbose,
+                                  logging ? args.debug_shrink_out.get() : nullptr, test.name(),
+                                  test.expected_count(args.long_mode));
+    display.start();
+    const bool listens = args.verbose || logging;
+    results.push_back(QCheck::Test::check(test, st, args.long_mode, listens ? &display : nullptr));
+    display.finish(results.back());
+  }
+
+  std::int64_t warnings = 0, failed = 0, errored = 0;
+  for (std::size_t i = 0; i < tests.size(); ++i) {
+    const QCheck::Test::result& r = results[i];
+    Console::sections(out, args.colors, tests[i].name(), r);
+    warnings += static_cast<std::int64_t>(r.warnings.size());
+    failed += r.outcome == QCheck::Test::state::failed;
+    errored += r.outcome == QCheck::Test::state::errored;
+  }
+  Console::summary(out, args.colors, warnings, failed, errored,
+                   static_cast<std::int64_t>(tests.size()));
+  return failed == 0 && errored == 0 ? 0 : 1;
+}
+
+void run_tests_main(std::vector<QCheck::Test::t> tests, int argc, char** argv) {
+  cli_args args;
+  try {
+    auto parsed = Cli::parse(argc, argv);
+    if (auto* h = std::get_if<Cli::help>(&parsed)) {
+      Console::put(stdout, h->text + "\n");
+      exit_with(0);
+    }
+    if (auto* b = std::get_if<Cli::bad>(&parsed)) {
+      Console::put(stdout, b->text + "\n");
+      exit_with(1);
+    }
+    args = std::get<cli_args>(std::move(parsed));
+  } catch (...) {
+    fatal_current_exception();
+  }
+  if (args.seed != -1) set_seed(args.seed);
+  args.seed = seed();
+  int status = 1;
+  try {
+    status = run_tests(tests, args);
+  } catch (...) {
+    fatal_current_exception();
+  }
+  exit_with(status);
+}
+
+}  // namespace QCheck_base_runner
