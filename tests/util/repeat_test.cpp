@@ -1,4 +1,5 @@
-#include "util/repeat.h"
+// Through the umbrella header, which must stand on its own.
+#include "util/util.h"
 
 #include <gtest/gtest.h>
 

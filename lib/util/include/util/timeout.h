@@ -3,7 +3,8 @@
 //
 // The process alarm clock (alarm, SIGALRM) is one per process: these
 // functions are meant for a single-threaded caller, and a `prop_timeout`
-// inside another replaces the outer call's alarm.
+// inside another replaces the outer call's alarm. The Path test program
+// calls neither; they are offered to properties that need a time limit.
 #pragma once
 
 #include <functional>
