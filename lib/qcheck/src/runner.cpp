@@ -1,6 +1,7 @@
 #include "qcheck/runner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string_view>
 
@@ -19,11 +20,12 @@ double interval_seconds = 0.1;
 double interval_from_env() {
   const char* value = std::getenv("QCHECK_MSG_INTERVAL");
   if (value == nullptr) return 0.1;
+  // The whole value must be a decimal number: no blanks around, nothing after.
   const std::string_view text = value;
+  const bool blank = text.empty() || std::isspace(static_cast<unsigned char>(text.front()));
   char* end = nullptr;
-  const double x =
-      text.empty() || text.front() == ' ' || text.front() == '\t' ? 0.0 : std::strtod(value, &end);
-  if (end == nullptr || end != value + text.size()) {
+  const double x = blank ? 0.0 : std::strtod(value, &end);
+  if (blank || end != value + text.size()) {
     throw Exn::Invalid_argument("QCHECK_MSG_INTERVAL must be a float");
   }
   if (x < 0) {
