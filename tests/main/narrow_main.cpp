@@ -1,0 +1,45 @@
+// The Path test with a command generator that draws vertices from 0..9, so
+// that a Check_path passes its precondition and the violation is found; it
+// shows the failure path of the real runner.
+#include <vector>
+
+#include "main/spec.h"
+#include "qcheck/gen.h"
+#include "qcheck/runner.h"
+#include "util/pp.h"
+#include "vetra_runtime/init.h"
+
+namespace {
+
+struct Narrow : Main::Spec {
+  static QCheck::arbitrary<cmd> arb_cmd(const state&) {
+    namespace Gen = QCheck::Gen;
+    static const QCheck::arbitrary<cmd> arb = [] {
+      Gen::gen<std::int64_t> vertex = Gen::int_range(0, 9);
+      std::vector<Gen::gen<cmd>> cases{
+          Gen::lift([](std::int64_t v) -> cmd { return Main::Add_vertex{v}; }, vertex),
+          Gen::lift([](std::int64_t a, std::int64_t b) -> cmd { return Main::Add_edge{a, b}; },
+                    vertex, vertex),
+          Gen::lift([](std::int64_t a, std::int64_t b) -> cmd { return Main::Check_path{a, b}; },
+                    vertex, vertex),
+      };
+      return QCheck::make<cmd>(Gen::oneof(std::move(cases)), Main::show_cmd);
+    }();
+    return arb;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return QCheck_base_runner::run_main([&] {
+    QCheck_base_runner::initialise();
+    Util::Pp::detail::truncation_limit();
+    Vetra_runtime::initialise();
+    Main::init_state();
+    using Tests = Vetra_runtime_qcheck_stm::Make<Narrow>;
+    std::vector<QCheck::Test::t> tests{
+        Tests::agree_test(1000, "Path STM tests", Main::check_init_state, Main::vetra_postcond)};
+    QCheck_base_runner::run_tests_main(std::move(tests), argc, argv);
+  });
+}
