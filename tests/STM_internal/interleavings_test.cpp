@@ -1,0 +1,199 @@
+// The searches over the interleavings of two lists after a prefix:
+// all_interleavings_ok (preconditions) and check_obs (observed results).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "STM/internal.h"
+#include "counter_spec.h"
+#include "exn/exn.h"
+#include "qcheck/gen.h"
+#include "qcheck/random.h"
+
+namespace {
+
+using namespace Counter;
+using M = STM::Internal::Make<careful>;
+using list = std::vector<cmd>;
+using obs_list = std::vector<M::observed>;
+
+class Interleavings : public ::testing::Test {
+ protected:
+  void SetUp() override { counted = calls{}; }
+};
+
+TEST_F(Interleavings, ThreeEmptyListsAreFine) {
+  EXPECT_TRUE(M::all_interleavings_ok({}, {}, {}, 0));
+  EXPECT_TRUE(M::check_obs({}, {}, {}, 0));
+  EXPECT_EQ(counted.total(), 0);
+}
+
+TEST_F(Interleavings, PreconditionsOfEveryInterleaving) {
+  struct row {
+    const char* name;
+    list prefix, left, right;
+    bool ok;
+  };
+  const std::vector<row> rows = {
+      {"prefix only", {add(1), need(1)}, {}, {}, true},
+      {"prefix breaks", {need(1), add(1)}, {}, {}, false},
+      {"prefix enables both", {add(2)}, {need(2)}, {need(1), need(2)}, true},
+      {"left alone", {}, {add(1), need(1), need(0)}, {}, true},
+      {"right alone breaks", {}, {}, {add(1), need(2)}, false},
+      {"fails when the right list goes first", {}, {need(0)}, {add(-1)}, false},
+      // a1 n1 a-1 and a1 a-1 ... : the second interleaving drops to 0.
+      {"one late interleaving fails", {add(1)}, {add(1), need(2)}, {add(-1)}, false},
+      {"commuting adds", {}, {add(1), add(1), need(0)}, {add(2), need(0)}, true},
+      {"throwing model step keeps the state", {add(1)}, {boom(), need(1)}, {boom()}, true},
+      {"throwing step in the prefix", {boom(), need(0)}, {need(0)}, {need(0)}, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(M::all_interleavings_ok(r.prefix, r.left, r.right, 0), r.ok);
+  }
+}
+
+TEST_F(Interleavings, AllInterleavingsStartFromTheGivenState) {
+  EXPECT_FALSE(M::all_interleavings_ok({}, {need(3)}, {}, 2));
+  EXPECT_TRUE(M::all_interleavings_ok({}, {need(3)}, {}, 3));
+}
+
+TEST_F(Interleavings, ObservationsExplained) {
+  struct row {
+    const char* name;
+    obs_list prefix, left, right;
+    bool explained;
+  };
+  const std::vector<row> rows = {
+      {"prefix only", {obs(add(2)), obs(get(), 2)}, {}, {}, true},
+      {"prefix read wrong", {obs(add(2)), obs(get(), 3)}, {}, {}, false},
+      {"left first", {}, {obs(add(1)), obs(get(), 1)}, {obs(add(10)), obs(get(), 11)}, true},
+      {"right first", {}, {obs(get(), 10)}, {obs(add(10))}, true},
+      {"right first, then back to the left",
+       {obs(add(1))},
+       {obs(get(), 6), obs(add(1)), obs(get(), 7)},
+       {obs(add(5)), obs(get(), 7)},
+       true},
+      {"interleaved halfway",
+       {},
+       {obs(add(1)), obs(get(), 3), obs(add(1))},
+       {obs(add(2)), obs(get(), 4)},
+       true},
+      {"no interleaving reads 5", {}, {obs(get(), 5)}, {obs(add(1))}, false},
+      {"both reads impossible together",
+       {},
+       {obs(add(1)), obs(get(), 1)},
+       {obs(add(1)), obs(get(), 1)},
+       false},
+      {"left alone", {}, {obs(add(1)), obs(get(), 1)}, {}, true},
+      {"right alone wrong", {}, {}, {obs(add(1)), obs(get(), 0)}, false},
+      {"a failing postcondition on either side", {}, {obs(bad(add(1)))}, {obs(add(1))}, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(M::check_obs(r.prefix, r.left, r.right, 0), r.explained);
+  }
+}
+
+TEST_F(Interleavings, FailingPrefixEndsBeforeTheLists) {
+  const obs_list left = {obs(boom()), obs(get(), 0)};
+  const obs_list right = {obs(boom())};
+  EXPECT_FALSE(M::check_obs({obs(get(), 1), obs(add(1))}, left, right, 0));
+  EXPECT_EQ(counted.postcond, 1);
+  EXPECT_EQ(counted.next_state, 0);
+}
+
+TEST_F(Interleavings, ModelStepFailuresLeaveCheckObs) {
+  EXPECT_THROW(M::check_obs({obs(boom())}, {}, {}, 0), Exn::Failure);
+  EXPECT_THROW(M::check_obs({}, {obs(get(), 0)}, {obs(boom())}, 0), Exn::Failure);
+  // A pair whose postcondition fails is not stepped over.
+  EXPECT_FALSE(M::check_obs({}, {obs(get(), 0)}, {obs(bad(boom()))}, 0));
+}
+
+// check_obs straight from its definition: recursive, no memory of states.
+bool reference_obs(const obs_list& l, std::size_t i, const obs_list& r, std::size_t j,
+                   std::int64_t s) {
+  if (i == l.size() && j == r.size()) return true;
+  if (i < l.size() && careful::postcond(l[i].first, s, l[i].second) &&
+      reference_obs(l, i + 1, r, j, careful::next_state(l[i].first, s)))
+    return true;
+  return j < r.size() && careful::postcond(r[j].first, s, r[j].second) &&
+         reference_obs(l, i, r, j + 1, careful::next_state(r[j].first, s));
+}
+
+bool reference_all(const list& l, std::size_t i, const list& r, std::size_t j, std::int64_t s) {
+  auto step = [](const cmd& c, std::int64_t st) {
+    try {
+      return careful::next_state(c, st);
+    } catch (...) {
+      return st;
+    }
+  };
+  if (i < l.size() && !(careful::precond(l[i], s) && reference_all(l, i + 1, r, j, step(l[i], s))))
+    return false;
+  if (j < r.size() && !(careful::precond(r[j], s) && reference_all(l, i, r, j + 1, step(r[j], s))))
+    return false;
+  return true;
+}
+
+// Random lists of adds, reads and needs (no throwing steps), and the same
+// searches with a state the engine can remember (std::int64_t) and one it
+// cannot (opaque): all three agree.
+TEST_F(Interleavings, SearchesAgreeWithTheirDefinition) {
+  namespace Gen = QCheck::Gen;
+  using O = STM::Internal::Make<opaque_spec>;
+  Gen::gen<cmd> one = Gen::frequency<cmd>({{3, Gen::map(add, Gen::int_range(-1, 2))},
+                                           {3, Gen::map(need, Gen::int_range(-1, 3))},
+                                           {2, Gen::pure(get())}});
+  Gen::gen<std::int64_t> read = Gen::int_range(-1, 5);
+  auto observe = [&](const list& cs, QCheck::Random_state& st) {
+    obs_list out;
+    for (const cmd& c : cs) out.push_back(obs(c, read(st)));
+    return out;
+  };
+  QCheck::Random_state st = QCheck::Random_state::make(2024);
+  int explained = 0, all_ok = 0;
+  for (int round = 0; round < 400; ++round) {
+    const list l = Gen::list_repeat(Gen::int_bound(5)(st), one)(st);
+    const list r = Gen::list_repeat(Gen::int_bound(5)(st), one)(st);
+    const obs_list ol = observe(l, st), orr = observe(r, st);
+    const bool want_obs = reference_obs(ol, 0, orr, 0, 0);
+    const bool want_all = reference_all(l, 0, r, 0, 0);
+    explained += want_obs;
+    all_ok += want_all;
+    ASSERT_EQ(M::check_obs({}, ol, orr, 0), want_obs) << round;
+    ASSERT_EQ(O::check_obs({}, ol, orr, opaque{0}), want_obs) << round;
+    ASSERT_EQ(M::all_interleavings_ok({}, l, r, 0), want_all) << round;
+    ASSERT_EQ(O::all_interleavings_ok({}, l, r, opaque{0}), want_all) << round;
+  }
+  // Both answers occur often enough for the comparison to mean something.
+  EXPECT_GT(explained, 20);
+  EXPECT_LT(explained, 380);
+  EXPECT_GT(all_ok, 20);
+  EXPECT_LT(all_ok, 380);
+}
+
+// Twelve commuting adds on each side: C(24, 12) = 2,704,156 interleavings,
+// of which none explains the final read. Remembering the states met at each
+// position keeps the search to a few hundred steps.
+TEST_F(Interleavings, CommutingCommandsAreSearchedOnce) {
+  obs_list l(12, obs(add(1))), r(12, obs(add(1)));
+  r.push_back(obs(get(), 0));
+  EXPECT_FALSE(M::check_obs({}, l, r, 0));
+  EXPECT_LT(counted.postcond, 1000);
+  counted = calls{};
+  EXPECT_TRUE(M::all_interleavings_ok({}, list(12, add(1)), list(12, need(0)), 0));
+  EXPECT_LT(counted.precond, 1000);
+}
+
+TEST_F(Interleavings, LongListsNeedNoDeepRecursion) {
+  obs_list l;
+  for (int i = 0; i < 20000; ++i) l.push_back(obs(add(1)));
+  l.push_back(obs(get(), 20000));
+  EXPECT_TRUE(M::check_obs({}, l, {}, 0));
+  EXPECT_TRUE(M::all_interleavings_ok({}, {}, list(20000, need(0)), 0));
+}
+
+}  // namespace
