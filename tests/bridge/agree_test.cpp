@@ -73,8 +73,8 @@ using Bridge = Vetra_runtime_qcheck_stm::Make<Counting>;
 // Reports the command 7, judged against the model state before it.
 std::optional<report> report_seven(const int& c, const int& s, const STM::res& r) {
   if (c != 7) return std::nullopt;
-  return report{"Counter", "make ()", expected_result::value(STM::res(STM::int_, std::int64_t{s})),
-                "op", {}};
+  return report{
+      "Counter", "make ()", expected_result::value(STM::res(STM::int_, std::int64_t{s})), "op", {}};
   (void)r;
 }
 void no_init_check() {}
@@ -134,26 +134,26 @@ TEST_F(Agree, CheckDisagreeStepsTheModelOnlyOverAcceptedCalls) {
 TEST_F(Agree, FailuresOfTheTestedCode) {
   struct row {
     const char* name;
-    script setup;
+    int run_throws_at, next_state_throws_at;
+    bool init_sut_throws, cleanup_throws;
     std::vector<int> cmds;
     int suts, cleanups;
     bool is_boom;  // else the cleanup's exception
   };
   const row rows[] = {
-      {"run throws", {.run_throws_at = 2}, {1, 2, 3}, 1, 1, true},
-      {"next_state throws", {.next_state_throws_at = 1}, {1, 2}, 1, 1, true},
-      {"init_sut throws", {.init_sut_throws = true}, {1}, 0, 0, true},
-      {"cleanup throws after a pass", {.cleanup_throws = true}, {1}, 1, 1, false},
-      {"cleanup throws in place of a report", {.cleanup_throws = true}, {7}, 1, 1, false},
-      {"cleanup throws in place of a run failure",
-       {.run_throws_at = 1, .cleanup_throws = true},
-       {1},
-       1,
-       1,
-       false},
+      {"run throws", 2, -1, false, false, {1, 2, 3}, 1, 1, true},
+      {"next_state throws", -1, 1, false, false, {1, 2}, 1, 1, true},
+      {"init_sut throws", -1, -1, true, false, {1}, 0, 0, true},
+      {"cleanup throws after a pass", -1, -1, false, true, {1}, 1, 1, false},
+      {"cleanup throws in place of a report", -1, -1, false, true, {7}, 1, 1, false},
+      {"cleanup throws in place of a run failure", 1, -1, false, true, {1}, 1, 1, false},
   };
   for (const row& r : rows) {
-    the = r.setup;
+    the = script{};
+    the.run_throws_at = r.run_throws_at;
+    the.next_state_throws_at = r.next_state_throws_at;
+    the.init_sut_throws = r.init_sut_throws;
+    the.cleanup_throws = r.cleanup_throws;
     try {
       Bridge::agree_prop(no_init_check, report_seven, r.cmds);
       ADD_FAILURE() << r.name << ": nothing raised";

@@ -22,7 +22,9 @@ const STM::rtype_show<check_result>& check_show() {
   return s;
 }
 
-STM::res unit_res() { return STM::res(STM::unit, Values::unit{}); }
+STM::res unit_res() {
+  return STM::res(STM::unit, Values::unit{});
+}
 STM::res not_found_res() {
   return STM::res(check_show(), check_result::error(Exn::value::of(Exn::Not_found{})));
 }
@@ -99,8 +101,8 @@ TEST_F(Message, TraceLengthsAndExpectations) {
   report int_value = path_report();
   int_value.expected = expected_result::value(STM::res(STM::int_, std::int64_t{-7}));
   report dummy_value = path_report();
-  dummy_value.expected = expected_result::value(
-      STM::res(Vetra_runtime_qcheck_stm::dummy, Values::unit{}));
+  dummy_value.expected =
+      expected_result::value(STM::res(Vetra_runtime_qcheck_stm::dummy, Values::unit{}));
   struct row {
     const char* name;
     STMTests::trace trace;
@@ -172,16 +174,14 @@ TEST_F(Message, ClauseLists) {
 TEST_F(Message, ShownTextsStayOnOneLineWhateverTheirLength) {
   report r = path_report();
   r.function_name = std::string(120, 'f');
-  const std::string text = message_of({{Main::Check_path{4611686018427387903, -4611686018427387904},
-                                        not_found_res()}},
-                                      r);
+  const std::string text = message_of(
+      {{Main::Check_path{4611686018427387903, -4611686018427387904}, not_found_res()}}, r);
   EXPECT_NE(text.find("  let r = protect (fun () -> check_path 4611686018427387903 "
                       "(-4611686018427387904) sut)\n"),
             std::string::npos);
-  EXPECT_EQ(text.rfind("Quorel specification violation in function " + std::string(120, 'f') +
-                           "\n\n",
-                       0),
-            0u);
+  EXPECT_EQ(
+      text.rfind("Quorel specification violation in function " + std::string(120, 'f') + "\n\n", 0),
+      0u);
 }
 
 TEST_F(Message, AnEmptyTraceIsAProgrammingError) {

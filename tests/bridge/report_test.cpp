@@ -50,17 +50,15 @@ TEST(Dummy, WitnessAndPrinter) {
   EXPECT_EQ(show_res(STM::res(dummy, Values::unit{})), "unknown value");
   EXPECT_EQ(dummy.show(Values::unit{}), "unknown value");
   EXPECT_TRUE(is_dummy(STM::res(dummy, Values::unit{})));
-  const STM::res others[] = {STM::res(STM::unit, Values::unit{}), STM::res(STM::int_, std::int64_t{0}),
-                             STM::res(STM::bool_, true),
+  const STM::res others[] = {STM::res(STM::unit, Values::unit{}),
+                             STM::res(STM::int_, std::int64_t{0}), STM::res(STM::bool_, true),
                              STM::res(STM::option(STM::int_), std::optional<std::int64_t>{})};
   for (const STM::res& r : others) EXPECT_FALSE(is_dummy(r)) << show_res(r);
   // A case of the same name made elsewhere is another case.
   static constexpr STM::rtype_case impostor{"Vetra_runtime_qcheck_stm.Dummy", 0};
-  EXPECT_FALSE(is_dummy(STM::res(STM::rtype_show<Values::unit>(impostor,
-                                                                [](const Values::unit&) {
-                                                                  return "x";
-                                                                }),
-                                 Values::unit{})));
+  EXPECT_FALSE(is_dummy(
+      STM::res(STM::rtype_show<Values::unit>(impostor, [](const Values::unit&) { return "x"; }),
+               Values::unit{})));
 }
 
 }  // namespace

@@ -96,8 +96,8 @@ TEST(MainProgram, LongModeWithoutAFactorRunsTheSameCases) {
   ASSERT_TRUE(std::regex_search(long_mode.out, b, counters));
   EXPECT_EQ(a[1], b[1]);
   // With a factor of 2 the expected total doubles.
-  const outcome doubled = run_main({"-v", "--no-colors", "--seed", "5", "--long"},
-                                   {"QCHECK_LONG_FACTOR=2"});
+  const outcome doubled =
+      run_main({"-v", "--no-colors", "--seed", "5", "--long"}, {"QCHECK_LONG_FACTOR=2"});
   EXPECT_NE(doubled.out.find(" / 2000 "), std::string::npos) << doubled.out;
 }
 
@@ -175,8 +175,8 @@ TEST(NarrowProgram, FindsShrinksAndReportsTheViolation) {
     EXPECT_TRUE(m[2] == from || m[3] == from || m[4] == from)
         << "the check starts at the vertex just created: " << m[1];
     const std::string first_line = m[1];
-    const std::string check = "protect (fun () -> check_path " + m[5].str() + " " + m[6].str() +
-                              " sut)";
+    const std::string check =
+        "protect (fun () -> check_path " + m[5].str() + " " + m[6].str() + " sut)";
     EXPECT_EQ(m[7].str(),
               "Quorel specification violation in function check_path\n"
               "\n"
@@ -188,14 +188,18 @@ TEST(NarrowProgram, FindsShrinksAndReportsTheViolation) {
               "  open Path\n"
               "  let protect f = try Ok (f ()) with e -> Error e\n"
               "  let sut = empty ()\n"
-              "  let _ = " + first_line + "\n"
-              "  (* returned () *)\n"
-              "  let r = " + check + "\n"
-              "  assert (match r with\n"
-              "            | Error (Not_found _) -> true\n"
-              "            | _ -> false)\n"
-              "  (* returned Error (Not_found) *)\n"
-              "  \n");
+              "  let _ = " +
+                  first_line +
+                  "\n"
+                  "  (* returned () *)\n"
+                  "  let r = " +
+                  check +
+                  "\n"
+                  "  assert (match r with\n"
+                  "            | Error (Not_found _) -> true\n"
+                  "            | _ -> false)\n"
+                  "  (* returned Error (Not_found) *)\n"
+                  "  \n");
   }
 }
 
@@ -210,8 +214,8 @@ TEST(NarrowProgram, ColoredSectionsAndShrinkLog) {
             std::string::npos);
   EXPECT_NE(o.out.find("\n+++ " + esc + "[34;1mMessages" + esc + "[0m " + std::string(68, '+')),
             std::string::npos);
-  EXPECT_TRUE(ends_with(o.out, esc + "[31;1mfailure" + esc +
-                                   "[0m (1 tests failed, 0 tests errored, ran 1 tests)\n"));
+  EXPECT_TRUE(ends_with(
+      o.out, esc + "[31;1mfailure" + esc + "[0m (1 tests failed, 0 tests errored, ran 1 tests)\n"));
   FILE* log = std::fopen(path, "r");
   ASSERT_NE(log, nullptr);
   std::string text;

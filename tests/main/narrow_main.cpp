@@ -18,10 +18,16 @@ struct Narrow : Main::Spec {
       Gen::gen<std::int64_t> vertex = Gen::int_range(0, 9);
       std::vector<Gen::gen<cmd>> cases{
           Gen::lift([](std::int64_t v) -> cmd { return Main::Add_vertex{v}; }, vertex),
-          Gen::lift([](std::int64_t a, std::int64_t b) -> cmd { return Main::Add_edge{a, b}; },
-                    vertex, vertex),
-          Gen::lift([](std::int64_t a, std::int64_t b) -> cmd { return Main::Check_path{a, b}; },
-                    vertex, vertex),
+          Gen::lift(
+              [](std::int64_t a, std::int64_t b) -> cmd {
+                return Main::Add_edge{a, b};
+              },
+              vertex, vertex),
+          Gen::lift(
+              [](std::int64_t a, std::int64_t b) -> cmd {
+                return Main::Check_path{a, b};
+              },
+              vertex, vertex),
       };
       return QCheck::make<cmd>(Gen::oneof(std::move(cases)), Main::show_cmd);
     }();

@@ -9,7 +9,9 @@ namespace {
 
 // Integers stand as arguments of a call in the command texts, so negative
 // ones are parenthesised.
-void pp_arg(Format::formatter& out, const std::int64_t& x) { Util::Pp::pp_int(true, out, x); }
+void pp_arg(Format::formatter& out, const std::int64_t& x) {
+  Util::Pp::pp_int(true, out, x);
+}
 
 struct show_visitor {
   std::string operator()(const Add_vertex& c) const {
@@ -28,17 +30,25 @@ QCheck::arbitrary<cmd> make_arb_cmd() {
   namespace Gen = QCheck::Gen;
   std::vector<Gen::gen<cmd>> cases{
       Gen::lift([](std::int64_t v) -> cmd { return Add_vertex{v}; }, Gen::int_()),
-      Gen::lift([](std::int64_t a, std::int64_t b) -> cmd { return Add_edge{a, b}; }, Gen::int_(),
-                Gen::int_()),
-      Gen::lift([](std::int64_t a, std::int64_t b) -> cmd { return Check_path{a, b}; },
-                Gen::int_(), Gen::int_()),
+      Gen::lift(
+          [](std::int64_t a, std::int64_t b) -> cmd {
+            return Add_edge{a, b};
+          },
+          Gen::int_(), Gen::int_()),
+      Gen::lift(
+          [](std::int64_t a, std::int64_t b) -> cmd {
+            return Check_path{a, b};
+          },
+          Gen::int_(), Gen::int_()),
   };
   return QCheck::make<cmd>(Gen::oneof(std::move(cases)), show_cmd);
 }
 
 }  // namespace
 
-std::string show_cmd(const cmd& c) { return std::visit(show_visitor{}, c); }
+std::string show_cmd(const cmd& c) {
+  return std::visit(show_visitor{}, c);
+}
 
 QCheck::arbitrary<cmd> arb_cmd(const state&) {
   // The arbitrary does not depend on the state, so it is built once; every

@@ -23,7 +23,9 @@ const STM::rtype& check_path_witness() {
 
 }  // namespace
 
-sut init_sut() { return Path::empty<std::int64_t>(); }
+sut init_sut() {
+  return Path::empty<std::int64_t>();
+}
 
 void cleanup(sut&) {}
 
@@ -42,7 +44,9 @@ STM::res run(const cmd& c, sut& g) {
                   }));
 }
 
-bool postcond(const cmd&, const state&, const STM::res&) { return true; }
+bool postcond(const cmd&, const state&, const STM::res&) {
+  return true;
+}
 
 void check_init_state() {}
 

@@ -27,8 +27,8 @@ const state& init_state() {
 
 state next_state(const cmd& c, const state& s) {
   if (const auto* add = std::get_if<Add_vertex>(&c)) {
-    vertex_list vertices = guard(Locations::add_vertex_vertices(),
-                                 [&] { return Plist::cons(add->v, s.vertices); });
+    vertex_list vertices =
+        guard(Locations::add_vertex_vertices(), [&] { return Plist::cons(add->v, s.vertices); });
     return state{std::move(vertices), s.edges};
   }
   if (const auto* add = std::get_if<Add_edge>(&c)) {

@@ -31,7 +31,9 @@ std::string located_text(const located& e, int width, std::string_view what) {
 
 }  // namespace
 
-bool exception::equal_args(const exception& other) const { return args_ == other.args_; }
+bool exception::equal_args(const exception& other) const {
+  return args_ == other.args_;
+}
 
 const char* exception::what() const noexcept {
   if (what_.empty()) {
@@ -74,7 +76,9 @@ bool operator==(const value& a, const value& b) {
   return typeid(*a.ours_) == typeid(*b.ours_) && a.ours_->equal_args(*b.ours_);
 }
 
-void register_printer(printer p) { printers().push_back(std::move(p)); }
+void register_printer(printer p) {
+  printers().push_back(std::move(p));
+}
 
 std::string standard_text(const exception& e) {
   if (dynamic_cast<const Out_of_memory*>(&e)) return "Out of memory";

@@ -10,12 +10,23 @@ namespace {
 // escaped in this context.
 void append_escaped(std::string& out, unsigned char c, char quote) {
   switch (c) {
-    case '\\': out += "\\\\"; return;
-    case '\n': out += "\\n"; return;
-    case '\t': out += "\\t"; return;
-    case '\r': out += "\\r"; return;
-    case '\b': out += "\\b"; return;
-    default: break;
+    case '\\':
+      out += "\\\\";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    case '\b':
+      out += "\\b";
+      return;
+    default:
+      break;
   }
   if (c == static_cast<unsigned char>(quote)) {
     out += '\\';
@@ -44,7 +55,9 @@ std::string escape_string(std::string_view s) {
   return out;
 }
 
-std::string quote_string(std::string_view s) { return '"' + escape_string(s) + '"'; }
+std::string quote_string(std::string_view s) {
+  return '"' + escape_string(s) + '"';
+}
 
 std::string escape_char(char c) {
   std::string out;
@@ -52,7 +65,9 @@ std::string escape_char(char c) {
   return out;
 }
 
-std::string quote_char(char c) { return '\'' + escape_char(c) + '\''; }
+std::string quote_char(char c) {
+  return '\'' + escape_char(c) + '\'';
+}
 
 std::string float_text(double x) {
   std::string s = g12(x);

@@ -38,7 +38,8 @@ class plist {
   static plist of_range(It first, It last) {
     std::vector<T> items(first, last);
     plist out;
-    for (auto it = items.rbegin(); it != items.rend(); ++it) out = cons(std::move(*it), std::move(out));
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+      out = cons(std::move(*it), std::move(out));
     return out;
   }
 
@@ -123,9 +124,7 @@ class plist {
     return x == y;
   }
   /// Lexicographic order; a strict prefix is smaller.
-  friend auto operator<=>(const plist& a, const plist& b)
-    requires std::three_way_comparable<T>
-  {
+  friend auto operator<=>(const plist& a, const plist& b) requires std::three_way_comparable<T> {
     const cell* x = a.p_;
     const cell* y = b.p_;
     while (x != nullptr && y != nullptr && x != y) {

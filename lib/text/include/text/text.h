@@ -27,6 +27,8 @@ std::string float_text(double x);
 std::string float_literal(double x);
 
 /// "true" or "false" (the "%B" conversion).
-inline std::string_view bool_text(bool b) { return b ? "true" : "false"; }
+inline std::string_view bool_text(bool b) {
+  return b ? "true" : "false";
+}
 
 }  // namespace Text

@@ -22,9 +22,8 @@ class result {
   /// The error; the result must be the error case.
   const E& error() const { return std::get<1>(v_); }
 
-  friend bool operator==(const result& a, const result& b)
-    requires std::equality_comparable<T> && std::equality_comparable<E>
-  {
+  friend bool operator==(const result& a, const result& b) requires std::equality_comparable<T> &&
+      std::equality_comparable<E> {
     return a.v_ == b.v_;
   }
 

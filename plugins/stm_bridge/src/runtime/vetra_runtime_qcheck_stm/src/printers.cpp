@@ -12,8 +12,7 @@ void pp_expected(Format::formatter& out, const expected_result& e) {
     return;
   }
   const auto& ex = std::get<expected_result::Exception>(e.expected);
-  Format::fprintf(out,
-                  "assert (@[match r with@\n  @[| Error (%s _) -> true@\n| _ -> false@]@])@\n",
+  Format::fprintf(out, "assert (@[match r with@\n  @[| Error (%s _) -> true@\n| _ -> false@]@])@\n",
                   ex.name);
 }
 

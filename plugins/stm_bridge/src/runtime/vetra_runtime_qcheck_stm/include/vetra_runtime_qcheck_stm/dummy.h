@@ -15,6 +15,8 @@ inline constexpr STM::rtype_case Dummy{"Vetra_runtime_qcheck_stm.Dummy", 0};
 extern const STM::rtype_show<Values::unit> dummy;
 
 /// Whether the witness of `r` is the `Dummy` case (identity of the case).
-inline bool is_dummy(const STM::res& r) { return r.type().is(Dummy); }
+inline bool is_dummy(const STM::res& r) {
+  return r.type().is(Dummy);
+}
 
 }  // namespace Vetra_runtime_qcheck_stm

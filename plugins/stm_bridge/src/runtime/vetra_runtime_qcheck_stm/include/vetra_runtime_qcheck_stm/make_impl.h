@@ -38,8 +38,9 @@ void Make<S>::pp_trace(Format::formatter& out,
     Format::fprintf(f, "let r = %s@\n%a(* returned %s *)@\n", S::show_cmd(last_cmd),
                     detail::pp_expected, expected, show_res(last_res));
   };
-  Format::fprintf(out, "@[open %s@\nlet protect f = try Ok (f ()) with e -> Error e@\nlet sut = %s@\n%a@]",
-                  module_name, init_sut_text, aux, calls);
+  Format::fprintf(
+      out, "@[open %s@\nlet protect f = try Ok (f ()) with e -> Error e@\nlet sut = %s@\n%a@]",
+      module_name, init_sut_text, aux, calls);
 }
 
 template <STM::Spec S>
@@ -54,13 +55,13 @@ void Make<S>::message(const trace& t, const report& r) {
   std::string text;
   {
     Format::formatter out = Format::formatter::into(text);
-    Format::fprintf(out,
-                    "Quorel specification violation in function %s\n@;  @[%a@]@\n"
-                    "when executing the following sequence of operations:@\n@;  @[%a@]@.",
-                    r.function_name, pp_terms, r.terms, pp_trace,
-                    std::tuple<const trace&, const std::string&, const std::string&,
-                               const expected_result&>(t, r.module_name, r.init_sut_text,
-                                                       r.expected));
+    Format::fprintf(
+        out,
+        "Quorel specification violation in function %s\n@;  @[%a@]@\n"
+        "when executing the following sequence of operations:@\n@;  @[%a@]@.",
+        r.function_name, pp_terms, r.terms, pp_trace,
+        std::tuple<const trace&, const std::string&, const std::string&, const expected_result&>(
+            t, r.module_name, r.init_sut_text, r.expected));
   }
   QCheck2::Test::fail_reportf(std::move(text));
 }

@@ -8,9 +8,9 @@
 
 namespace Vetra_runtime_qcheck_stm {
 
-using Vetra_runtime::pp_loc;
-using Vetra_runtime::pp_error_report;
 using Vetra_runtime::Error;
+using Vetra_runtime::pp_error_report;
+using Vetra_runtime::pp_loc;
 namespace Errors = Vetra_runtime::Errors;
 using Vetra_runtime::Partial_function;
 namespace Quorelstdlib = Vetra_runtime::Quorelstdlib;
@@ -18,6 +18,6 @@ namespace Z = Vetra_runtime::Z;
 
 }  // namespace Vetra_runtime_qcheck_stm
 
-#include "vetra_runtime_qcheck_stm/report.h"
 #include "vetra_runtime_qcheck_stm/dummy.h"
 #include "vetra_runtime_qcheck_stm/make.h"
+#include "vetra_runtime_qcheck_stm/report.h"
