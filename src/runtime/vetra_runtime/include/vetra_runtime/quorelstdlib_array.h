@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "exn/exn.h"
