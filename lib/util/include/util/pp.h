@@ -36,7 +36,8 @@ template <class T>
 using seq = std::function<std::optional<T>()>;
 
 namespace detail {
-// The compiled printers behind the printer objects below.
+// The compiled printers behind the printer objects below. The objects are
+// inline variables, so a static initialiser of any file may use them.
 void pp_exn(bool parens, Format::formatter& f, const Exn::value& x);
 void pp_unit(bool parens, Format::formatter& f, const Values::unit& x);
 void pp_bool(bool parens, Format::formatter& f, const bool& x);
