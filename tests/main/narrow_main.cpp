@@ -6,7 +6,7 @@
 #include "main/spec.h"
 #include "qcheck/gen.h"
 #include "qcheck/runner.h"
-#include "util/pp.h"
+#include "util/init.h"
 #include "vetra_runtime/init.h"
 
 namespace {
@@ -40,7 +40,7 @@ struct Narrow : Main::Spec {
 int main(int argc, char** argv) {
   return QCheck_base_runner::run_main([&] {
     QCheck_base_runner::initialise();
-    Util::Pp::detail::truncation_limit();
+    Util::initialise();
     Vetra_runtime::initialise();
     Main::init_state();
     using Tests = Vetra_runtime_qcheck_stm::Make<Narrow>;

@@ -5,7 +5,7 @@
 
 #include "main/spec.h"
 #include "qcheck/runner.h"
-#include "util/pp.h"
+#include "util/init.h"
 #include "vetra_runtime/init.h"
 
 int main(int argc, char** argv) {
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     // Start-up in link order: the runner, the printers, the runtime, then
     // this program's own module.
     QCheck_base_runner::initialise();
-    Util::Pp::detail::truncation_limit();
+    Util::initialise();
     Vetra_runtime::initialise();
     Main::init_state();
     std::vector<QCheck::Test::t> tests{Main::path_test(1000)};

@@ -12,8 +12,7 @@
 
 #include "util/protect.h"  // IWYU pragma: export
 
-#if __has_include("util/pp.h")
 #include "util/pp.h"  // IWYU pragma: export
-#endif
 
 #include "util/equal.h"  // IWYU pragma: export
+#include "util/init.h"   // IWYU pragma: export
