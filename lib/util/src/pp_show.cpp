@@ -4,20 +4,14 @@
 
 #include "util/pp.h"
 
+#include "text/int_literal.h"
+
 namespace Util::Pp::detail {
 
 namespace {
 
-constexpr std::int64_t native_max = (std::int64_t{1} << 62) - 1;
 constexpr std::string_view marker = "... (truncated)";
 constexpr std::int64_t marker_room = 14;  // the limit keeps room for the marker
-
-int digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-  return 99;
-}
 
 // One-line formatters, reused so that rendering a small value costs no more
 // than its result string. A printer may call `to_show` itself: each nested
@@ -45,40 +39,7 @@ struct pool {
 }  // namespace
 
 std::optional<std::int64_t> parse_int_literal(std::string_view text) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  int base = 10;
-  if (i + 1 < text.size() && text[i] == '0') {
-    switch (text[i + 1]) {
-      case 'x':
-      case 'X':
-        base = 16;
-        break;
-      case 'o':
-      case 'O':
-        base = 8;
-        break;
-      case 'b':
-      case 'B':
-        base = 2;
-        break;
-    }
-    if (base != 10) i += 2;
-  }
-  if (i >= text.size() || digit_value(text[i]) >= base) return std::nullopt;
-  // Accumulate the magnitude; the most negative native integer is one more
-  // than the largest positive one.
-  const std::int64_t bound = negative ? native_max + 1 : native_max;
-  std::int64_t magnitude = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] == '_') continue;
-    const int d = digit_value(text[i]);
-    if (d >= base) return std::nullopt;
-    if (magnitude > (bound - d) / base) return std::nullopt;
-    magnitude = magnitude * base + d;
-  }
-  return negative ? -magnitude : magnitude;
+  return Text::parse_int_literal(text);
 }
 
 std::optional<std::int64_t> truncation_limit_of(const char* text) {
