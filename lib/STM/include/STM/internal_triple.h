@@ -13,7 +13,6 @@
 // the specification is called, never the answer nor which exception leaves.
 #pragma once
 
-#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -37,42 +36,69 @@ concept hashable_state = std::equality_comparable<T> && requires(const T& x) {
 };
 
 /// Model states whose subtree of the grid search has been searched to the
-/// end without settling the answer, per position (i, j) of an (n + 1) x
-/// (m + 1) grid. Hash sets when the state has a hash, ordered sets when it
-/// is totally ordered, nothing otherwise. At most `capacity` states are
-/// kept, so a model whose states never meet again costs bounded memory.
+/// end without settling the answer, with their position (i, j). Held in a
+/// hash set when the state has a hash, an ordered set when it is totally
+/// ordered, not at all otherwise. A model whose states rarely meet again
+/// would only pay for the set: whenever the number of states kept reaches a
+/// multiple of `probe` with fewer than one in 16 of them found again, the set
+/// is dropped and no longer used. At most `capacity` states are kept.
 template <class State>
 class settled_states {
  public:
-  static constexpr bool enabled = hashable_state<State> || std::totally_ordered<State>;
+  static constexpr bool can_remember = hashable_state<State> || std::totally_ordered<State>;
+  static constexpr std::size_t probe = 256;
   static constexpr std::size_t capacity = std::size_t{1} << 17;
 
-  settled_states(std::size_t n, std::size_t m) : cols_(m + 1) {
-    if constexpr (enabled) cells_.resize((n + 1) * (m + 1));
-  }
-
-  bool contains(std::size_t i, std::size_t j, const State& s) const {
-    if constexpr (enabled) {
-      const auto& cell = cells_[i * cols_ + j];
-      return !cell.empty() && cell.find(s) != cell.end();
+  bool contains(std::size_t i, std::size_t j, const State& s) {
+    if constexpr (can_remember) {
+      if (!active_ || set_.empty()) return false;
+      if (set_.find(entry{i, j, s}) == set_.end()) return false;
+      ++found_;
+      return true;
     } else {
       return false;
     }
   }
 
   void insert(std::size_t i, std::size_t j, const State& s) {
-    if constexpr (enabled) {
-      if (size_ >= capacity) return;
-      if (cells_[i * cols_ + j].insert(s).second) ++size_;
+    if constexpr (can_remember) {
+      if (!active_ || set_.size() >= capacity) return;
+      if (!set_.insert(entry{i, j, s}).second) return;
+      if (set_.size() % probe == 0 && found_ * 16 < set_.size()) {
+        active_ = false;
+        set_ = {};
+      }
     }
   }
 
  private:
-  using cell_set = std::conditional_t<hashable_state<State>, std::unordered_set<State>,
-                                      std::set<State, std::less<>>>;
-  std::size_t cols_;
-  std::size_t size_ = 0;
-  std::vector<cell_set> cells_;
+  struct entry {
+    std::size_t i, j;
+    State s;
+    friend bool operator==(const entry& a, const entry& b) {
+      return a.i == b.i && a.j == b.j && a.s == b.s;
+    }
+    friend bool operator<(const entry& a, const entry& b) {
+      if (a.i != b.i) return a.i < b.i;
+      if (a.j != b.j) return a.j < b.j;
+      return a.s < b.s;
+    }
+  };
+  struct entry_hash {
+    std::size_t operator()(const entry& e) const {
+      std::size_t h = std::hash<State>{}(e.s);
+      h ^= e.i + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+      h ^= e.j + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+      return h;
+    }
+  };
+  struct no_set {};
+  using set_type =
+      std::conditional_t<hashable_state<State>, std::unordered_set<entry, entry_hash>,
+                         std::conditional_t<std::totally_ordered<State>, std::set<entry>, no_set>>;
+  bool active_ = can_remember;
+  std::size_t found_ = 0;
+  set_type set_;
 };
 
 enum class side : unsigned char { left, right };
@@ -99,7 +125,7 @@ bool search_interleavings(std::size_t n, std::size_t m, State start, const Step&
     unsigned char tried;  // 0: none, 1: the left element, 2: both
   };
   const bool every = g == goal::every_path;
-  settled_states<State> settled(n, m);
+  settled_states<State> settled;
   std::vector<frame> stack;
   stack.reserve(n + m + 1);
   stack.push_back(frame{0, 0, std::move(start), 0});

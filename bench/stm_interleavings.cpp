@@ -1,0 +1,172 @@
+// Cost of the engine's searches over interleavings: all_interleavings_ok and
+// check_obs after a prefix of 20 commands, with two lists of n commands each
+// (n = 10 gives C(20, 10) = 184,756 interleavings), for three models:
+//  - counter: commands add to an integer; states met again are recognised;
+//  - opaque counter: the same without == or order: every path is walked;
+//  - history: the state is the list of commands done, so no two orders meet
+//    again; the state is ordered, so the engine tries to recognise states;
+//  - opaque history: the same without == or order: nothing is remembered.
+// Each search is made to visit every interleaving: all preconditions hold
+// (all_interleavings_ok), or no interleaving explains the last result
+// (check_obs); "found" is a check_obs that succeeds on the first path.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "STM/internal.h"
+#include "STM/rtype_show.h"
+#include "qcheck/arbitrary.h"
+#include "qcheck/gen.h"
+#include "values/unit.h"
+
+namespace {
+
+struct cmd {
+  bool read = false;  // a read returns the model's value; otherwise add n
+  std::int64_t n = 1;
+};
+
+struct sut {
+  std::int64_t value = 0;
+};
+
+std::int64_t value_of(std::int64_t s) {
+  return s;
+}
+
+struct opaque_counter {
+  std::int64_t v = 0;
+};
+std::int64_t value_of(const opaque_counter& s) {
+  return s.v;
+}
+
+struct history {
+  std::vector<std::int64_t> done;
+  friend auto operator<=>(const history&, const history&) = default;
+};
+std::int64_t value_of(const history& h) {
+  std::int64_t v = 0;
+  for (std::int64_t x : h.done) v += x;
+  return v;
+}
+
+struct opaque_history {
+  std::vector<std::int64_t> done;
+};
+std::int64_t value_of(const opaque_history& h) {
+  std::int64_t v = 0;
+  for (std::int64_t x : h.done) v += x;
+  return v;
+}
+
+std::int64_t step(std::int64_t s, const cmd& c) {
+  return c.read ? s : s + c.n;
+}
+opaque_counter step(opaque_counter s, const cmd& c) {
+  return {step(s.v, c)};
+}
+template <class H>
+H step(H h, const cmd& c) {
+  if (!c.read) h.done.push_back(c.n);
+  return h;
+}
+
+template <class State>
+struct spec {
+  using cmd = ::cmd;
+  using state = State;
+  using sut = ::sut;
+  static QCheck::arbitrary<cmd> arb_cmd(const state&) {
+    return QCheck::make<cmd>(QCheck::Gen::pure(cmd{}));
+  }
+  static state init_state() { return state{}; }
+  static std::string show_cmd(const cmd& c) { return c.read ? "read" : "add"; }
+  static state next_state(const cmd& c, const state& s) { return step(s, c); }
+  static sut init_sut() { return sut{}; }
+  static void cleanup(sut&) {}
+  static bool precond(const cmd& c, const state& s) { return c.read || value_of(s) >= 0; }
+  static STM::res run(const cmd& c, sut& x) {
+    if (c.read) return STM::res(STM::int_, x.value);
+    x.value += c.n;
+    return STM::res(STM::unit, Values::unit{});
+  }
+  static bool postcond(const cmd& c, const state& s, const STM::res& r) {
+    if (!c.read) return true;
+    const std::int64_t* got = r.get<std::int64_t>(STM::int_);
+    return got != nullptr && *got == value_of(s);
+  }
+};
+
+template <class State>
+struct inputs {
+  using M = STM::Internal::Make<spec<State>>;
+  std::vector<cmd> prefix, left, right;
+  std::vector<typename M::observed> oprefix, oleft, oright;
+
+  explicit inputs(std::size_t n, bool explainable) {
+    prefix.assign(20, cmd{false, 1});
+    left.assign(n, cmd{false, 1});
+    right.assign(n, cmd{false, 2});
+    std::int64_t v = 0;
+    for (const cmd& c : prefix) {
+      oprefix.emplace_back(c, STM::res(STM::unit, Values::unit{}));
+      v += c.n;
+    }
+    for (const cmd& c : left) oleft.emplace_back(c, STM::res(STM::unit, Values::unit{}));
+    for (const cmd& c : right) oright.emplace_back(c, STM::res(STM::unit, Values::unit{}));
+    // The last read sees everything (explainable) or one more than that.
+    const std::int64_t total = v + static_cast<std::int64_t>(n) * 3;
+    oright.emplace_back(cmd{true, 0}, STM::res(STM::int_, explainable ? total : total + 1));
+  }
+};
+
+template <class State>
+void all_interleavings(benchmark::State& st) {
+  const inputs<State> in(static_cast<std::size_t>(st.range(0)), true);
+  for (auto _ : st) {
+    bool ok = inputs<State>::M::all_interleavings_ok(in.prefix, in.left, in.right, State{});
+    benchmark::DoNotOptimize(ok);
+    if (!ok) st.SkipWithError("unexpected false");
+  }
+}
+
+template <class State>
+void check_obs_rejected(benchmark::State& st) {
+  const inputs<State> in(static_cast<std::size_t>(st.range(0)), false);
+  for (auto _ : st) {
+    bool ok = inputs<State>::M::check_obs(in.oprefix, in.oleft, in.oright, State{});
+    benchmark::DoNotOptimize(ok);
+    if (ok) st.SkipWithError("unexpected true");
+  }
+}
+
+template <class State>
+void check_obs_found(benchmark::State& st) {
+  const inputs<State> in(static_cast<std::size_t>(st.range(0)), true);
+  for (auto _ : st) {
+    bool ok = inputs<State>::M::check_obs(in.oprefix, in.oleft, in.oright, State{});
+    benchmark::DoNotOptimize(ok);
+    if (!ok) st.SkipWithError("unexpected false");
+  }
+}
+
+#define STM_LENGTHS ->Arg(4)->Arg(7)->Arg(10)->Unit(benchmark::kMillisecond)
+
+BENCHMARK(all_interleavings<std::int64_t>) STM_LENGTHS;
+BENCHMARK(all_interleavings<opaque_counter>) STM_LENGTHS;
+BENCHMARK(all_interleavings<history>) STM_LENGTHS;
+BENCHMARK(all_interleavings<opaque_history>) STM_LENGTHS;
+BENCHMARK(check_obs_rejected<std::int64_t>) STM_LENGTHS;
+BENCHMARK(check_obs_rejected<opaque_counter>) STM_LENGTHS;
+BENCHMARK(check_obs_rejected<history>) STM_LENGTHS;
+BENCHMARK(check_obs_rejected<opaque_history>) STM_LENGTHS;
+BENCHMARK(check_obs_found<std::int64_t>) STM_LENGTHS;
+BENCHMARK(check_obs_found<opaque_counter>) STM_LENGTHS;
+BENCHMARK(check_obs_found<opaque_history>) STM_LENGTHS;
+
+}  // namespace
+
+BENCHMARK_MAIN();
