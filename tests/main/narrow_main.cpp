@@ -6,8 +6,6 @@
 #include "main/spec.h"
 #include "qcheck/gen.h"
 #include "qcheck/runner.h"
-#include "util/init.h"
-#include "vetra_runtime/init.h"
 
 namespace {
 
@@ -39,10 +37,7 @@ struct Narrow : Main::Spec {
 
 int main(int argc, char** argv) {
   return QCheck_base_runner::run_main([&] {
-    QCheck_base_runner::initialise();
-    Util::initialise();
-    Vetra_runtime::initialise();
-    Main::init_state();
+    Main::start_up();
     using Tests = Vetra_runtime_qcheck_stm::Make<Narrow>;
     std::vector<QCheck::Test::t> tests{
         Tests::agree_test(1000, "Path STM tests", Main::check_init_state, Main::vetra_postcond)};

@@ -37,4 +37,9 @@ using STMTests = Vetra_runtime_qcheck_stm::Make<Spec>;
 /// The test program's one test: "Path STM tests" with `count` cases.
 QCheck::Test::t path_test(std::int64_t count = 1000);
 
+/// The program's start-up, in link order: the runner (reads
+/// QCHECK_MSG_INTERVAL), Util (reads PLXUTILS_TRUNCATE), the runtime
+/// (registers its exception messages), then this module (`init_state`).
+void start_up();
+
 }  // namespace Main
