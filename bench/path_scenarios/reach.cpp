@@ -66,7 +66,9 @@ Main::cmd draw_cmd(QCheck::Random_state& st, const Main::vertex_list& vertices) 
   }
 }
 
-void add_vertex(reach_graph& r, std::int64_t v) { Path::add_vertex<std::int64_t>(v, r.g); }
+void add_vertex(reach_graph& r, std::int64_t v) {
+  Path::add_vertex<std::int64_t>(v, r.g);
+}
 
 void add_edge(reach_graph& r, std::int64_t a, std::int64_t b) {
   Path::add_edge<std::int64_t>(a, b, r.g);

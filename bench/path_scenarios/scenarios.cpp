@@ -98,7 +98,8 @@ int find_and_shrink(std::int64_t first_seed, std::int64_t seeds) {
 
 int throughput(std::int64_t seed) {
   using Bridge = Vetra_runtime_qcheck_stm::Make<Correct>;
-  const QCheck::Test::t test = Bridge::agree_test(1000, "Path S2", [] {}, correct_postcond);
+  const QCheck::Test::t test = Bridge::agree_test(
+      1000, "Path S2", [] {}, correct_postcond);
   Correct::executed = 0;
   QCheck::Random_state st = QCheck::Random_state::make(seed);
   const clock_type::time_point start = clock_type::now();

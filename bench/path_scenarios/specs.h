@@ -18,6 +18,8 @@ QCheck::arbitrary<Main::cmd> arb_cmd(const Main::state& s);
 
 /// The Path test of the program, commands drawn by `Bench::arb_cmd`.
 struct Buggy : Main::Spec {
+  /// Unlike the program's, this arbitrary reads the state.
+  static constexpr bool arb_cmd_ignores_state = false;
   static QCheck::arbitrary<cmd> arb_cmd(const state& s) { return Bench::arb_cmd(s); }
 };
 

@@ -50,9 +50,7 @@ std::string show_cmd(const cmd& c) {
   return std::visit(show_visitor{}, c);
 }
 
-QCheck::arbitrary<cmd> arb_cmd(const state&) {
-  // The arbitrary does not depend on the state, so it is built once; every
-  // call hands out an equal copy.
+const QCheck::arbitrary<cmd>& arb_cmd(const state&) {
   static const QCheck::arbitrary<cmd> arb = make_arb_cmd();
   return arb;
 }

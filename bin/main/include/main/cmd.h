@@ -34,7 +34,8 @@ std::string show_cmd(const cmd& c);
 
 /// The generator of one command: the case uniformly among the three, then its
 /// integers uniformly over the native range, the second integer drawn before
-/// the first; printed by `show_cmd`, no shrinker. The state is ignored.
-QCheck::arbitrary<cmd> arb_cmd(const state& s);
+/// the first; printed by `show_cmd`, no shrinker. The state is ignored: the
+/// arbitrary is built once, and every call hands out the same one.
+const QCheck::arbitrary<cmd>& arb_cmd(const state& s);
 
 }  // namespace Main

@@ -16,12 +16,14 @@ struct Spec {
   using cmd = Main::cmd;
   using state = Main::state;
   using sut = Main::sut;
+  /// `Main::arb_cmd` ignores the state: sequences are drawn without the model.
+  static constexpr bool arb_cmd_ignores_state = true;
 
   static std::string show_cmd(const cmd& c) { return Main::show_cmd(c); }
   static const state& init_state() { return Main::init_state(); }
   static sut init_sut() { return Main::init_sut(); }
   static void cleanup(sut& g) { Main::cleanup(g); }
-  static QCheck::arbitrary<cmd> arb_cmd(const state& s) { return Main::arb_cmd(s); }
+  static const QCheck::arbitrary<cmd>& arb_cmd(const state& s) { return Main::arb_cmd(s); }
   static state next_state(const cmd& c, const state& s) { return Main::next_state(c, s); }
   static bool precond(const cmd& c, const state& s) { return Main::precond(c, s); }
   static bool postcond(const cmd& c, const state& s, const STM::res& r) {

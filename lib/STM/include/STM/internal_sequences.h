@@ -31,16 +31,51 @@ typename S::state next_or_same(const typename S::cmd& c, const typename S::state
   }
 }
 
+/// Whether `S` declares that its `arb_cmd` does not depend on the state.
+template <class S>
+constexpr bool arb_cmd_ignores_state() {
+  if constexpr (requires { S::arb_cmd_ignores_state; }) {
+    return static_cast<bool>(S::arb_cmd_ignores_state);
+  } else {
+    return false;
+  }
+}
+
+/// `n` commands drawn state by state: each from the arbitrary `arb(current)`
+/// of the state reached by the commands before it (`next_or_same`). The
+/// state after the last command is not computed: nothing draws from it.
+template <class S, class Arb>
+std::vector<typename S::cmd> draw_cmds(const Arb& arb, const typename S::state& s, std::int64_t n,
+                                       QCheck::Random_state& st) {
+  std::vector<typename S::cmd> out;
+  if (n <= 0) return out;
+  out.reserve(static_cast<std::size_t>(n));
+  out.push_back(arb(s).gen(st));
+  if (n == 1) return out;
+  typename S::state current = next_or_same<S>(out.back(), s);
+  for (std::int64_t i = 1;; ++i) {
+    out.push_back(arb(current).gen(st));
+    if (i + 1 == n) return out;
+    current = next_or_same<S>(out.back(), current);
+  }
+}
+
 }  // namespace detail
 
 template <Spec S>
 bool Make<S>::cmds_ok(const state& s, const cmd_list& cmds) {
-  state current = s;
-  for (const cmd& c : cmds) {
-    if (!S::precond(c, current)) return false;
-    current = detail::next_or_same<S>(c, current);
+  if (cmds.empty()) return true;
+  // The state after the last command is asked of no precondition, so it is
+  // not computed.
+  const std::size_t last = cmds.size() - 1;
+  if (!S::precond(cmds[0], s)) return false;
+  if (last == 0) return true;
+  state current = detail::next_or_same<S>(cmds[0], s);
+  for (std::size_t i = 1;; ++i) {
+    if (!S::precond(cmds[i], current)) return false;
+    if (i == last) return true;
+    current = detail::next_or_same<S>(cmds[i], current);
   }
-  return true;
 }
 
 template <Spec S>
@@ -50,16 +85,7 @@ QCheck::Gen::gen<typename Make<S>::cmd_list> Make<S>::gen_cmds(arb_fn arb, const
   // those of the recursive definition: each command from the arbitrary of the
   // state reached by the commands before it.
   return [arb = std::move(arb), s, n](QCheck::Random_state& st) {
-    cmd_list out;
-    if (n <= 0) return out;
-    out.reserve(static_cast<std::size_t>(n));
-    state current = s;
-    for (std::int64_t i = 0; i < n; ++i) {
-      cmd c = arb(current).gen(st);
-      current = detail::next_or_same<S>(c, current);
-      out.push_back(std::move(c));
-    }
-    return out;
+    return detail::draw_cmds<S>(arb, s, n, st);
   };
 }
 
@@ -79,8 +105,25 @@ QCheck::arbitrary<typename Make<S>::cmd_list> Make<S>::arb_cmds(const state& s) 
       [](const cmd_list& l) { return cmds_ok(detail::initial_state<S>(), l); },
       QCheck::Shrink::shrinker<cmd_list>(
           [elem = std::move(elem)](const cmd_list& l) { return shrink_list(elem, l); }));
-  QCheck::arbitrary<cmd_list> arb = QCheck::make<cmd_list>(
-      gen_cmds_size(spec_arb(), s, QCheck::Gen::nat()), std::nullopt, std::move(shrinker));
+  // The draws of gen_cmds_size(spec_arb(), s, nat()), with `arb_cmd` called
+  // directly: a specification that hands out a reference to a long-lived
+  // arbitrary then costs no copy per command.
+  QCheck::Gen::gen<cmd_list> gen = [s, size = QCheck::Gen::nat()](QCheck::Random_state& st) {
+    const std::int64_t n = size(st);
+    if constexpr (detail::arb_cmd_ignores_state<S>()) {
+      // Every state gives the same arbitrary: `s` stands for all of them.
+      cmd_list out;
+      if (n <= 0) return out;
+      out.reserve(static_cast<std::size_t>(n));
+      for (std::int64_t i = 0; i < n; ++i) out.push_back(S::arb_cmd(s).gen(st));
+      return out;
+    } else {
+      return detail::draw_cmds<S>(
+          [](const state& current) -> decltype(auto) { return S::arb_cmd(current); }, s, n, st);
+    }
+  };
+  QCheck::arbitrary<cmd_list> arb =
+      QCheck::make<cmd_list>(std::move(gen), std::nullopt, std::move(shrinker));
   if (cmd_arb.print) {
     return QCheck::set_print<cmd_list>(
         [show = *cmd_arb.print](const cmd_list& l) { return Util::print_vertical(show, l); },

@@ -38,7 +38,15 @@ namespace STM {
 ///   9 static bool postcond(const cmd&, const state& before, const res&);
 ///       whether the result agrees with the model.
 ///
-/// Return types need only convert to the ones shown.
+/// Return types need only convert to the ones shown; `arb_cmd` may return a
+/// reference to a long-lived arbitrary, which the engine then does not copy.
+///
+/// Optional: `static constexpr bool arb_cmd_ignores_state = true;` declares
+/// that `arb_cmd` gives the same arbitrary in every state. The engine then
+/// draws command sequences without stepping the model over them: the same
+/// draws and sequences, without the `next_state` calls that only served to
+/// reach the states. A specification derived from one that declares it
+/// inherits the declaration, so one that reads the state sets it to false.
 template <class S>
 concept Spec = std::copy_constructible<typename S::cmd> &&
     std::copy_constructible<typename S::state> && requires {

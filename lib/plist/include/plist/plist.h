@@ -3,6 +3,7 @@
 // structure keeps its contents after later updates. Cells are reference
 // counted (atomically, so lists may be shared between threads) and freed
 // iteratively: a list of millions of cells is destroyed without recursion.
+// Their memory comes from a per-thread cache of cell-sized blocks.
 #pragma once
 
 #include <atomic>
@@ -12,6 +13,8 @@
 #include <iterator>
 #include <utility>
 #include <vector>
+
+#include "plist/block_cache.h"
 
 namespace Plist {
 
@@ -29,7 +32,14 @@ class plist {
 
   /// `head` followed by `tail`; `tail` is shared, not copied.
   static plist cons(T head, plist tail) {
-    cell* c = new cell{std::move(head), tail.p_};
+    void* block = cells::allocate();
+    cell* c;
+    try {
+      c = ::new (block) cell{std::move(head), tail.p_};
+    } catch (...) {
+      cells::deallocate(block);
+      throw;
+    }
     tail.p_ = nullptr;
     return plist(c);
   }
@@ -144,17 +154,23 @@ class plist {
     T head;
     cell* tail;
   };
+  using cells = detail::block_cache<sizeof(cell), alignof(cell)>;
+
   explicit plist(cell* c) noexcept : p_(c) {}
   static void retain(cell* c) noexcept {
     if (c != nullptr) c->refs.fetch_add(1, std::memory_order_relaxed);
   }
   // Frees the cells that this reference kept alive, front to back, without
   // recursion: each freed cell hands its reference on its tail to the loop.
+  // A count of 1 is this reference alone, which no other thread can copy
+  // meanwhile: such a cell is freed without the atomic decrement.
   static void release(cell* c) noexcept {
-    while (c != nullptr && c->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    while (c != nullptr && (c->refs.load(std::memory_order_acquire) == 1 ||
+                            c->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)) {
       cell* next = c->tail;
       c->tail = nullptr;
-      delete c;
+      c->~cell();
+      cells::deallocate(c);
       c = next;
     }
   }

@@ -70,14 +70,23 @@ template <STM::Spec S>
 std::optional<std::pair<typename Make<S>::trace, report>> Make<S>::check_disagree(
     const check_post_fn& check_post, const state& s, sut& sut, const cmd_list& cmds) {
   // A loop rather than the recursion it stands for, so that long lists need
-  // no deep stack; the model steps only over calls the checker accepted.
-  trace executed;
+  // no deep stack; the model steps only over calls the checker accepted (the
+  // last one included: a failing next_state is the outcome). The results are
+  // kept in order, and paired with their commands only for a report.
+  std::vector<STM::res> results;
+  results.reserve(cmds.size());
   state current = s;
-  for (const cmd& c : cmds) {
-    STM::res r = S::run(c, sut);
-    std::optional<report> verdict = check_post(c, current, r);
-    executed.emplace_back(c, std::move(r));
-    if (verdict) return std::pair<trace, report>(std::move(executed), *std::move(verdict));
+  for (std::size_t i = 0; i < cmds.size(); ++i) {
+    const cmd& c = cmds[i];
+    results.push_back(S::run(c, sut));
+    std::optional<report> verdict = check_post(c, current, results.back());
+    if (verdict) {
+      trace executed;
+      executed.reserve(results.size());
+      for (std::size_t j = 0; j < results.size(); ++j)
+        executed.emplace_back(cmds[j], std::move(results[j]));
+      return std::pair<trace, report>(std::move(executed), *std::move(verdict));
+    }
     current = S::next_state(c, current);
   }
   return std::nullopt;

@@ -1,0 +1,121 @@
+// Per-thread caches of freed memory blocks of one size, for the cells of
+// persistent lists: building and dropping a list cell by cell then costs a
+// pop and a push instead of a trip through the general allocator each time.
+#pragma once
+
+#include <cstddef>
+#include <new>
+
+namespace Plist::detail {
+
+/// The blocks of `Size` bytes aligned to `Align` that the current thread
+/// freed, reused by its next allocations of that size. A thread keeps at most
+/// `limit` blocks and hands them all back when it ends; a block may be freed
+/// by another thread than the one that allocated it. Builds with the address
+/// sanitizer bypass the cache, so that every use after free is still caught.
+template <std::size_t Size, std::size_t Align>
+class block_cache {
+ public:
+  static constexpr std::size_t limit = std::size_t{1} << 15;
+
+  /// A block of `Size` bytes; throws `std::bad_alloc` like `operator new`.
+  static void* allocate() {
+    if constexpr (enabled) {
+      local& l = mine();
+      if (l.head != nullptr) {
+        block* b = l.head;
+        l.head = b->next;
+        --l.count;
+        return b;
+      }
+    }
+    return fresh();
+  }
+
+  /// Gives back a block obtained from `allocate`.
+  static void deallocate(void* p) noexcept {
+    if constexpr (enabled) {
+      local& l = mine();
+      if (!l.open && !l.closed) open(l);
+      if (l.open && l.count < limit) {
+        block* b = static_cast<block*>(p);
+        b->next = l.head;
+        l.head = b;
+        ++l.count;
+        return;
+      }
+    }
+    release(p);
+  }
+
+ private:
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr bool enabled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  static constexpr bool enabled = false;
+#else
+  static constexpr bool enabled = true;
+#endif
+#else
+  static constexpr bool enabled = true;
+#endif
+  static_assert(Size >= sizeof(void*));
+  static constexpr bool over_aligned = Align > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+
+  struct block {
+    block* next;
+  };
+  // Trivial, so that reaching it costs no initialisation check.
+  struct local {
+    block* head;
+    std::size_t count;
+    bool open;    // the flusher of this thread is registered
+    bool closed;  // the thread is ending: blocks go straight back
+  };
+  // Hands the cached blocks back when the thread ends.
+  struct flusher {
+    ~flusher() {
+      local& l = mine();
+      while (l.head != nullptr) {
+        block* b = l.head;
+        l.head = b->next;
+        release(b);
+      }
+      l.count = 0;
+      l.open = false;
+      l.closed = true;
+    }
+  };
+
+  static local& mine() noexcept {
+    static thread_local constinit local l{};
+    return l;
+  }
+  static void open(local& l) noexcept {
+    try {
+      static thread_local flusher f;
+      (void)f;
+      l.open = true;
+    } catch (...) {
+      // No flusher, no cache: blocks go straight back.
+      l.closed = true;
+    }
+  }
+  static void* fresh() {
+    if constexpr (over_aligned) {
+      return ::operator new(Size, std::align_val_t(Align));
+    } else {
+      return ::operator new(Size);
+    }
+  }
+  static void release(void* p) noexcept {
+    if constexpr (over_aligned) {
+      ::operator delete(p, std::align_val_t(Align));
+    } else {
+      ::operator delete(p);
+    }
+  }
+};
+
+}  // namespace Plist::detail
