@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (build-fuzz) and runs each for a
+# bounded time from its seed corpus in fuzz/corpus/<target>. Exits non-zero
+# when a target finds a crash, a leak, undefined behaviour or a failed check;
+# the input that did it is kept in build-fuzz/findings/<target>/.
+# FUZZ_SECONDS sets the time per target (default 60).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-fuzz"
+seconds=${FUZZ_SECONDS:-60}
+targets=(cli env format z)
+
+bash "$root/scripts/setup.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DSTM_BUILD_FUZZERS=ON \
+      -DBUILD_TESTING=OFF -DSTM_BUILD_BENCHMARKS=OFF >/dev/null
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+failed=()
+for t in "${targets[@]}"; do
+  work=$(mktemp -d)
+  findings="$build/findings/$t"
+  mkdir -p "$findings"
+  extra=()
+  if [ -f "$root/fuzz/$t.dict" ]; then extra+=("-dict=$root/fuzz/$t.dict"); fi
+  log="$build/findings/$t.log"
+  echo "fuzz_$t: ${seconds}s"
+  status=0
+  "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 \
+    -print_final_stats=1 -artifact_prefix="$findings/" "${extra[@]}" \
+    "$work" "$root/fuzz/corpus/$t" >"$log" 2>&1 || status=$?
+  rm -rf "$work"
+  if [ "$status" -ne 0 ]; then
+    echo "fuzz_$t FAILED (status $status); input kept in $findings/" >&2
+    tail -n 40 "$log" >&2
+    failed+=("$t")
+  else
+    grep -E '^stat::number_of_executed_units' "$log" | sed "s/^/  /" || true
+  fi
+done
+
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "fuzz smoke: ${#failed[@]} of ${#targets[@]} targets failed: ${failed[*]}" >&2
+  exit 1
+fi
+echo "fuzz smoke: ${#targets[@]} targets ran clean"
