@@ -46,7 +46,7 @@ const char* exception::what() const noexcept {
   return what_.c_str();
 }
 
-Assert_failure Assert_failure::at(std::source_location where) {
+Assert_failure Assert_failure::at(source_location where) {
   return Assert_failure(where.file_name(), static_cast<std::int64_t>(where.line()),
                         static_cast<std::int64_t>(where.column()));
 }

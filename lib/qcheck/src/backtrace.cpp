@@ -109,7 +109,13 @@ extern "C" {
 
 using throw_entry = void (*)(void*, void*, void (*)(void*));
 
+// Each compiler wants the declaration it already knows: g++ its built-in one,
+// clang the one in <cxxabi.h> (whose noreturn attribute carries over).
+#if defined(__clang__)
+void __cxa_throw(void* object, std::type_info* type, void (*destroy)(void*)) {
+#else
 [[noreturn]] void __cxa_throw(void* object, void* type, void (*destroy)(void*)) {
+#endif
   static const throw_entry next = reinterpret_cast<throw_entry>(dlsym(RTLD_NEXT, "__cxa_throw"));
   if (QCheck::Backtrace::recording()) QCheck::Backtrace::record_throw(object);
   next(object, type, destroy);

@@ -15,6 +15,28 @@
 
 namespace Exn {
 
+#if defined(__cpp_lib_source_location)
+/// A point in the source: where an assertion was written.
+using source_location = std::source_location;
+#else
+/// The same interface, for a standard library whose std::source_location
+/// needs a builtin the compiler lacks (libstdc++ 12 under clang 14).
+struct source_location {
+  static constexpr source_location current(const char* file = __builtin_FILE(),
+                                           unsigned line = __builtin_LINE(),
+                                           unsigned column = __builtin_COLUMN()) noexcept {
+    return source_location{file, line, column};
+  }
+  constexpr const char* file_name() const noexcept { return file_; }
+  constexpr unsigned line() const noexcept { return line_; }
+  constexpr unsigned column() const noexcept { return column_; }
+
+  const char* file_;
+  unsigned line_;
+  unsigned column_;
+};
+#endif
+
 /// An argument that the standard text shows as "_" (a record, a function,
 /// another exception...). Two such arguments compare through the exception's
 /// own `equal_args`; by default they are equal.
@@ -104,7 +126,7 @@ struct Assert_failure : located {
   Assert_failure(std::string file, std::int64_t line, std::int64_t column)
       : located("Assert_failure", std::move(file), line, column) {}
   /// The failure of the assertion written at `where`.
-  static Assert_failure at(std::source_location where = std::source_location::current());
+  static Assert_failure at(source_location where = source_location::current());
 };
 /// A recursive definition used before it was defined.
 struct Undefined_recursive_module : located {
@@ -113,7 +135,7 @@ struct Undefined_recursive_module : located {
 };
 
 /// Throws `Assert_failure` for the call site when `condition` is false.
-inline void check(bool condition, std::source_location where = std::source_location::current()) {
+inline void check(bool condition, source_location where = source_location::current()) {
   if (!condition) throw Assert_failure::at(where);
 }
 

@@ -178,8 +178,11 @@ using arg_fn = void (*)(const void* args, int index, char conversion, formatter&
 void run(formatter& out, std::string_view f, arg_fn arg, const void* args);
 
 /// Why `f` does not fit the arguments `Args`, or null when it does.
+/// constexpr, not consteval: clang 14 refuses a consteval call on the
+/// parameter of the consteval `check_format`; it is still evaluated at
+/// compile time there.
 template <class... Args>
-consteval const char* format_problem(std::string_view f);
+constexpr const char* format_problem(std::string_view f);
 /// Fails to compile (by throwing) when `f` does not fit `Args`.
 template <class... Args>
 consteval void check_format(std::string_view f);

@@ -53,7 +53,7 @@ struct arg_kinds {
 };
 
 template <class... Args>
-consteval const char* format_problem(std::string_view f) {
+constexpr const char* format_problem(std::string_view f) {
   constexpr auto kinds = arg_kinds<Args...>::value;
   constexpr std::size_t n = sizeof...(Args);
   std::size_t next = 0;
