@@ -21,7 +21,7 @@ using list = std::vector<cmd>;
 
 class Agree : public ::testing::Test {
  protected:
-  void SetUp() override { counted = calls{}; }
+  void SetUp() override { reset_counts(); }
 };
 
 TEST_F(Agree, EmptySequenceCallsNothing) {
@@ -45,7 +45,7 @@ TEST_F(Agree, StopsAtTheThirdOfFive) {
   EXPECT_EQ(x.value, 7);             // commands four and five never ran
   EXPECT_EQ(counted.next_state, 2);  // not for the failing command
 
-  counted = calls{};
+  reset_counts();
   sut y;
   EXPECT_FALSE(M::interp_agree(0, y, cmds));
   EXPECT_EQ(counted.run, 3);
@@ -60,7 +60,7 @@ TEST_F(Agree, ThrowingModelStepOfAFailingCommand) {
   EXPECT_THROW(M::interp_agree(0, x, cmds), Exn::Failure);
   EXPECT_EQ(counted.run, 2);
 
-  counted = calls{};
+  reset_counts();
   sut y;
   std::optional<std::vector<M::observed>> trace = M::check_disagree(0, y, cmds);
   ASSERT_TRUE(trace.has_value());

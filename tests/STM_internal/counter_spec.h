@@ -73,6 +73,12 @@ struct calls {
   int total() const { return arb_cmd + next_state + precond + run + postcond + init_sut + cleanup; }
 };
 inline calls counted;
+/// The model's judgements and steps in call order: "pre c", "post c", "next c".
+inline std::vector<std::string> trail;
+inline void reset_counts() {
+  counted = calls{};
+  trail.clear();
+}
 
 /// A model state without ==, hash or order: the engine cannot recognise a
 /// state it met before.
@@ -143,6 +149,7 @@ struct spec {
   static std::string show_cmd(const cmd& c) { return show(c); }
   static state next_state(const cmd& c, const state& s) {
     ++counted.next_state;
+    trail.push_back("next " + show(c));
     if (c.o == op::boom) throw Exn::Failure("boom");
     return c.o == op::add ? make_state<State>(value(s) + c.n) : s;
   }
@@ -153,6 +160,7 @@ struct spec {
   static void cleanup(sut&) { ++counted.cleanup; }
   static bool precond(const cmd& c, const state& s) {
     ++counted.precond;
+    trail.push_back("pre " + show(c));
     return c.o != op::need || value(s) >= c.n;
   }
   static STM::res run(const cmd& c, sut& x) {
@@ -163,6 +171,7 @@ struct spec {
   }
   static bool postcond(const cmd& c, const state& before, const STM::res& r) {
     ++counted.postcond;
+    trail.push_back("post " + show(c));
     if (c.bad) return false;
     if (c.o != op::get) return true;
     const std::int64_t* got = r.get<std::int64_t>(STM::int_);

@@ -21,7 +21,7 @@ using obs_list = std::vector<M::observed>;
 
 class Interleavings : public ::testing::Test {
  protected:
-  void SetUp() override { counted = calls{}; }
+  void SetUp() override { reset_counts(); }
 };
 
 TEST_F(Interleavings, ThreeEmptyListsAreFine) {
@@ -58,6 +58,28 @@ TEST_F(Interleavings, PreconditionsOfEveryInterleaving) {
 TEST_F(Interleavings, AllInterleavingsStartFromTheGivenState) {
   EXPECT_FALSE(M::all_interleavings_ok({}, {need(3)}, {}, 2));
   EXPECT_TRUE(M::all_interleavings_ok({}, {need(3)}, {}, 3));
+}
+
+TEST_F(Interleavings, DepthFirstLeftBeforeRight) {
+  // Every interleaving's preconditions: the last one fails (need 1 at 0).
+  EXPECT_FALSE(M::all_interleavings_ok({}, {add(1), need(0)}, {need(1)}, 0));
+  const std::vector<std::string> all = {
+      "pre add 1",  "next add 1",  "pre need 0", "next need 0", "pre need 1", "next need 1",
+      "pre need 1", "next need 1", "pre need 0", "next need 0", "pre need 1",
+  };
+  EXPECT_EQ(trail, all);
+  // An observation explained on the first path, then one only the right list
+  // going first explains.
+  reset_counts();
+  EXPECT_TRUE(M::check_obs({}, {obs(get(), 0)}, {obs(add(1)), obs(get(), 1)}, 0));
+  const std::vector<std::string> left_first = {"post get",   "next get", "post add 1",
+                                               "next add 1", "post get", "next get"};
+  EXPECT_EQ(trail, left_first);
+  reset_counts();
+  EXPECT_TRUE(M::check_obs({}, {obs(get(), 1)}, {obs(add(1))}, 0));
+  const std::vector<std::string> right_first = {"post get", "post add 1", "next add 1", "post get",
+                                                "next get"};
+  EXPECT_EQ(trail, right_first);
 }
 
 TEST_F(Interleavings, ObservationsExplained) {
@@ -183,7 +205,7 @@ TEST_F(Interleavings, CommutingCommandsAreSearchedOnce) {
   r.push_back(obs(get(), 0));
   EXPECT_FALSE(M::check_obs({}, l, r, 0));
   EXPECT_LT(counted.postcond, 1000);
-  counted = calls{};
+  reset_counts();
   EXPECT_TRUE(M::all_interleavings_ok({}, list(12, add(1)), list(12, need(0)), 0));
   EXPECT_LT(counted.precond, 1000);
 }

@@ -35,7 +35,7 @@ std::vector<std::string> candidates(const QCheck::Shrink::shrinker<triple>& s, c
 
 class Shrink_triple : public ::testing::Test {
  protected:
-  void SetUp() override { counted = calls{}; }
+  void SetUp() override { reset_counts(); }
   QCheck::Shrink::shrinker<triple> shrinker =
       M::shrink_triple(M::spec_arb(), M::spec_arb(), M::spec_arb());
 };
@@ -144,7 +144,7 @@ TEST_F(Shrink_triple, BuildsCandidatesOnlyWhenReached) {
   const calls taken = counted;
   EXPECT_EQ(taken.arb_cmd, 0);
   // Only the one candidate's interleavings were checked.
-  counted = calls{};
+  reset_counts();
   EXPECT_TRUE(M::all_interleavings_ok({}, {add(3)}, {add(1), add(0)}, 0));
   EXPECT_EQ(taken.precond, counted.precond);
 }

@@ -20,7 +20,9 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <type_traits>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "STM/internal.h"
@@ -47,7 +49,7 @@ class settled_states {
  public:
   static constexpr bool can_remember = hashable_state<State> || std::totally_ordered<State>;
   static constexpr std::size_t probe = 256;
-  static constexpr std::size_t capacity = std::size_t{1} << 17;
+  static constexpr std::size_t capacity = std::size_t{1} << 14;
 
   bool contains(std::size_t i, std::size_t j, const State& s) {
     if constexpr (can_remember) {
