@@ -1,12 +1,14 @@
 // Per-thread caches of freed memory blocks of one size, for the cells of
-// persistent lists: building and dropping a list cell by cell then costs a
-// pop and a push instead of a trip through the general allocator each time.
+// persistent lists and other small nodes made and dropped at a high rate
+// (the generators of the property-testing core): each costs a pop and a
+// push instead of a trip through the general allocator.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <new>
 
-namespace Plist::detail {
+namespace Plist {
 
 /// The blocks of `Size` bytes aligned to `Align` that the current thread
 /// freed, reused by its next allocations of that size. A thread keeps at most
@@ -118,4 +120,31 @@ class block_cache {
   }
 };
 
-}  // namespace Plist::detail
+/// An allocator whose single objects come from `block_cache`; arrays come
+/// from `operator new`. All instances are equal. For `std::allocate_shared`.
+template <class T>
+struct cached_allocator {
+  using value_type = T;
+
+  cached_allocator() noexcept = default;
+  template <class U>
+  cached_allocator(const cached_allocator<U>&) noexcept {}  // NOLINT: rebinding
+
+  T* allocate(std::size_t n) {
+    if (n == 1) return static_cast<T*>(block_cache<sizeof(T), alignof(T)>::allocate());
+    return std::allocator<T>().allocate(n);
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    if (n == 1) {
+      block_cache<sizeof(T), alignof(T)>::deallocate(p);
+    } else {
+      std::allocator<T>().deallocate(p, n);
+    }
+  }
+  template <class U>
+  friend bool operator==(const cached_allocator&, const cached_allocator<U>&) noexcept {
+    return true;
+  }
+};
+
+}  // namespace Plist

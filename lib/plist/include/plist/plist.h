@@ -154,7 +154,7 @@ class plist {
     T head;
     cell* tail;
   };
-  using cells = detail::block_cache<sizeof(cell), alignof(cell)>;
+  using cells = block_cache<sizeof(cell), alignof(cell)>;
 
   explicit plist(cell* c) noexcept : p_(c) {}
   static void retain(cell* c) noexcept {

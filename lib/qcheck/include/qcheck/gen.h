@@ -14,13 +14,16 @@
 #include <vector>
 
 #include "exn/exn.h"
+#include "plist/block_cache.h"
 #include "qcheck/random.h"
 
 namespace QCheck::Gen {
 
 /// A generator of T: a shared, immutable callable T(Random_state&). Copies
-/// are cheap (they share the callable). A default-constructed generator is
-/// empty and must not be called.
+/// are cheap (they share the callable). The callable's memory comes from a
+/// per-thread block cache, so that generators made for every draw (the
+/// arbitrary of each model state) stay cheap too. A default-constructed
+/// generator is empty and must not be called.
 template <class T>
 class gen {
  public:
@@ -32,7 +35,8 @@ class gen {
   requires(!std::same_as<std::remove_cvref_t<F>, gen> &&
            std::is_invocable_r_v<T, const std::remove_cvref_t<F>&, Random_state&>)
       gen(F&& f)  // NOLINT: implicit, so that a lambda is a generator
-      : impl_(std::make_shared<const model<std::remove_cvref_t<F>>>(std::forward<F>(f))) {}
+      : impl_(std::allocate_shared<model<std::remove_cvref_t<F>>>(
+            Plist::cached_allocator<model<std::remove_cvref_t<F>>>(), std::forward<F>(f))) {}
 
   /// Draws one value.
   T operator()(Random_state& st) const { return impl_->draw(st); }

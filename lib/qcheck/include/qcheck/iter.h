@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "plist/block_cache.h"
+
 namespace QCheck::Iter {
 
 /// A non-owning reference to a consumer of candidates: called with each
@@ -48,7 +50,8 @@ class iter {
   requires(!std::same_as<std::remove_cvref_t<F>, iter> &&
            std::is_invocable_r_v<bool, const std::remove_cvref_t<F>&, consumer<T>>)
       iter(F&& f)  // NOLINT: implicit, so that a lambda is an iterator
-      : impl_(std::make_shared<const model<std::remove_cvref_t<F>>>(std::forward<F>(f))) {}
+      : impl_(std::allocate_shared<model<std::remove_cvref_t<F>>>(
+            Plist::cached_allocator<model<std::remove_cvref_t<F>>>(), std::forward<F>(f))) {}
 
   /// Offers the candidates to `k`; false when `k` stopped the enumeration.
   bool operator()(consumer<T> k) const { return impl_ == nullptr || impl_->run(k); }

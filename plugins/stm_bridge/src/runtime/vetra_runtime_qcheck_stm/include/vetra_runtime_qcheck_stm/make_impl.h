@@ -2,6 +2,7 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 
 #include "exn/exn.h"
 #include "format/fmt.h"
@@ -52,18 +53,27 @@ void Make<S>::pp_terms(Format::formatter& out, const std::vector<term>& terms) {
 
 template <STM::Spec S>
 void Make<S>::message(const trace& t, const report& r) {
-  std::string text;
-  {
-    Format::formatter out = Format::formatter::into(text);
-    Format::fprintf(
-        out,
-        "Quorel specification violation in function %s\n@;  @[%a@]@\n"
-        "when executing the following sequence of operations:@\n@;  @[%a@]@.",
-        r.function_name, pp_terms, r.terms, pp_trace,
-        std::tuple<const trace&, const std::string&, const std::string&, const expected_result&>(
-            t, r.module_name, r.init_sut_text, r.expected));
-  }
-  QCheck2::Test::fail_reportf(std::move(text));
+  // The text is made when a report reads it: shrinking goes past most
+  // failures without showing them. The trace and the report are kept as
+  // they are now (the results share their values). A trace without a call
+  // is a programming error, signalled at once.
+  Exn::check(!t.empty());
+  auto kept = std::make_shared<const std::pair<trace, report>>(t, r);
+  QCheck2::Test::fail_report_deferred([kept] {
+    const auto& [calls, rep] = *kept;
+    std::string text;
+    {
+      Format::formatter out = Format::formatter::into(text);
+      Format::fprintf(
+          out,
+          "Quorel specification violation in function %s\n@;  @[%a@]@\n"
+          "when executing the following sequence of operations:@\n@;  @[%a@]@.",
+          rep.function_name, pp_terms, rep.terms, pp_trace,
+          std::tuple<const trace&, const std::string&, const std::string&, const expected_result&>(
+              calls, rep.module_name, rep.init_sut_text, rep.expected));
+    }
+    return text;
+  });
 }
 
 template <STM::Spec S>
