@@ -37,7 +37,8 @@ std::int64_t long_factor_from_env() {
 
 result check(const t& test, Random_state& st, bool long_mode, listener* events) {
   const std::int64_t count = test.expected_count(long_mode);
-  return test.body().run(st, count, count + 200, test.name(), events);
+  const std::int64_t max_gen = count > INT64_MAX - 200 ? INT64_MAX : count + 200;
+  return test.body().run(st, count, max_gen, test.name(), events);
 }
 
 Test_fail::Test_fail(std::string name, std::vector<std::string> texts)

@@ -115,9 +115,12 @@ class t {
   const std::string& name() const noexcept { return name_; }
   std::int64_t count() const noexcept { return count_; }
   std::int64_t long_factor() const noexcept { return long_factor_; }
-  /// The case count in normal or long mode.
+  /// The case count in normal or long mode; a product past the int64_t
+  /// range gives INT64_MAX (more cases than can ever run).
   std::int64_t expected_count(bool long_mode) const noexcept {
-    return long_mode ? count_ * long_factor_ : count_;
+    std::int64_t n = count_;
+    if (long_mode && __builtin_mul_overflow(count_, long_factor_, &n)) return INT64_MAX;
+    return n;
   }
 
   struct cell {
