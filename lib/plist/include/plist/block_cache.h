@@ -19,10 +19,23 @@ template <std::size_t Size, std::size_t Align>
 class block_cache {
  public:
   static constexpr std::size_t limit = std::size_t{1} << 15;
+  /// Whether freed blocks are kept (false under the address sanitizer).
+  static constexpr bool caches =
+#if defined(__SANITIZE_ADDRESS__)
+      false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+      false;
+#else
+      true;
+#endif
+#else
+      true;
+#endif
 
   /// A block of `Size` bytes; throws `std::bad_alloc` like `operator new`.
   static void* allocate() {
-    if constexpr (enabled) {
+    if constexpr (caches) {
       local& l = mine();
       if (l.head != nullptr) {
         block* b = l.head;
@@ -36,7 +49,7 @@ class block_cache {
 
   /// Gives back a block obtained from `allocate`.
   static void deallocate(void* p) noexcept {
-    if constexpr (enabled) {
+    if constexpr (caches) {
       local& l = mine();
       if (!l.open && !l.closed) open(l);
       if (l.open && l.count < limit) {
@@ -51,17 +64,6 @@ class block_cache {
   }
 
  private:
-#if defined(__SANITIZE_ADDRESS__)
-  static constexpr bool enabled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  static constexpr bool enabled = false;
-#else
-  static constexpr bool enabled = true;
-#endif
-#else
-  static constexpr bool enabled = true;
-#endif
   static_assert(Size >= sizeof(void*));
   static constexpr bool over_aligned = Align > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
