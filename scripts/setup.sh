@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libgmp-dev libgtest-dev libgmock-dev
-          libbenchmark-dev clang libclang-rt-14-dev valgrind)
+          libbenchmark-dev clang libclang-rt-14-dev valgrind time)
 
 missing=()
 for p in "${packages[@]}"; do
