@@ -41,11 +41,9 @@ template <class T>
 arbitrary<T> make(Gen::gen<T> gen,
                   std::optional<Print::printer<std::type_identity_t<T>>> print = std::nullopt,
                   std::optional<Shrink::shrinker<std::type_identity_t<T>>> shrink = std::nullopt) {
-  arbitrary<T> a;
-  a.gen = std::move(gen);
-  a.print = std::move(print);
-  a.shrink = std::move(shrink);
-  return a;
+  // Built in place: an arbitrary is made for every command drawn when the
+  // command arbitrary depends on the model state.
+  return arbitrary<T>{std::move(gen), std::move(print), std::move(shrink), {}, {}, {}};
 }
 
 /// A copy of `arb` with the printer `print`.
