@@ -29,12 +29,6 @@ struct fault_case {
   const char* counter_example = nullptr;
   /// -1: any number of shrink steps.
   int shrink_steps = -1;
-  /// The exception came from building the violation message, which the
-  /// bridge defers until the report reads it: the check loop then reports a
-  /// failure whose message is "<message raised TEXT>" instead of an error
-  /// section. (An eager message, as test.h's conventions and the bridge's
-  /// agree_prop describe, would make the test errored with TEXT.)
-  bool in_deferred_message = false;
 };
 
 const fault_case cases[] = {
@@ -63,16 +57,10 @@ const fault_case cases[] = {
     // A violation is found, and building its message calls show_cmd.
     {"show_cmd in the violation message",
      {member::show_cmd, 1, false, member::none, true},
-     "Failure(\"injected in show_cmd\")",
-     nullptr,
-     -1,
-     true},
+     "Failure(\"injected in show_cmd\")"},
     {"result printer in the violation message",
      {member::show_res, 1, false, member::none, true},
-     "Failure(\"injected in show_res\")",
-     nullptr,
-     -1,
-     true},
+     "Failure(\"injected in show_res\")"},
     // The counter-example text cannot be built: the section says why.
     // run raises first, then every call of the command printer does.
     {"arbitrary's printer with an erroring run",
@@ -107,19 +95,10 @@ TEST_P(Faults_through_the_runner, ErrorSectionAndOneCleanupPerSystem) {
   });
   ASSERT_EQ(o.signal, 0) << o.err;
   EXPECT_EQ(o.exit_status, 1) << o.out << o.err;
-  if (c.in_deferred_message) {
-    EXPECT_THAT(o.out,
-                HasSubstr("\n--- Failure " + std::string(68, '-') + "\n\nTest faults failed ("));
-    EXPECT_THAT(o.out, HasSubstr("Messages for test faults:\n\n<message raised " +
-                                 std::string(c.exception) + ">\n"));
-    EXPECT_THAT(o.out, HasSubstr("failure (1 tests failed, 0 tests errored, ran 1 tests)\n"));
-  } else {
-    const std::string header =
-        "\n=== Error " + std::string(70, '=') + "\n\nTest faults errored on (";
-    EXPECT_THAT(o.out, HasSubstr(header));
-    EXPECT_THAT(o.out, HasSubstr("\n\nexception " + std::string(c.exception) + "\n"));
-    EXPECT_THAT(o.out, HasSubstr("failure (0 tests failed, 1 tests errored, ran 1 tests)\n"));
-  }
+  const std::string header = "\n=== Error " + std::string(70, '=') + "\n\nTest faults errored on (";
+  EXPECT_THAT(o.out, HasSubstr(header));
+  EXPECT_THAT(o.out, HasSubstr("\n\nexception " + std::string(c.exception) + "\n"));
+  EXPECT_THAT(o.out, HasSubstr("failure (0 tests failed, 1 tests errored, ran 1 tests)\n"));
   if (c.counter_example != nullptr) {
     EXPECT_THAT(o.out, HasSubstr(c.counter_example));
   }

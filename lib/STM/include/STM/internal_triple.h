@@ -202,7 +202,11 @@ QCheck::Shrink::shrinker<typename Make<S>::triple> Make<S>::shrink_triple(arb_fn
   return [arb0 = std::move(arb0), arb1 = std::move(arb1),
           arb2 = std::move(arb2)](const triple& t) -> QCheck::Iter::iter<triple> {
     return [arb0, arb1, arb2, t](QCheck::Iter::consumer<triple> k) {
-      const auto& [prefix, left, right] = t;
+      // Named references rather than structured bindings, which not every
+      // compiler lets a lambda capture.
+      const cmd_list& prefix = std::get<0>(t);
+      const cmd_list& left = std::get<1>(t);
+      const cmd_list& right = std::get<2>(t);
       const state& init = detail::initial_state<S>();
       // Every candidate is built when reached and offered only if every
       // interleaving of it respects the preconditions.

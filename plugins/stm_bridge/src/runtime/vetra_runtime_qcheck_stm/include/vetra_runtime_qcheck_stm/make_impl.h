@@ -2,7 +2,6 @@
 #pragma once
 
 #include <exception>
-#include <memory>
 
 #include "exn/exn.h"
 #include "format/fmt.h"
@@ -26,7 +25,10 @@ template <STM::Spec S>
 void Make<S>::pp_trace(Format::formatter& out,
                        const std::tuple<const trace&, const std::string&, const std::string&,
                                         const expected_result&>& args) {
-  const auto& [calls, module_name, init_sut_text, expected] = args;
+  const trace& calls = std::get<0>(args);
+  const std::string& module_name = std::get<1>(args);
+  const std::string& init_sut_text = std::get<2>(args);
+  const expected_result& expected = std::get<3>(args);
   // The calls before the last are bound to "_", the last one to "r", which
   // alone carries the assertion; every call's actual result is a comment.
   auto aux = [&](Format::formatter& f, const trace& entries) {
@@ -53,27 +55,20 @@ void Make<S>::pp_terms(Format::formatter& out, const std::vector<term>& terms) {
 
 template <STM::Spec S>
 void Make<S>::message(const trace& t, const report& r) {
-  // The text is made when a report reads it: shrinking goes past most
-  // failures without showing them. The trace and the report are kept as
-  // they are now (the results share their values). A trace without a call
-  // is a programming error, signalled at once.
-  Exn::check(!t.empty());
-  auto kept = std::make_shared<const std::pair<trace, report>>(t, r);
-  QCheck2::Test::fail_report_deferred([kept] {
-    const auto& [calls, rep] = *kept;
-    std::string text;
-    {
-      Format::formatter out = Format::formatter::into(text);
-      Format::fprintf(
-          out,
-          "Quorel specification violation in function %s\n@;  @[%a@]@\n"
-          "when executing the following sequence of operations:@\n@;  @[%a@]@.",
-          rep.function_name, pp_terms, rep.terms, pp_trace,
-          std::tuple<const trace&, const std::string&, const std::string&, const expected_result&>(
-              calls, rep.module_name, rep.init_sut_text, rep.expected));
-    }
-    return text;
-  });
+  // Formatted at once, so that an exception raised by a command's or a
+  // result's printer leaves `message` itself (the test then errors with it).
+  std::string text;
+  {
+    Format::formatter out = Format::formatter::into(text);
+    Format::fprintf(
+        out,
+        "Quorel specification violation in function %s\n@;  @[%a@]@\n"
+        "when executing the following sequence of operations:@\n@;  @[%a@]@.",
+        r.function_name, pp_terms, r.terms, pp_trace,
+        std::tuple<const trace&, const std::string&, const std::string&, const expected_result&>(
+            t, r.module_name, r.init_sut_text, r.expected));
+  }
+  QCheck2::Test::fail_reportf(std::move(text));
 }
 
 template <STM::Spec S>
