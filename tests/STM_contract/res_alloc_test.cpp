@@ -3,35 +3,12 @@
 // long-lived combinator value.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "STM/res.h"
-
-namespace {
-thread_local long allocations = 0;
-}
-
-void* operator new(std::size_t n) {
-  ++allocations;
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "support/alloc_count.h"
 
 namespace {
 
-template <class F>
-long allocations_of(F f) {
-  long before = allocations;
-  f();
-  return allocations - before;
-}
+using Support::allocations_of;
 
 TEST(ResAllocation, SmallValuesWithReadyMadePrintersAllocateNothing) {
   EXPECT_EQ(allocations_of([] { STM::res r(STM::unit, Values::unit{}); }), 0);

@@ -6,6 +6,7 @@
 #include "main/locations.h"
 #include "main/spec.h"
 #include "qcheck/failure.h"
+#include "support/golden.h"
 #include "values/result.h"
 #include "vetra_runtime/init.h"
 #include "vetra_runtime_qcheck_stm/dummy.h"
@@ -69,25 +70,8 @@ TEST_F(Message, WorkedExampleLineByLine) {
   const std::string text =
       message_of({{Main::Add_vertex{1}, unit_res()}, {Main::Check_path{1, 2}, not_found_res()}},
                  path_report());
-  EXPECT_EQ(text,
-            "Quorel specification violation in function check_path\n"
-            "\n"
-            "  File \"path\", line 44, characters 26-31:\n"
-            "    false\n"
-            "  \n"
-            "when executing the following sequence of operations:\n"
-            "\n"
-            "  open Path\n"
-            "  let protect f = try Ok (f ()) with e -> Error e\n"
-            "  let sut = empty ()\n"
-            "  let _ = add_vertex 1 sut\n"
-            "  (* returned () *)\n"
-            "  let r = protect (fun () -> check_path 1 2 sut)\n"
-            "  assert (match r with\n"
-            "            | Error (Not_found _) -> true\n"
-            "            | _ -> false)\n"
-            "  (* returned Error (Not_found) *)\n"
-            "  \n");
+  EXPECT_EQ(text, Support::path_violation_message({"add_vertex 1 sut"},
+                                                  "protect (fun () -> check_path 1 2 sut)"));
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 18);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/caught.h"
+
 #include <new>
 #include <stdexcept>
 
@@ -15,16 +17,7 @@ struct Carrier : Exn::exception {
       : exception("Mod.Carrier", {i, std::move(s), x, Exn::other_arg{}}) {}
 };
 
-template <class F>
-Exn::value caught(F f) {
-  try {
-    f();
-  } catch (...) {
-    return Exn::value::current();
-  }
-  ADD_FAILURE() << "nothing was thrown";
-  return Exn::value::of(Exn::Exit{});
-}
+using Support::caught;
 
 TEST(Exn, StandardTextTable) {
   struct row {

@@ -8,6 +8,7 @@
 
 #include "format/fmt.h"
 #include "format/printf.h"
+#include "support/golden.h"
 
 namespace {
 
@@ -196,24 +197,8 @@ const std::vector<step> path_trace{{"add_vertex 1 sut", "()"},
 
 TEST(Layout, ViolationMessageOfEighteenLines) {
   EXPECT_EQ(message({path_term}, path_trace),
-            "Quorel specification violation in function check_path\n"
-            "\n"
-            "  File \"path\", line 44, characters 26-31:\n"
-            "    false\n"
-            "  \n"
-            "when executing the following sequence of operations:\n"
-            "\n"
-            "  open Path\n"
-            "  let protect f = try Ok (f ()) with e -> Error e\n"
-            "  let sut = empty ()\n"
-            "  let _ = add_vertex 1 sut\n"
-            "  (* returned () *)\n"
-            "  let r = protect (fun () -> check_path 1 2 sut)\n"
-            "  assert (match r with\n"
-            "            | Error (Not_found _) -> true\n"
-            "            | _ -> false)\n"
-            "  (* returned Error (Not_found) *)\n"
-            "  \n");
+            Support::path_violation_message({"add_vertex 1 sut"},
+                                            "protect (fun () -> check_path 1 2 sut)"));
 }
 
 TEST(Layout, ViolationMessageWithoutClausesHasOneTwoSpaceLine) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/golden.h"
 #include "support/process.h"
 
 namespace {
@@ -177,29 +178,7 @@ TEST(NarrowProgram, FindsShrinksAndReportsTheViolation) {
     const std::string first_line = m[1];
     const std::string check =
         "protect (fun () -> check_path " + m[5].str() + " " + m[6].str() + " sut)";
-    EXPECT_EQ(m[7].str(),
-              "Quorel specification violation in function check_path\n"
-              "\n"
-              "  File \"path\", line 44, characters 26-31:\n"
-              "    false\n"
-              "  \n"
-              "when executing the following sequence of operations:\n"
-              "\n"
-              "  open Path\n"
-              "  let protect f = try Ok (f ()) with e -> Error e\n"
-              "  let sut = empty ()\n"
-              "  let _ = " +
-                  first_line +
-                  "\n"
-                  "  (* returned () *)\n"
-                  "  let r = " +
-                  check +
-                  "\n"
-                  "  assert (match r with\n"
-                  "            | Error (Not_found _) -> true\n"
-                  "            | _ -> false)\n"
-                  "  (* returned Error (Not_found) *)\n"
-                  "  \n");
+    EXPECT_EQ(m[7].str(), Support::path_violation_message({first_line}, check));
   }
 }
 

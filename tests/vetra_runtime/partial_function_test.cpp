@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/caught.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -18,16 +20,7 @@ std::string message_of(Partial_function p) {
   return Exn::to_string(Exn::value::of(std::move(p)));
 }
 
-template <class F>
-Exn::value caught(F f) {
-  try {
-    f();
-  } catch (...) {
-    return Exn::value::current();
-  }
-  ADD_FAILURE() << "nothing was thrown";
-  return Exn::value::of(Exn::Exit{});
-}
+using Support::caught;
 
 TEST_F(PartialFunction, MessageOfNotFound) {
   const std::string text =
