@@ -1,8 +1,7 @@
 // Faults in the tested code: a specification member or printer that throws
 // at a chosen call, run through the real runner. The runner must report the
-// exception's text (in an error section, except for the lazily built
-// violation message, see `in_deferred_message`), exit with status 1, never
-// crash, and clean up every system under test exactly once.
+// exception's text in an error section, exit with status 1, never crash, and
+// clean up every system under test exactly once.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

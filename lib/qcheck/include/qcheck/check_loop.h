@@ -17,8 +17,7 @@ enum class verdict : unsigned char { pass, fail, discard, error };
 
 /// What a failing run left behind; untouched by passing and discarded runs.
 struct failure_info {
-  /// The user failure, whose message is read only for the report.
-  std::optional<User_fail> user_failure;
+  std::vector<std::string> messages;
   std::optional<Exn::value> exception;
   std::string backtrace;
 };
@@ -34,24 +33,13 @@ verdict run_property(const P& prop, const T& x, failure_info& info) {
     return verdict::discard;
   } catch (const User_fail& e) {
     info = failure_info{};
-    info.user_failure.emplace(e);
+    info.messages.push_back(e.message());
     return verdict::fail;
   } catch (...) {
     info = failure_info{};
     info.exception = Exn::value::current();
     info.backtrace = Backtrace::of_current_exception();
     return verdict::error;
-  }
-}
-
-/// The messages of the report: the user failure's, or none. A message that
-/// cannot be made is replaced by a note.
-inline std::vector<std::string> report_messages(const failure_info& info) {
-  if (!info.user_failure) return {};
-  try {
-    return {info.user_failure->message()};
-  } catch (...) {
-    return {"<message raised " + Exn::to_string(Exn::value::current()) + ">"};
   }
 }
 
@@ -135,8 +123,7 @@ class cell final : public t::cell {
 
     std::int64_t steps = shrink(failing, kind, info, events, notify);
     r.outcome = kind == verdict::fail ? state::failed : state::errored;
-    r.instances.push_back(
-        counter_example{input_text(arb_, *failing), steps, report_messages(info)});
+    r.instances.push_back(counter_example{input_text(arb_, *failing), steps, info.messages});
     r.exception = std::move(info.exception);
     r.backtrace = std::move(info.backtrace);
     return r;
