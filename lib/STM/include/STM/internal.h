@@ -101,6 +101,6 @@ struct Make {
 
 }  // namespace STM::Internal
 
-#include "STM/internal_sequences.h"
 #include "STM/internal_agree.h"
+#include "STM/internal_sequences.h"
 #include "STM/internal_triple.h"
