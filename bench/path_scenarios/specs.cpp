@@ -4,17 +4,6 @@
 #include "util/protect.h"
 
 namespace Bench {
-namespace {
-
-using check_result = Values::result<bool, Exn::value>;
-
-const STM::rtype_show<check_result>& check_path_result() {
-  static const STM::rtype_show<check_result> show = STM::result(STM::bool_, STM::exn);
-  return show;
-}
-
-}  // namespace
-
 QCheck::arbitrary<Main::cmd> arb_cmd(const Main::state& s) {
   return QCheck::make<Main::cmd>(
       [vertices = s.vertices](QCheck::Random_state& st) { return draw_cmd(st, vertices); },
@@ -32,7 +21,7 @@ STM::res Correct::run(const cmd& c, sut& g) {
     return STM::res(STM::unit, Values::unit{});
   }
   const auto& check = std::get<Main::Check_path>(c);
-  return STM::res(check_path_result(),
+  return STM::res(Main::check_path_result(),
                   Util::protect([&] { return check_path(g, check.a, check.b); }));
 }
 
@@ -42,7 +31,7 @@ std::optional<Vetra_runtime_qcheck_stm::report> correct_postcond(const Main::cmd
   const auto* check = std::get_if<Main::Check_path>(&c);
   if (check == nullptr) return std::nullopt;
   const bool expected = model_reaches(s, check->a, check->b);
-  const check_result* outcome = r.get<check_result>(check_path_result());
+  const Main::check_result* outcome = r.get<Main::check_result>(Main::check_path_result());
   if (outcome != nullptr && outcome->is_ok() && outcome->value() == expected) return std::nullopt;
   return Vetra_runtime_qcheck_stm::report{
       "Reach",

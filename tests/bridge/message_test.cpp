@@ -13,21 +13,16 @@
 
 namespace {
 
+using Main::check_result;
 using Main::STMTests;
 using Vetra_runtime_qcheck_stm::expected_result;
 using Vetra_runtime_qcheck_stm::report;
-using check_result = Values::result<bool, Exn::value>;
-
-const STM::rtype_show<check_result>& check_show() {
-  static const STM::rtype_show<check_result> s = STM::result(STM::bool_, STM::exn);
-  return s;
-}
 
 STM::res unit_res() {
   return STM::res(STM::unit, Values::unit{});
 }
 STM::res not_found_res() {
-  return STM::res(check_show(), check_result::error(Exn::value::of(Exn::Not_found{})));
+  return STM::res(Main::check_path_result(), check_result::error(Exn::value::of(Exn::Not_found{})));
 }
 
 report path_report() {

@@ -6,22 +6,10 @@
 #include "vetra_runtime/partial_function.h"
 
 namespace Main {
-namespace {
-
-using check_result = Values::result<bool, Exn::value>;
-
-// Built once: every `Check_path` result shares this witness and printer.
 const STM::rtype_show<check_result>& check_path_result() {
   static const STM::rtype_show<check_result> show = STM::result(STM::bool_, STM::exn);
   return show;
 }
-
-const STM::rtype& check_path_witness() {
-  static const STM::rtype witness(STM::Result, {STM::rtype(STM::Bool), STM::rtype(STM::Exn)});
-  return witness;
-}
-
-}  // namespace
 
 sut init_sut() {
   return Path::empty<std::int64_t>();
@@ -53,7 +41,7 @@ void check_init_state() {}
 std::optional<Vetra_runtime_qcheck_stm::report> vetra_postcond(const cmd& c, const state&,
                                                                const STM::res& r) {
   if (!std::holds_alternative<Check_path>(c)) return std::nullopt;
-  const check_result* outcome = r.get<check_result>(check_path_witness());
+  const check_result* outcome = r.get<check_result>(check_path_result());
   if (outcome == nullptr || outcome->is_ok() || !outcome->error().is<Exn::Not_found>())
     return std::nullopt;
   // The clause attached to `check_path` raising Not_found is the constant

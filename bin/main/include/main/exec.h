@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "STM/res.h"
+#include "STM/rtype_show.h"
 #include "main/model.h"
 #include "path/path.h"
 #include "vetra_runtime_qcheck_stm/report.h"
@@ -13,6 +14,12 @@ namespace Main {
 
 /// The system under test: one graph with integer vertices.
 using sut = Path::t<std::int64_t>;
+
+/// The outcome of a protected `check_path`: its answer or what it raised.
+using check_result = Values::result<bool, Exn::value>;
+/// The witness and printer of every `Check_path` result, built once
+/// (`STM::result STM::bool_ STM::exn`).
+const STM::rtype_show<check_result>& check_path_result();
 
 /// A fresh, empty graph.
 sut init_sut();
