@@ -39,6 +39,13 @@ TEST(Exn, StandardTextTable) {
        "File \"a.ml\", line 10, characters 2-8: Assertion failed"},
       {Exn::value::of(Exn::Undefined_recursive_module("r.ml", 1, 0)),
        "File \"r.ml\", line 1, characters 0-6: Undefined recursive module"},
+      // The file name of a located text is written as it is, never escaped.
+      {Exn::value::of(Exn::Assert_failure("C:\\caf\xc3\xa9\\m.ml", 2, 1)),
+       "File \"C:\\caf\xc3\xa9\\m.ml\", line 2, characters 1-7: Assertion failed"},
+      {Exn::value::of(Exn::Match_failure("a \"b\"\n.ml", 1, 0)),
+       "File \"a \"b\"\n.ml\", line 1, characters 0-5: Pattern matching failed"},
+      {Exn::value::of(Exn::Undefined_recursive_module("\t.ml", 9, 3)),
+       "File \"\t.ml\", line 9, characters 3-9: Undefined recursive module"},
       {Exn::value::of(Timeout{}), "Util.Timeout"},
       {Exn::value::of(Carrier(-42, "x", 1.0)), "Mod.Carrier(-42, \"x\", 1., _)"},
       {Exn::value::of(Carrier(7, "", 0.5)), "Mod.Carrier(7, \"\", 0.5, _)"},

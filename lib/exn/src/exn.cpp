@@ -23,10 +23,13 @@ std::string arg_text(const arg& a) {
   return std::visit(visitor{}, a);
 }
 
+// The file name is written between quotes byte for byte, not as an escaped
+// literal: it is a name for the reader to look up, and escaping its
+// backslashes or non-ASCII bytes would name another file.
 std::string located_text(const located& e, int width, std::string_view what) {
-  return "File " + Text::quote_string(e.file()) + ", line " + std::to_string(e.line()) +
-         ", characters " + std::to_string(e.column()) + "-" + std::to_string(e.column() + width) +
-         ": " + std::string(what);
+  return "File \"" + e.file() + "\", line " + std::to_string(e.line()) + ", characters " +
+         std::to_string(e.column()) + "-" + std::to_string(e.column() + width) + ": " +
+         std::string(what);
 }
 
 }  // namespace
