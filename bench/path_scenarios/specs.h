@@ -16,10 +16,10 @@ namespace Bench {
 /// The commands of `draw_cmd` in the model state `s`, printed by `show_cmd`.
 QCheck::arbitrary<Main::cmd> arb_cmd(const Main::state& s);
 
-/// The Path test of the program, commands drawn by `Bench::arb_cmd`.
+/// The Path test of the program, commands drawn by `Bench::arb_cmd`, which
+/// reads the state (the program's declaration that its arbitrary ignores the
+/// state names `Main::Spec` alone, so it does not reach this type).
 struct Buggy : Main::Spec {
-  /// Unlike the program's, this arbitrary reads the state.
-  static constexpr bool arb_cmd_ignores_state = false;
   static QCheck::arbitrary<cmd> arb_cmd(const state& s) { return Bench::arb_cmd(s); }
 };
 

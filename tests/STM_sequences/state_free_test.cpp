@@ -1,11 +1,14 @@
-// Drawing sequences for a specification whose arb_cmd ignores the state:
-// the same sequences, without stepping the model.
+// Drawing sequences for a specification that declares that its arb_cmd
+// ignores the state: the same sequences, without stepping the model; and a
+// specification derived from a declaring one, which draws state by state
+// unless it declares it itself.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "STM/declarations.h"
 #include "STM/internal.h"
 #include "STM/rtype_show.h"
 #include "qcheck/gen.h"
@@ -37,9 +40,32 @@ struct Stepping {
   static STM::res run(const cmd&, sut&) { return STM::res(STM::unit, Values::unit{}); }
   static bool postcond(const cmd&, const state&, const STM::res&) { return true; }
 };
-struct Free : Stepping {
-  static constexpr bool arb_cmd_ignores_state = true;
+struct Free : Stepping {};
+
+// Derived from the declaring `Free`: commands drawn from `state .. state + 9`.
+struct Reads_state : Free {
+  static QCheck::arbitrary<cmd> arb_cmd(const state& s) {
+    return QCheck::make<cmd>(QCheck::Gen::int_range(s, s + 9),
+                             [](const cmd& c) { return std::to_string(c); });
+  }
 };
+// The same arbitrary, in a lineage that never declared anything.
+struct Reads_state_plain : Stepping {
+  static QCheck::arbitrary<cmd> arb_cmd(const state& s) { return Reads_state::arb_cmd(s); }
+};
+// Derived from `Free` with its state-free arbitrary, without and with a
+// declaration of its own.
+struct Free_child : Free {};
+struct Free_child_declared : Free {};
+
+}  // namespace
+
+template <>
+inline constexpr bool STM::arb_cmd_ignores_state<Free> = true;
+template <>
+inline constexpr bool STM::arb_cmd_ignores_state<Free_child_declared> = true;
+
+namespace {
 
 template <class S>
 std::vector<std::vector<std::int64_t>> draw(int lists, int& steps) {
@@ -63,6 +89,29 @@ TEST(StateFreeArbitrary, SameSequencesWithoutTheModel) {
   for (const auto& l : by_states) expected += l.empty() ? 0 : static_cast<int>(l.size()) - 1;
   EXPECT_EQ(stepped, expected);
   EXPECT_GT(stepped, 0);
+}
+
+TEST(StateFreeArbitrary, DerivedSpecificationsDrawStateByState) {
+  int plain = 0, derived = 0;
+  const auto by_states = draw<Reads_state_plain>(40, plain);
+  const auto drawn = draw<Reads_state>(40, derived);
+  EXPECT_EQ(drawn, by_states);
+  EXPECT_EQ(derived, plain);
+  // Drawn from the initial state alone, every command would be below 10.
+  bool beyond_initial = false;
+  for (const auto& l : drawn)
+    for (std::int64_t c : l) beyond_initial = beyond_initial || c > 9;
+  EXPECT_TRUE(beyond_initial);
+}
+
+TEST(StateFreeArbitrary, OnlyTheDeclaredTypeSkipsTheModel) {
+  int stepped = 0, child = 0, declared = 0;
+  const auto by_states = draw<Stepping>(40, stepped);
+  EXPECT_EQ(draw<Free_child>(40, child), by_states);
+  EXPECT_EQ(draw<Free_child_declared>(40, declared), by_states);
+  EXPECT_EQ(child, stepped);
+  EXPECT_GT(child, 0);
+  EXPECT_EQ(declared, 0);
 }
 
 TEST(StateFreeArbitrary, ValidityStillStepsTheModel) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "STM/declarations.h"
 #include "STM/spec.h"
 #include "main/cmd.h"
 #include "main/exec.h"
@@ -16,8 +17,6 @@ struct Spec {
   using cmd = Main::cmd;
   using state = Main::state;
   using sut = Main::sut;
-  /// `Main::arb_cmd` ignores the state: sequences are drawn without the model.
-  static constexpr bool arb_cmd_ignores_state = true;
 
   static std::string show_cmd(const cmd& c) { return Main::show_cmd(c); }
   static const state& init_state() { return Main::init_state(); }
@@ -32,6 +31,14 @@ struct Spec {
   static STM::res run(const cmd& c, sut& g) { return Main::run(c, g); }
 };
 static_assert(STM::Spec<Spec>);
+
+}  // namespace Main
+
+/// `Main::arb_cmd` ignores the state: sequences are drawn without the model.
+template <>
+inline constexpr bool STM::arb_cmd_ignores_state<Main::Spec> = true;
+
+namespace Main {
 
 /// The bridge applied to the Path specification.
 using STMTests = Vetra_runtime_qcheck_stm::Make<Spec>;

@@ -1,5 +1,5 @@
 // Optional declarations a specification makes about itself, read by the
-// engine to choose how it generates, searches and shrinks.
+// engine to choose how it generates and searches.
 //
 // Each declaration is a variable template specialised for one specification
 // type, at namespace scope after the specification:
@@ -20,15 +20,41 @@ namespace STM {
 /// Declares that `S::arb_cmd` gives the same arbitrary in every state. The
 /// engine then draws command sequences without stepping the model over them:
 /// the same draws and sequences, without the `next_state` calls that only
-/// served to reach the states.
+/// served to reach the states. Without it each command is drawn from the
+/// arbitrary of the state the commands before it reach.
 template <class S>
 inline constexpr bool arb_cmd_ignores_state = false;
 
 /// Declares that two model states equal under `==` (or equivalent under `<`)
 /// behave alike in `precond`, `postcond` and `next_state`. The interleaving
-/// searches may then remember positions already settled with an equal state
-/// and skip them. Without it every interleaving is searched.
+/// searches then remember positions already settled with some state and
+/// skip a position reached again with an equal one, which makes commuting
+/// commands cheap to search. Without it every interleaving is walked. A
+/// state whose `==` ignores something these functions read breaks the
+/// promise, and the searches may then answer as for the state they
+/// remembered.
 template <class S>
 inline constexpr bool equal_states_behave_alike = false;
+
+/// Declares a bound on the length of the command sequences the engine draws
+/// (`Internal::Make<S>::arb_cmds`, and so every test built on it). 0, the
+/// default, is no bound: the length is the size `QCheck::Gen::nat` draws. A
+/// bound m > 0 keeps that draw and takes it modulo m + 1, so every length
+/// from 0 to m stays reachable and short sequences stay the most frequent.
+template <class S>
+inline constexpr std::int64_t max_cmds = 0;
+
+namespace detail {
+/// The drawn length `n` under the bound `max_cmds<S>`.
+template <class S>
+constexpr std::int64_t bounded_length(std::int64_t n) noexcept {
+  static_assert(max_cmds<S> >= 0, "STM::max_cmds must not be negative");
+  if constexpr (max_cmds<S> == 0) {
+    return n;
+  } else {
+    return n % (max_cmds<S> + 1);
+  }
+}
+}  // namespace detail
 
 }  // namespace STM

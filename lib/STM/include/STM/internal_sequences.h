@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "STM/declarations.h"
 #include "STM/internal.h"
 #include "util/vertical.h"
 
@@ -28,16 +29,6 @@ typename S::state next_or_same(const typename S::cmd& c, const typename S::state
     return S::next_state(c, s);
   } catch (...) {
     return s;
-  }
-}
-
-/// Whether `S` declares that its `arb_cmd` does not depend on the state.
-template <class S>
-constexpr bool arb_cmd_ignores_state() {
-  if constexpr (requires { S::arb_cmd_ignores_state; }) {
-    return static_cast<bool>(S::arb_cmd_ignores_state);
-  } else {
-    return false;
   }
 }
 
@@ -110,7 +101,7 @@ QCheck::arbitrary<typename Make<S>::cmd_list> Make<S>::arb_cmds(const state& s) 
   // arbitrary then costs no copy per command.
   QCheck::Gen::gen<cmd_list> gen = [s, size = QCheck::Gen::nat()](QCheck::Random_state& st) {
     const std::int64_t n = size(st);
-    if constexpr (detail::arb_cmd_ignores_state<S>()) {
+    if constexpr (STM::arb_cmd_ignores_state<S>) {
       // Every state gives the same arbitrary: `s` stands for all of them.
       cmd_list out;
       if (n <= 0) return out;

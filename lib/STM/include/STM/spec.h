@@ -6,6 +6,7 @@
 #include <concepts>
 #include <string>
 
+#include "STM/declarations.h"
 #include "STM/res.h"
 #include "qcheck/arbitrary.h"
 
@@ -41,12 +42,16 @@ namespace STM {
 /// Return types need only convert to the ones shown; `arb_cmd` may return a
 /// reference to a long-lived arbitrary, which the engine then does not copy.
 ///
-/// Optional: `static constexpr bool arb_cmd_ignores_state = true;` declares
-/// that `arb_cmd` gives the same arbitrary in every state. The engine then
-/// draws command sequences without stepping the model over them: the same
-/// draws and sequences, without the `next_state` calls that only served to
-/// reach the states. A specification derived from one that declares it
-/// inherits the declaration, so one that reads the state sets it to false.
+/// Optional declarations about the specification (whether `arb_cmd` reads
+/// the state, whether equal states behave alike) are specialisations of the
+/// variable templates of "STM/declarations.h" for exactly this type, so a
+/// specification derived from a declaring one does not inherit them:
+///
+///   template <>
+///   inline constexpr bool STM::arb_cmd_ignores_state<My_spec> = true;
+///
+/// declares that `arb_cmd` gives the same arbitrary in every state; the
+/// engine then draws command sequences without stepping the model over them.
 template <class S>
 concept Spec = std::copy_constructible<typename S::cmd> &&
     std::copy_constructible<typename S::state> && requires {
