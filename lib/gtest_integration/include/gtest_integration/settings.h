@@ -1,0 +1,33 @@
+// The settings of a run inside GoogleTest, read once from the environment:
+//
+//   STM_GTEST_SEED     the seed of every test (a native integer); unset: one
+//                      seed drawn for the process, 0 .. 2^29-1
+//   STM_GTEST_LONG     "1" runs each test in long mode (its count times
+//                      QCHECK_LONG_FACTOR); "0" or unset: normal mode
+//   STM_GTEST_VERBOSE  "1" prints the seed and the counts of every test,
+//                      passed or not, on standard output; "0" or unset: quiet
+//
+// Any other value is an error that fails every test using the settings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Gtest_integration {
+
+struct settings {
+  std::int64_t seed = 0;
+  bool long_mode = false;
+  bool verbose = false;
+  /// Why the environment could not be read; empty when it could.
+  std::string error;
+};
+
+/// The settings of this process: read from the environment on the first call.
+const settings& current_settings();
+
+/// The settings that `lookup` (a variable's value, or null when unset) gives;
+/// `draw_seed` is called only when STM_GTEST_SEED is unset.
+settings read_settings(const char* (*lookup)(const char* name), std::int64_t (*draw_seed)());
+
+}  // namespace Gtest_integration

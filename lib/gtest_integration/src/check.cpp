@@ -1,0 +1,47 @@
+#include "gtest_integration/check.h"
+
+#include <cstdio>
+#include <string>
+
+#include "gtest_integration/settings.h"
+#include "qcheck/random.h"
+#include "qcheck/runner.h"
+#include "replay.h"
+
+namespace Gtest_integration {
+namespace {
+
+// One line of counts per test, in verbose mode only.
+void print_counts(const settings& s, const QCheck::Test::t& test, const QCheck::Test::result& r) {
+  const std::string line = "[ STM      ] " + test.name() + ": seed " + std::to_string(s.seed) +
+                           ", generated " + std::to_string(r.generated) + ", passed " +
+                           std::to_string(r.passed) + ", discarded " + std::to_string(r.discarded) +
+                           ", failed " + std::to_string(r.failed) + ", errored " +
+                           std::to_string(r.errored) + "\n";
+  std::fputs(line.c_str(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+::testing::AssertionResult passes(const char* /*expression*/, const QCheck::Test::t& test) {
+  const settings& s = current_settings();
+  if (!s.error.empty()) return ::testing::AssertionFailure() << s.error;
+
+  // Every test starts from the seed itself, as under the console runner, so
+  // that one test replays alone with the same draws.
+  QCheck::Random_state st = QCheck::Random_state::make(s.seed);
+  const QCheck::Test::result r = QCheck::Test::check(test, st, s.long_mode);
+  const std::string sections = QCheck_base_runner::outcome_text(test.name(), r);
+  if (s.verbose) {
+    print_counts(s, test, r);
+    if (r.outcome == QCheck::Test::state::success) std::fputs(sections.c_str(), stdout);
+  }
+  if (r.outcome == QCheck::Test::state::success) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "random seed: " << s.seed << "\n"
+         << sections << "\nreplay with: "
+         << replay_line(s, test.long_factor(), this_program(), current_test_filter()) << "\n";
+}
+
+}  // namespace Gtest_integration

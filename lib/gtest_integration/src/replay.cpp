@@ -1,0 +1,42 @@
+#include "replay.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+namespace Gtest_integration {
+
+std::string shell_word(const std::string& text) {
+  const bool literal = !text.empty() && text.find_first_not_of(
+                                            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                            "0123456789_-+=./:,@%") == std::string::npos;
+  if (literal) return text;
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string replay_line(const settings& s, std::int64_t long_factor, const std::string& program,
+                        const std::string& filter) {
+  std::string line = "STM_GTEST_SEED=" + std::to_string(s.seed) + " ";
+  if (s.long_mode) {
+    line += "STM_GTEST_LONG=1 QCHECK_LONG_FACTOR=" + std::to_string(long_factor) + " ";
+  }
+  return line + shell_word(program) + " " + shell_word("--gtest_filter=" + filter);
+}
+
+std::string this_program() {
+  std::error_code failed;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", failed);
+  return failed ? std::string(program_invocation_name) : exe.string();
+}
+
+std::string current_test_filter() {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (info == nullptr) return "*";
+  return std::string(info->test_suite_name()) + "." + info->name();
+}
+
+}  // namespace Gtest_integration

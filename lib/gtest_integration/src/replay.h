@@ -1,0 +1,28 @@
+// The command line that reruns one GoogleTest test as it ran.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "gtest_integration/settings.h"
+
+namespace Gtest_integration {
+
+/// `text` as one shell word: bare when it holds only characters that the
+/// shell takes literally, else in single quotes.
+std::string shell_word(const std::string& text);
+
+/// "STM_GTEST_SEED=<seed> [STM_GTEST_LONG=1 QCHECK_LONG_FACTOR=<f>]
+/// <program> --gtest_filter=<filter>": the long factor (the one the test was
+/// made with) matters only in long mode.
+std::string replay_line(const settings& s, std::int64_t long_factor, const std::string& program,
+                        const std::string& filter);
+
+/// The file of the running program (/proc/self/exe), or its argv[0] when
+/// that link cannot be read.
+std::string this_program();
+
+/// "<suite>.<name>" of the running GoogleTest test, or "*" outside one.
+std::string current_test_filter();
+
+}  // namespace Gtest_integration
