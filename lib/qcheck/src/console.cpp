@@ -59,48 +59,47 @@ void header(std::FILE* out, int w) {
   flush(out);
 }
 
-void sections(std::FILE* out, bool colors, const std::string& name, const QCheck::Test::result& r) {
+std::string sections_text(bool colors, const std::string& name, const QCheck::Test::result& r) {
   using QCheck::Test::state;
+  std::string text;
   auto messages = [&](const QCheck::Test::counter_example& c) {
     if (c.messages.empty()) return;
-    put(out, "\n+++ " + styled(colors, colour::blue, "Messages") + " " + repeat('+', 68) +
-                 "\n\nMessages for test " + name + ":\n\n");
-    flush(out);
-    for (const std::string& m : c.messages) {
-      put(out, m + "\n");
-      flush(out);
-    }
+    text += "\n+++ " + styled(colors, colour::blue, "Messages") + " " + repeat('+', 68) +
+            "\n\nMessages for test " + name + ":\n\n";
+    for (const std::string& m : c.messages) text += m + "\n";
   };
   switch (r.outcome) {
     case state::success:
       for (const std::string& warning : r.warnings) {
-        put(out, "\n!!! " + styled(colors, colour::yellow, "Warning") + " " + repeat('!', 68) +
-                     "\n\nWarning for test " + name + ":\n\n" + warning);
-        flush(out);
+        text += "\n!!! " + styled(colors, colour::yellow, "Warning") + " " + repeat('!', 68) +
+                "\n\nWarning for test " + name + ":\n\n" + warning;
       }
       break;
     case state::failed:
       for (const QCheck::Test::counter_example& c : r.instances) {
-        put(out,
-            "\n--- " + styled(colors, colour::red, "Failure") + " " + repeat('-', 68) + "\n\n");
-        put(out, "Test " + name + " failed (" + std::to_string(c.shrink_steps) +
-                     " shrink steps):\n\n" + c.text + "\n");
-        flush(out);
+        text += "\n--- " + styled(colors, colour::red, "Failure") + " " + repeat('-', 68) + "\n\n";
+        text += "Test " + name + " failed (" + std::to_string(c.shrink_steps) +
+                " shrink steps):\n\n" + c.text + "\n";
         messages(c);
       }
       break;
     case state::errored:
       for (const QCheck::Test::counter_example& c : r.instances) {
-        put(out, "\n=== " + styled(colors, colour::red, "Error") + " " + repeat('=', 70) + "\n\n");
-        put(out, "Test " + name + " errored on (" + std::to_string(c.shrink_steps) +
-                     " shrink steps):\n\n" + c.text + "\n\nexception " +
-                     (r.exception ? Exn::to_string(*r.exception) : std::string()) + "\n" +
-                     r.backtrace + "\n");
-        flush(out);
+        text += "\n=== " + styled(colors, colour::red, "Error") + " " + repeat('=', 70) + "\n\n";
+        text += "Test " + name + " errored on (" + std::to_string(c.shrink_steps) +
+                " shrink steps):\n\n" + c.text + "\n\nexception " +
+                (r.exception ? Exn::to_string(*r.exception) : std::string()) + "\n" + r.backtrace +
+                "\n";
         messages(c);
       }
       break;
   }
+  return text;
+}
+
+void sections(std::FILE* out, bool colors, const std::string& name, const QCheck::Test::result& r) {
+  put(out, sections_text(colors, name, r));
+  flush(out);
 }
 
 void summary(std::FILE* out, bool colors, std::int64_t warnings, std::int64_t failed,

@@ -26,6 +26,8 @@ void seed_line(std::FILE* out, bool colors, std::int64_t seed);
 /// The verbose header; `w` is the width of each counter field.
 void header(std::FILE* out, int w);
 /// The outcome sections of one test (failures, error, messages, warnings).
+std::string sections_text(bool colors, const std::string& name, const QCheck::Test::result& r);
+/// Writes `sections_text` to `out` and flushes.
 void sections(std::FILE* out, bool colors, const std::string& name, const QCheck::Test::result& r);
 /// The separator, the warnings count and the summary line.
 void summary(std::FILE* out, bool colors, std::int64_t warnings, std::int64_t failed,

@@ -75,6 +75,10 @@ double message_interval() noexcept {
   return interval_seconds;
 }
 
+std::string outcome_text(const std::string& name, const QCheck::Test::result& r) {
+  return Console::sections_text(false, name, r);
+}
+
 int run_main(const std::function<void()>& body) {
   try {
     body();

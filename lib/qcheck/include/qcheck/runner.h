@@ -63,6 +63,12 @@ struct cli_args {
 /// errored, else 1.
 int run_tests(const std::vector<QCheck::Test::t>& tests, const cli_args& args);
 
+/// The outcome sections of the result `r` of the test `name`, exactly as the
+/// console prints them without colours: a failure section per counter-example
+/// (with its messages section), an error section, or the warning sections of
+/// a passed test; "" for a passed test without warnings.
+std::string outcome_text(const std::string& name, const QCheck::Test::result& r);
+
 /// The process-wide seed cell: -1 until a seed is given.
 std::int64_t seed() noexcept;
 void set_seed(std::int64_t s) noexcept;
