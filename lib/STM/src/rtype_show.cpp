@@ -2,9 +2,16 @@
 // constant-initialised: they can be used from any other initialisation.
 #include "STM/rtype_show.h"
 
+#include "exn/exn.h"
 #include "text/text.h"
 
 namespace STM {
+
+void detail::show_node_base::no_equality() const {
+  throw ::Exn::Invalid_argument("STM.res: values of witness " + describe(type()) +
+                                " have no equality");
+}
+
 namespace {
 
 std::string show_unit(const Values::unit&) {

@@ -100,7 +100,7 @@ QCheck::arbitrary<typename Make<S>::cmd_list> Make<S>::arb_cmds(const state& s) 
   // directly: a specification that hands out a reference to a long-lived
   // arbitrary then costs no copy per command.
   QCheck::Gen::gen<cmd_list> gen = [s, size = QCheck::Gen::nat()](QCheck::Random_state& st) {
-    const std::int64_t n = size(st);
+    const std::int64_t n = STM::detail::bounded_length<S>(size(st));
     if constexpr (STM::arb_cmd_ignores_state<S>) {
       // Every state gives the same arbitrary: `s` stands for all of them.
       cmd_list out;

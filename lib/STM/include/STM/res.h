@@ -2,6 +2,7 @@
 // engine can show any result and a postcondition can recover the value.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -48,6 +49,14 @@ class res {
   /// The text of the value by its printer (see `show_res`).
   friend std::string show_res(const res& r) { return r.show_->show_erased(r.value()); }
 
+  /// Same witness and equal values by the value type's `==`; results of
+  /// different witnesses are unequal. Equal witnesses over values packed as
+  /// different C++ types, or over a type without `==`, give
+  /// `Exn::Invalid_argument`: the comparison has no answer. (`value` below
+  /// refuses such a type at compile time, so a postcondition written as
+  /// `r == STM::value(...)` never reaches the second case.)
+  friend bool operator==(const res& a, const res& b);
+
  private:
   static constexpr std::size_t inline_size = 16;
   template <class T>
@@ -69,6 +78,13 @@ class res {
 
 /// Applies r's printer to r's value; never looks at the witness.
 std::string show_res(const res& r);
+
+/// The result `v` described by `s`, to compare with what a command returned:
+/// `r == STM::value(STM::int_, n)`. `T` must have `==`.
+template <std::equality_comparable T>
+res value(const rtype_show<T>& s, std::type_identity_t<T> v) {
+  return res(s, std::move(v));
+}
 
 // ---------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // results, lists, arrays and sequences.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -111,11 +112,17 @@ class show_node_base {
   const rtype& type() const noexcept { return type_; }
   /// Shows the value at `v`, which must be of the node's value type.
   virtual std::string show_erased(const void* v) const = 0;
+  /// Whether the node's value type has `==`.
+  virtual bool has_equality() const noexcept = 0;
+  /// `==` on the values at `a` and `b`, both of the node's value type;
+  /// `Exn::Invalid_argument` when that type has no `==`.
+  virtual bool equal_erased(const void* a, const void* b) const = 0;
 
  protected:
   constexpr explicit show_node_base(const rtype_case& c) : type_(c) {}
   explicit show_node_base(rtype t) : type_(std::move(t)) {}
   ~show_node_base() = default;
+  [[noreturn]] void no_equality() const;
 
  private:
   rtype type_;
@@ -126,6 +133,14 @@ class show_node : public show_node_base {
  public:
   virtual std::string show(const T& v) const = 0;
   std::string show_erased(const void* v) const final { return show(*static_cast<const T*>(v)); }
+  bool has_equality() const noexcept final { return std::equality_comparable<T>; }
+  bool equal_erased(const void* a, const void* b) const final {
+    if constexpr (std::equality_comparable<T>) {
+      return *static_cast<const T*>(a) == *static_cast<const T*>(b);
+    } else {
+      no_equality();
+    }
+  }
 
  protected:
   using show_node_base::show_node_base;

@@ -1,0 +1,65 @@
+// Ready arbitraries for the arguments of commands: integers in a range,
+// short printable strings and an element of a list, each with a printer and
+// a shrinker that moves towards the simplest value.
+#pragma once
+
+#include <algorithm>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "qcheck/arbitrary.h"
+#include "qcheck/gen.h"
+#include "qcheck/iter.h"
+#include "qcheck/print.h"
+#include "qcheck/shrink.h"
+
+namespace STM::Arb {
+
+/// Integers uniform over lo .. hi inclusive (`Exn::Invalid_argument` when
+/// lo > hi), printed in decimal. A value shrinks towards the origin of the
+/// range, 0 when the range holds it and otherwise the bound nearer to 0:
+/// first the origin, then halfway to it, a quarter of the way, ..., up to the
+/// neighbour one step nearer. Every candidate lies in the range.
+QCheck::arbitrary<std::int64_t> int_range(std::int64_t lo, std::int64_t hi);
+
+/// The candidates of `int_range`'s shrinker for `x` towards `origin`.
+QCheck::Iter::iter<std::int64_t> shrink_towards(std::int64_t origin, std::int64_t x);
+
+/// Strings of 0 .. max_length characters (`Exn::Invalid_argument` when
+/// max_length < 0), the length uniform, each character uniform over the
+/// printable ASCII ' ' .. '~'; printed quoted and escaped. A string shrinks
+/// by removing characters (the empty string first, then shorter strings as
+/// command lists shrink), then by replacing one character at a time with 'a'.
+QCheck::arbitrary<std::string> small_string(std::int64_t max_length = 8);
+
+/// The candidates of `small_string`'s shrinker for `s`.
+QCheck::Iter::iter<std::string> shrink_small_string(const std::string& s);
+
+/// One of `xs`, uniform (`Exn::Invalid_argument` when `xs` is empty),
+/// printed by `print`. A value shrinks to the elements before its first
+/// occurrence in `xs`: the first element, then halfway back, ..., up to the
+/// element just before it. The first element has no candidates.
+template <std::equality_comparable T>
+QCheck::arbitrary<T> element_of(std::vector<T> xs, QCheck::Print::printer<T> print);
+
+// ---------------------------------------------------------------------------
+
+template <std::equality_comparable T>
+QCheck::arbitrary<T> element_of(std::vector<T> xs, QCheck::Print::printer<T> print) {
+  QCheck::Gen::gen<T> gen = QCheck::Gen::oneofl(xs);
+  QCheck::Shrink::shrinker<T> shrink = [xs = std::move(xs)](const T& x) -> QCheck::Iter::iter<T> {
+    const auto at = std::find(xs.begin(), xs.end(), x);
+    if (at == xs.end()) return QCheck::Iter::empty<T>();
+    const auto index = static_cast<std::int64_t>(at - xs.begin());
+    return QCheck::Iter::map(
+        [xs](const std::int64_t& i) { return xs[static_cast<std::size_t>(i)]; },
+        shrink_towards(0, index));
+  };
+  return QCheck::make<T>(std::move(gen), std::move(print), std::move(shrink));
+}
+
+}  // namespace STM::Arb
