@@ -1,16 +1,63 @@
 // The searches over the interleavings of two lists after a prefix:
-// all_interleavings_ok (preconditions) and check_obs (observed results).
+// all_interleavings_ok (preconditions) and check_obs (observed results),
+// plain and with remembered states for a specification that declares that
+// equal states behave alike.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "STM/declarations.h"
 #include "STM/internal.h"
 #include "counter_spec.h"
 #include "exn/exn.h"
 #include "qcheck/gen.h"
 #include "qcheck/random.h"
+
+namespace {
+
+// The counter, declared to have states that behave alike when equal (true:
+// everything it does is a function of the counter's value).
+struct careful_alike : Counter::careful {};
+
+// Commands are numbers; the state is the sum of the commands done and the
+// last one, but == and the order look at the sum alone. Command 4 may not
+// come straight after 1, and its observed result must be the command done
+// just before it: conditions on what == ignores.
+struct coarse {
+  std::int64_t sum = 0, last = 0;
+  friend bool operator==(const coarse& x, const coarse& y) { return x.sum == y.sum; }
+  friend auto operator<=>(const coarse& x, const coarse& y) { return x.sum <=> y.sum; }
+};
+struct coarse_spec {
+  using cmd = std::int64_t;
+  using state = coarse;
+  struct sut {};
+  static QCheck::arbitrary<cmd> arb_cmd(const state&) {
+    return QCheck::make<cmd>(QCheck::Gen::int_range(1, 4));
+  }
+  static state init_state() { return {}; }
+  static std::string show_cmd(const cmd& c) { return std::to_string(c); }
+  static state next_state(const cmd& c, const state& s) { return {s.sum + c, c}; }
+  static sut init_sut() { return {}; }
+  static void cleanup(sut&) {}
+  static bool precond(const cmd& c, const state& s) { return c != 4 || s.last != 1; }
+  static STM::res run(const cmd& c, sut&) { return STM::res(STM::int_, c); }
+  static bool postcond(const cmd& c, const state& s, const STM::res& r) {
+    const std::int64_t* got = r.get<std::int64_t>(STM::int_);
+    return c != 4 || (got != nullptr && *got == s.last);
+  }
+};
+// The same model, declared (wrongly) to have states that behave alike.
+struct coarse_alike : coarse_spec {};
+
+}  // namespace
+
+template <>
+inline constexpr bool STM::equal_states_behave_alike<careful_alike> = true;
+template <>
+inline constexpr bool STM::equal_states_behave_alike<coarse_alike> = true;
 
 namespace {
 
@@ -161,10 +208,11 @@ bool reference_all(const list& l, std::size_t i, const list& r, std::size_t j, s
 }
 
 // Random lists of adds, reads and needs (no throwing steps), and the same
-// searches with a state the engine can remember (std::int64_t) and one it
-// cannot (opaque): all three agree.
+// searches plain, with states remembered under the declaration, and with a
+// state the engine could not remember anyway (opaque): all agree.
 TEST_F(Interleavings, SearchesAgreeWithTheirDefinition) {
   namespace Gen = QCheck::Gen;
+  using A = STM::Internal::Make<careful_alike>;
   using O = STM::Internal::Make<opaque_spec>;
   Gen::gen<cmd> one = Gen::frequency<cmd>({{3, Gen::map(add, Gen::int_range(-1, 2))},
                                            {3, Gen::map(need, Gen::int_range(-1, 3))},
@@ -186,8 +234,10 @@ TEST_F(Interleavings, SearchesAgreeWithTheirDefinition) {
     explained += want_obs;
     all_ok += want_all;
     ASSERT_EQ(M::check_obs({}, ol, orr, 0), want_obs) << round;
+    ASSERT_EQ(A::check_obs({}, ol, orr, 0), want_obs) << round;
     ASSERT_EQ(O::check_obs({}, ol, orr, opaque{0}), want_obs) << round;
     ASSERT_EQ(M::all_interleavings_ok({}, l, r, 0), want_all) << round;
+    ASSERT_EQ(A::all_interleavings_ok({}, l, r, 0), want_all) << round;
     ASSERT_EQ(O::all_interleavings_ok({}, l, r, opaque{0}), want_all) << round;
   }
   // Both answers occur often enough for the comparison to mean something.
@@ -197,17 +247,57 @@ TEST_F(Interleavings, SearchesAgreeWithTheirDefinition) {
   EXPECT_LT(all_ok, 380);
 }
 
+// After [1] and [2] on either side, (1, 1) is reached with sum 3 twice: last
+// 2 (left first), then last 1. Only 2 1 4 3 puts 4 straight after 1, so it
+// is the one interleaving that breaks a precondition and the one that
+// explains a 4 that read 1. The plain search walks it; the declared one
+// skips it as equal to the position already settled with last 2.
+TEST_F(Interleavings, CoarseEqualityAnswersOnlyUnderTheDeclaration) {
+  using P = STM::Internal::Make<coarse_spec>;
+  using D = STM::Internal::Make<coarse_alike>;
+  const std::vector<std::int64_t> left = {1, 3}, right = {2, 4};
+  auto observed = [](const std::vector<std::int64_t>& cs, std::int64_t read_by_4) {
+    std::vector<P::observed> out;
+    for (std::int64_t c : cs) out.emplace_back(c, STM::res(STM::int_, c == 4 ? read_by_4 : c));
+    return out;
+  };
+  const auto oleft = observed(left, 0), oright = observed(right, 1);
+  EXPECT_FALSE(P::all_interleavings_ok({}, left, right, coarse{}));
+  EXPECT_TRUE(P::check_obs({}, oleft, oright, coarse{}));
+  // Declared, the promise is broken, and the answers are those of the
+  // remembered state.
+  EXPECT_TRUE(D::all_interleavings_ok({}, left, right, coarse{}));
+  EXPECT_FALSE(D::check_obs({}, oleft, oright, coarse{}));
+}
+
 // Twelve commuting adds on each side: C(24, 12) = 2,704,156 interleavings,
-// of which none explains the final read. Remembering the states met at each
-// position keeps the search to a few hundred steps.
-TEST_F(Interleavings, CommutingCommandsAreSearchedOnce) {
+// of which none explains the final read. With the declaration, remembering
+// the states met at each position keeps the search to a few hundred steps.
+TEST_F(Interleavings, CommutingCommandsAreSearchedOnceWhenDeclared) {
+  using A = STM::Internal::Make<careful_alike>;
   obs_list l(12, obs(add(1))), r(12, obs(add(1)));
   r.push_back(obs(get(), 0));
-  EXPECT_FALSE(M::check_obs({}, l, r, 0));
+  EXPECT_FALSE(A::check_obs({}, l, r, 0));
   EXPECT_LT(counted.postcond, 1000);
   reset_counts();
-  EXPECT_TRUE(M::all_interleavings_ok({}, list(12, add(1)), list(12, need(0)), 0));
+  EXPECT_TRUE(A::all_interleavings_ok({}, list(12, add(1)), list(12, need(0)), 0));
   EXPECT_LT(counted.precond, 1000);
+}
+
+// Without the declaration a state the engine could remember is searched as
+// one it cannot: the same calls, every interleaving walked.
+TEST_F(Interleavings, PlainSearchRemembersNothing) {
+  using A = STM::Internal::Make<careful_alike>;
+  using O = STM::Internal::Make<opaque_spec>;
+  const list l(4, add(1)), r(4, need(0));
+  EXPECT_TRUE(O::all_interleavings_ok({}, l, r, opaque{0}));
+  const int opaque_calls = counted.precond;
+  reset_counts();
+  EXPECT_TRUE(M::all_interleavings_ok({}, l, r, 0));
+  EXPECT_EQ(counted.precond, opaque_calls);
+  reset_counts();
+  EXPECT_TRUE(A::all_interleavings_ok({}, l, r, 0));
+  EXPECT_LT(counted.precond, opaque_calls);
 }
 
 TEST_F(Interleavings, LongListsNeedNoDeepRecursion) {

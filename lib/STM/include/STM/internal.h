@@ -59,7 +59,8 @@ struct Make {
   static std::optional<std::vector<observed>> check_disagree(const state& s, sut& sut,
                                                              const cmd_list& cmds);
   /// Whether some interleaving of `left` and `right` after `prefix` explains
-  /// the observed results; depth-first, preferring the left list.
+  /// the observed results; depth-first, preferring the left list. Every
+  /// interleaving is tried unless `S` declares `equal_states_behave_alike`.
   static bool check_obs(const std::vector<observed>& prefix, const std::vector<observed>& left,
                         const std::vector<observed>& right, const state& s);
   /// Command sequences from `s` whose length is drawn by `size_gen`.
@@ -68,7 +69,7 @@ struct Make {
   /// `arb_triple` with `arb_cmd` for the three lists.
   static QCheck::arbitrary<triple> arb_cmds_triple(std::int64_t seq_len, std::int64_t par_len);
   /// Whether every interleaving of `left` and `right` after `prefix`
-  /// respects the preconditions from `s`.
+  /// respects the preconditions from `s`; searched as `check_obs` is.
   static bool all_interleavings_ok(const cmd_list& prefix, const cmd_list& left,
                                    const cmd_list& right, const state& s);
   /// Candidates for a triple, each filtered by `all_interleavings_ok`.

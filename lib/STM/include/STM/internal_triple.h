@@ -5,12 +5,12 @@
 //
 // The two searches walk the grid of positions (i, j): i commands of the left
 // list and j of the right one done. They go depth first, left before right,
-// with an explicit stack, so long lists need no deep recursion. When the
-// model state can be hashed or ordered, a position reached again with an
-// equal state is not searched again: its outcome is already known. That
-// relies on `precond`, `postcond` and `next_state` being functions of their
-// arguments, with states equal under == behaving alike; it changes how often
-// the specification is called, never the answer nor which exception leaves.
+// with an explicit stack, so long lists need no deep recursion. By default
+// every interleaving is walked, since a state's == may ignore something
+// `precond`, `postcond` or `next_state` read. A specification that declares
+// `STM::equal_states_behave_alike` lets the searches skip a position reached
+// again with a state equal to one already searched from there: its outcome
+// is known, and commuting commands no longer cost every interleaving.
 #pragma once
 
 #include <concepts>
@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "STM/declarations.h"
 #include "STM/internal.h"
 #include "STM/internal_sequences.h"
 #include "util/vertical.h"
@@ -103,6 +104,13 @@ class settled_states {
   set_type set_;
 };
 
+/// Stands for `settled_states` in a search that remembers nothing.
+template <class State>
+struct no_settled_states {
+  static constexpr bool contains(std::size_t, std::size_t, const State&) { return false; }
+  static constexpr void insert(std::size_t, std::size_t, const State&) {}
+};
+
 enum class side : unsigned char { left, right };
 
 /// What a grid search looks for.
@@ -118,8 +126,10 @@ enum class goal : unsigned char {
 /// right list of `m` elements from the state `start`, the left element tried
 /// before the right one at every position. `step(side, k, s)` takes element
 /// k of that side in state s: the state after it, or nothing when the
-/// element is rejected there. Exceptions from `step` leave the search.
-template <class State, class Step>
+/// element is rejected there. Exceptions from `step` leave the search. With
+/// `Remember`, a position reached again with a state equal to one already
+/// searched from there to the end is skipped.
+template <bool Remember, class State, class Step>
 bool search_interleavings(std::size_t n, std::size_t m, State start, const Step& step, goal g) {
   struct frame {
     std::size_t i, j;
@@ -127,7 +137,7 @@ bool search_interleavings(std::size_t n, std::size_t m, State start, const Step&
     unsigned char tried;  // 0: none, 1: the left element, 2: both
   };
   const bool every = g == goal::every_path;
-  settled_states<State> settled;
+  std::conditional_t<Remember, settled_states<State>, no_settled_states<State>> settled;
   std::vector<frame> stack;
   stack.reserve(n + m + 1);
   stack.push_back(frame{0, 0, std::move(start), 0});
@@ -175,8 +185,8 @@ bool Make<S>::all_interleavings_ok(const cmd_list& prefix, const cmd_list& left,
     if (!S::precond(c, st)) return std::nullopt;
     return detail::next_or_same<S>(c, st);
   };
-  return detail::search_interleavings<state>(left.size(), right.size(), std::move(current), step,
-                                             detail::goal::every_path);
+  return detail::search_interleavings<STM::equal_states_behave_alike<S>>(
+      left.size(), right.size(), std::move(current), step, detail::goal::every_path);
 }
 
 template <Spec S>
@@ -192,8 +202,8 @@ bool Make<S>::check_obs(const std::vector<observed>& prefix, const std::vector<o
     if (!S::postcond(c, st, r)) return std::nullopt;
     return S::next_state(c, st);
   };
-  return detail::search_interleavings<state>(left.size(), right.size(), std::move(current), step,
-                                             detail::goal::some_path);
+  return detail::search_interleavings<STM::equal_states_behave_alike<S>>(
+      left.size(), right.size(), std::move(current), step, detail::goal::some_path);
 }
 
 template <Spec S>

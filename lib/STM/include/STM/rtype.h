@@ -49,7 +49,8 @@ class rtype_case {
   std::size_t arity_;
 };
 
-/// The engine's cases, in the order in which they are listed and named.
+/// The engine's cases: the plain types, then those that wrap argument
+/// witnesses.
 inline constexpr rtype_case Unit{"STM.Unit", 0};
 inline constexpr rtype_case Bool{"STM.Bool", 0};
 inline constexpr rtype_case Char{"STM.Char", 0};
