@@ -3,17 +3,18 @@
 // PLXUTILS_TRUNCATE (the truncation limit) and the two integer-literal
 // parsers behind them. The input, up to its first NUL, is the variable's
 // text; each parser must give its documented outcome for it.
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
 
 #include "exn/exn.h"
 #include "int_literal.h"
 #include "qcheck/runner.h"
+#include "qcheck/settings.h"
 #include "qcheck/test.h"
 #include "text/text.h"
 #include "util/pp.h"
@@ -25,13 +26,12 @@ namespace {
   std::abort();
 }
 
-// A decimal number as the C library reads one, with nothing before or after.
+// A decimal number: sign, digits with an optional fraction, an optional
+// exponent, nothing before or after; read by an independent pattern.
 std::optional<double> decimal_number(const std::string& text) {
-  if (text.empty() || text[0] == ' ' || (text[0] >= '\t' && text[0] <= '\r')) return std::nullopt;
-  char* end = nullptr;
-  const double x = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size()) return std::nullopt;
-  return x;
+  static const std::regex decimal(R"([+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?)");
+  if (!std::regex_match(text, decimal)) return std::nullopt;
+  return std::strtod(text.c_str(), nullptr);
 }
 
 void message_interval(const std::string& text) {
@@ -50,7 +50,7 @@ void message_interval(const std::string& text) {
   }
   if (!x || *x < 0) fail("accepted a bad interval", text);
   const double got = QCheck_base_runner::message_interval();
-  if (!(got == *x || (std::isnan(got) && std::isnan(*x)))) fail("wrong interval", text);
+  if (got != *x) fail("wrong interval", text);
   if (QCheck_base_runner::seed() != -1) fail("seed cell not reset", text);
 }
 
@@ -59,7 +59,7 @@ void long_factor(const std::string& text) {
   const std::optional<std::int64_t> n = Fuzz::native_literal(text);
   std::int64_t factor;
   try {
-    factor = QCheck::Test::long_factor_from_env();
+    factor = QCheck::Settings::long_factor();
   } catch (const Exn::Failure& e) {
     if (n || e.message() != "int_of_string") fail("wrong conversion failure", text);
     return;

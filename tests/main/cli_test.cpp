@@ -142,6 +142,10 @@ TEST(MainProgram, BadEnvironmentIsAFatalStartupError) {
       {"QCHECK_MSG_INTERVAL=-1",
        "Fatal error: exception Invalid_argument(\"QCHECK_MSG_INTERVAL must be >= 0 but value is "
        "-1.\")\n"},
+      {"QCHECK_MSG_INTERVAL=nan",
+       "Fatal error: exception Invalid_argument(\"QCHECK_MSG_INTERVAL must be a float\")\n"},
+      {"QCHECK_MSG_INTERVAL=-0x10",
+       "Fatal error: exception Invalid_argument(\"QCHECK_MSG_INTERVAL must be a float\")\n"},
       {"QCHECK_LONG_FACTOR=x", "Fatal error: exception Failure(\"int_of_string\")\n"},
   };
   for (const row& r : rows) {

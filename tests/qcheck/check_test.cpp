@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "qcheck/settings.h"
 #include "qcheck/test.h"
 
 namespace {
@@ -308,6 +309,44 @@ TEST(ParseInt, NativeIntegerSyntax) {
       {"1.0", std::nullopt},
   };
   for (const row& r : rows) EXPECT_EQ(QT::parse_int(r.text), r.value) << r.text;
+}
+
+TEST(ParseDecimal, OnlyTheDecimalForms) {
+  struct row {
+    const char* text;
+    std::optional<double> value;
+  };
+  const std::vector<row> rows = {
+      {"0", 0.0},
+      {"0.25", 0.25},
+      {"-1", -1.0},
+      {"+2", 2.0},
+      {"1.", 1.0},
+      {".5", 0.5},
+      {"1e3", 1000.0},
+      {"2.5E-1", 0.25},
+      {"1e+2", 100.0},
+      {"-0", -0.0},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {".", std::nullopt},
+      {"e3", std::nullopt},
+      {"1e", std::nullopt},
+      {"1e+", std::nullopt},
+      {" 1", std::nullopt},
+      {"1 ", std::nullopt},
+      {"1..2", std::nullopt},
+      {"abc", std::nullopt},
+      {"nan", std::nullopt},
+      {"-nan", std::nullopt},
+      {"inf", std::nullopt},
+      {"infinity", std::nullopt},
+      {"0x10", std::nullopt},
+      {"-0x10", std::nullopt},
+      {"0x1p-3", std::nullopt},
+      {"1_000", std::nullopt},
+  };
+  for (const row& r : rows) EXPECT_EQ(QCheck::Settings::parse_decimal(r.text), r.value) << r.text;
 }
 
 TEST(CheckExn, ThrowsForFailures) {

@@ -257,15 +257,25 @@ TEST(RunnerEnvironment, StartUpFailuresExitTwo) {
     std::string env;
     std::string line;
   };
+  const std::string not_a_float =
+      "Fatal error: exception Invalid_argument(\"QCHECK_MSG_INTERVAL must be a float\")\n";
   const std::vector<fault> faults = {
-      {"QCHECK_MSG_INTERVAL=abc",
-       "Fatal error: exception Invalid_argument(\"QCHECK_MSG_INTERVAL must be a float\")\n"},
+      {"QCHECK_MSG_INTERVAL=abc", not_a_float},
       {"QCHECK_MSG_INTERVAL=-1",
        "Fatal error: exception Invalid_argument(\"QCHECK_MSG_INTERVAL must be >= 0 but value is "
        "-1.\")\n"},
       {"QCHECK_MSG_INTERVAL=-0.25",
        "Fatal error: exception Invalid_argument(\"QCHECK_MSG_INTERVAL must be >= 0 but value is "
        "-0.25\")\n"},
+      // Only decimal forms are numbers: no hexadecimal, infinity or nan.
+      {"QCHECK_MSG_INTERVAL=nan", not_a_float},
+      {"QCHECK_MSG_INTERVAL=-nan", not_a_float},
+      {"QCHECK_MSG_INTERVAL=inf", not_a_float},
+      {"QCHECK_MSG_INTERVAL=infinity", not_a_float},
+      {"QCHECK_MSG_INTERVAL=0x10", not_a_float},
+      {"QCHECK_MSG_INTERVAL=-0x10", not_a_float},
+      {"QCHECK_MSG_INTERVAL=0x1p-3", not_a_float},
+      {"QCHECK_MSG_INTERVAL= 1", not_a_float},
       {"QCHECK_LONG_FACTOR=x", "Fatal error: exception Failure(\"int_of_string\")\n"},
       {"QCHECK_LONG_FACTOR=-3",
        "Fatal error: exception Invalid_argument(\"QCHECK_LONG_FACTOR must be >= 0 but value is "
@@ -276,6 +286,16 @@ TEST(RunnerEnvironment, StartUpFailuresExitTwo) {
     EXPECT_EQ(r.err, f.line) << f.env;
     EXPECT_EQ(r.out, "") << f.env;  // stopped before the seed line
     EXPECT_EQ(r.exit_status, 2) << f.env;
+  }
+}
+
+TEST(RunnerEnvironment, DecimalIntervalsAccepted) {
+  for (const char* value : {"0", "1.", ".5", "+2", "2.5e-1", "1E+1", "-0"}) {
+    const Support::outcome r =
+        demo({"--no-colors", "-s", "1"},
+             {"QCHECK_DEMO_ONLY=passing", std::string("QCHECK_MSG_INTERVAL=") + value});
+    EXPECT_EQ(r.err, "") << value;
+    EXPECT_EQ(r.exit_status, 0) << value;
   }
 }
 

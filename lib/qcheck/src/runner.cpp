@@ -1,14 +1,12 @@
 #include "qcheck/runner.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
-#include <string_view>
 
 #include "cli.h"
 #include "console.h"
 #include "qcheck/backtrace.h"
-#include "text/text.h"
+#include "qcheck/settings.h"
 
 namespace QCheck_base_runner {
 namespace {
@@ -16,24 +14,6 @@ namespace {
 // The process-wide settings of the runner, written at start-up only.
 std::int64_t seed_cell = -1;
 double interval_seconds = 0.1;
-
-double interval_from_env() {
-  const char* value = std::getenv("QCHECK_MSG_INTERVAL");
-  if (value == nullptr) return 0.1;
-  // The whole value must be a decimal number: no blanks around, nothing after.
-  const std::string_view text = value;
-  const bool blank = text.empty() || std::isspace(static_cast<unsigned char>(text.front()));
-  char* end = nullptr;
-  const double x = blank ? 0.0 : std::strtod(value, &end);
-  if (blank || end != value + text.size()) {
-    throw Exn::Invalid_argument("QCHECK_MSG_INTERVAL must be a float");
-  }
-  if (x < 0) {
-    throw Exn::Invalid_argument("QCHECK_MSG_INTERVAL must be >= 0 but value is " +
-                                Text::float_text(x));
-  }
-  return x;
-}
 
 [[noreturn]] void exit_with(int status) {
   std::fflush(stdout);
@@ -61,7 +41,7 @@ bool logs_shrinking(const cli_args& args, const std::string& name) {
 }  // namespace
 
 void initialise() {
-  interval_seconds = interval_from_env();
+  interval_seconds = QCheck::Settings::message_interval();
   seed_cell = -1;
 }
 

@@ -1,7 +1,6 @@
 #include "qcheck/test.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "text/text.h"
 
@@ -22,18 +21,6 @@ std::string lines(const std::vector<std::string>& texts) {
 }
 
 }  // namespace
-
-std::int64_t long_factor_from_env() {
-  const char* value = std::getenv("QCHECK_LONG_FACTOR");
-  if (value == nullptr) return 1;
-  const std::optional<std::int64_t> factor = parse_int(value);
-  if (!factor) throw Exn::Failure("int_of_string");
-  if (*factor < 0) {
-    throw Exn::Invalid_argument("QCHECK_LONG_FACTOR must be >= 0 but value is " +
-                                std::to_string(*factor));
-  }
-  return *factor;
-}
 
 result check(const t& test, Random_state& st, bool long_mode, listener* events) {
   const std::int64_t count = test.expected_count(long_mode);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "qcheck/backtrace.h"
+#include "qcheck/settings.h"
 #include "qcheck/test.h"
 
 namespace QCheck::Test::detail {
@@ -192,7 +193,7 @@ namespace QCheck::Test {
 template <class T, class P>
 t make(std::int64_t count, std::string name, arbitrary<T> arb, P prop) {
   if (count < 0) throw Exn::Invalid_argument("Test.make: count must be >= 0");
-  const std::int64_t factor = long_factor_from_env();
+  const std::int64_t factor = Settings::long_factor();
   return t(std::move(name), count, factor,
            std::make_shared<const detail::cell<T, P>>(std::move(arb), std::move(prop)));
 }

@@ -35,12 +35,13 @@ class Random_state {
   /// rejection of the biased low products: one word per draw, more only in
   /// the rare rejected case.
   std::uint64_t below(std::uint64_t n) noexcept {
-    unsigned __int128 m = static_cast<unsigned __int128>(next_u64()) * n;
+    // __extension__: the 128-bit product is a compiler extension (no -Wpedantic warning).
+    __extension__ unsigned __int128 m = static_cast<unsigned __int128>(next_u64()) * n;
     std::uint64_t low = static_cast<std::uint64_t>(m);
     if (low < n) {
       const std::uint64_t threshold = (0 - n) % n;
       while (low < threshold) {
-        m = static_cast<unsigned __int128>(next_u64()) * n;
+        m = __extension__ static_cast<unsigned __int128>(next_u64()) * n;
         low = static_cast<std::uint64_t>(m);
       }
     }

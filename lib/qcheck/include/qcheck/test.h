@@ -164,8 +164,6 @@ struct Test_error : Exn::exception {
 /// or Test_error unless it passed.
 void check_exn(const t& test, std::optional<std::int64_t> seed = std::nullopt);
 
-/// The long factor from QCHECK_LONG_FACTOR, with the failures of `make`.
-std::int64_t long_factor_from_env();
 /// The native integer that `text` denotes (decimal, or 0x/0o/0b prefixed,
 /// optional sign, '_' between digits), or nothing.
 std::optional<std::int64_t> parse_int(std::string_view text);

@@ -1,0 +1,32 @@
+// The environment variables of the library, each read in one place only:
+// QCHECK_LONG_FACTOR when a test is made (`QCheck::Test::make`), and
+// QCHECK_MSG_INTERVAL by the console runner's start-up. Nothing else in the
+// library reads the environment; the runner passes what it read down with
+// the command line's settings.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace QCheck::Settings {
+
+/// The long factor from QCHECK_LONG_FACTOR, 1 when unset. A value that is not
+/// an integer throws Exn::Failure("int_of_string"); a negative one throws
+/// Invalid_argument("QCHECK_LONG_FACTOR must be >= 0 but value is <n>").
+std::int64_t long_factor();
+
+/// The minimum number of seconds between two progress lines, from
+/// QCHECK_MSG_INTERVAL, 0.1 when unset. A value that is not a decimal number
+/// throws Invalid_argument("QCHECK_MSG_INTERVAL must be a float"); a negative
+/// one throws Invalid_argument("QCHECK_MSG_INTERVAL must be >= 0 but value
+/// is <x>") with x as `Text::float_text` prints it (-1.).
+double message_interval();
+
+/// The number that `text` writes in decimal, or nothing: an optional sign,
+/// then digits with an optional fraction ("1", "1.", "1.5", ".5"), then an
+/// optional exponent ("e-3", "E+2"); nothing before or after. Hexadecimal
+/// forms, "inf" and "nan" are not decimal numbers.
+std::optional<double> parse_decimal(std::string_view text);
+
+}  // namespace QCheck::Settings

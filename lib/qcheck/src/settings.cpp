@@ -1,0 +1,71 @@
+#include "qcheck/settings.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "exn/exn.h"
+#include "qcheck/test.h"
+#include "text/text.h"
+
+namespace QCheck::Settings {
+namespace {
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Advances `i` past a run of digits; whether there was one.
+bool digits(std::string_view text, std::size_t& i) {
+  const std::size_t from = i;
+  while (i < text.size() && is_digit(text[i])) ++i;
+  return i > from;
+}
+
+}  // namespace
+
+std::optional<double> parse_decimal(std::string_view text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  bool mantissa = digits(text, i);
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    mantissa = digits(text, i) || mantissa;
+  }
+  if (!mantissa) return std::nullopt;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (!digits(text, i)) return std::nullopt;
+  }
+  if (i != text.size()) return std::nullopt;
+  // The checked text holds only the decimal forms, which strtod reads alike
+  // in every locale that keeps '.' as the decimal point (the C locale here).
+  const std::string copy(text);
+  return std::strtod(copy.c_str(), nullptr);
+}
+
+std::int64_t long_factor() {
+  const char* value = std::getenv("QCHECK_LONG_FACTOR");
+  if (value == nullptr) return 1;
+  const std::optional<std::int64_t> factor = QCheck::Test::parse_int(value);
+  if (!factor) throw Exn::Failure("int_of_string");
+  if (*factor < 0) {
+    throw Exn::Invalid_argument("QCHECK_LONG_FACTOR must be >= 0 but value is " +
+                                std::to_string(*factor));
+  }
+  return *factor;
+}
+
+double message_interval() {
+  const char* value = std::getenv("QCHECK_MSG_INTERVAL");
+  if (value == nullptr) return 0.1;
+  const std::optional<double> x = parse_decimal(value);
+  if (!x) throw Exn::Invalid_argument("QCHECK_MSG_INTERVAL must be a float");
+  if (*x < 0) {
+    throw Exn::Invalid_argument("QCHECK_MSG_INTERVAL must be >= 0 but value is " +
+                                Text::float_text(*x));
+  }
+  return *x;
+}
+
+}  // namespace QCheck::Settings
