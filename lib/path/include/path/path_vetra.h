@@ -16,6 +16,8 @@
  * function of this interface belongs to the caller and is released with
  * the matching _free function (freeing a null handle does nothing). A
  * function that returns a handle returns null when memory runs out.
+ * Freeing a graph or a handle never needs memory, and running out of memory
+ * never ends the process, on any thread and at any call.
  *
  * A graph and its handles may be used by one thread at a time; handles to
  * lists of one graph may be freed from any thread. */

@@ -14,14 +14,18 @@ namespace Plist {
 /// freed, reused by its next allocations of that size. A thread keeps at most
 /// `limit` blocks and hands them all back when it ends; a block may be freed
 /// by another thread than the one that allocated it. Builds with the address
-/// sanitizer bypass the cache, so that every use after free is still caught.
+/// sanitizer bypass the cache, so that every use after free is still caught,
+/// and so do builds that define PLIST_NO_BLOCK_CACHE: code loaded as a
+/// plug-in, whose thread-local data the C library allocates on first use and
+/// aborts the process when it cannot.
 template <std::size_t Size, std::size_t Align>
 class block_cache {
  public:
   static constexpr std::size_t limit = std::size_t{1} << 15;
-  /// Whether freed blocks are kept (false under the address sanitizer).
+  /// Whether freed blocks are kept (false under the address sanitizer and
+  /// with PLIST_NO_BLOCK_CACHE).
   static constexpr bool caches =
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(PLIST_NO_BLOCK_CACHE) || defined(__SANITIZE_ADDRESS__)
       false;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
