@@ -61,7 +61,7 @@ const char* const not_found_assertion =
     "            | Error (Not_found _) -> true\n"
     "            | _ -> false)\n";
 
-TEST_F(Message, WorkedExampleLineByLine) {
+TEST_F(Message, CheckPathNotFoundAfterOneVertexGivesTheWholeMessage) {
   const std::string text =
       message_of({{Main::Add_vertex{1}, unit_res()}, {Main::Check_path{1, 2}, not_found_res()}},
                  path_report());

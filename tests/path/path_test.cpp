@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@ struct graph_case {
   std::vector<int> vertices;
   Edges edges;
 };
+
+// Without it GoogleTest prints a case as its raw bytes, which read the
+// uninitialised padding of the `std::function`.
+void PrintTo(const graph_case& c, std::ostream* os) {
+  *os << c.name << ": vertices " << testing::PrintToString(c.vertices) << ", edges "
+      << testing::PrintToString(c.edges);
+}
 
 class PathCases : public testing::TestWithParam<graph_case> {};
 
