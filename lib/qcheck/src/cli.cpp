@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -52,7 +53,7 @@ const option options[] = {
      [](cli_args& a, const std::string& file, std::int64_t) { open_shrink_log(a, file); }},
     {"--debug-shrink-list", kind::text, " filter test to debug shrinking on",
      [](cli_args& a, const std::string& name, std::int64_t) {
-       a.debug_shrink_list.insert(a.debug_shrink_list.begin(), name);
+       a.debug_shrink_list.push_back(name);  // reversed once the parse ends
      }},
 };
 
@@ -128,6 +129,9 @@ std::variant<cli_args, help, bad> parse(int argc, char** argv) {
     }
     o->apply(args, value, number);
   }
+  // Each use adds its name in front: appended while parsing (inserting at the
+  // front would make many uses quadratic), then turned round once.
+  std::reverse(args.debug_shrink_list.begin(), args.debug_shrink_list.end());
   return args;
 }
 
