@@ -1,0 +1,165 @@
+// The integration as a user sees it: a GoogleTest program (fixture_tests.cpp)
+// run as a child process, its failure texts, its replay lines run again, and
+// the silence of its passing tests.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+
+namespace {
+
+using Support::outcome;
+
+const std::string fixture = FIXTURE_PROGRAM;
+
+outcome run_fixture(const std::string& filter, std::vector<std::string> env = {}) {
+  // Settings of the caller's environment do not leak into the runs.
+  env.insert(env.begin(),
+             {"STM_GTEST_SEED", "STM_GTEST_LONG", "STM_GTEST_VERBOSE", "QCHECK_LONG_FACTOR"});
+  return Support::run_program({fixture, "--gtest_filter=" + filter, "--gtest_color=no"}, env);
+}
+
+// What GoogleTest printed between the start and the end line of `test`.
+std::string block_of(const std::string& out, const std::string& test) {
+  const std::string start = "[ RUN      ] " + test + "\n";
+  const std::size_t from = out.find(start);
+  if (from == std::string::npos) return "<" + test + " did not run>";
+  const std::size_t body = from + start.size();
+  const std::size_t to = std::min(out.find("[       OK ] " + test + " (", body),
+                                  out.find("[  FAILED  ] " + test + " (", body));
+  return to == std::string::npos ? "<" + test + " did not end>" : out.substr(body, to - body);
+}
+
+// The text of the first failure of `test`: what follows "file:line: Failure".
+std::string failure_of(const std::string& out, const std::string& test) {
+  const std::string block = block_of(out, test);
+  const std::size_t at = block.find(": Failure\n");
+  return at == std::string::npos ? "<no failure>" : block.substr(at + 10);
+}
+
+std::string replay_of(const std::string& failure) {
+  std::smatch m;
+  if (!std::regex_search(failure, m, std::regex("\nreplay with: ([^\n]*)\n"))) return "";
+  return m[1];
+}
+
+TEST(GtestIntegration, AFailureShowsTheSeedTheSectionsAndTheReplayLine) {
+  const outcome o = run_fixture("Fixture.ShrinksToTheBound", {"STM_GTEST_SEED=7"});
+  EXPECT_EQ(o.exit_status, 1);
+  EXPECT_EQ(failure_of(o.out, "Fixture.ShrinksToTheBound"),
+            "random seed: 7\n"
+            "\n"
+            "--- Failure --------------------------------------------------------------------\n"
+            "\n"
+            "Test below 500 failed (4 shrink steps):\n"
+            "\n"
+            "500\n"
+            "\n"
+            "replay with: STM_GTEST_SEED=7 " +
+                fixture + " --gtest_filter=Fixture.ShrinksToTheBound\n\n")
+      << o.out;
+}
+
+TEST(GtestIntegration, TheMessagesOfAFailureAreShownWhole) {
+  const outcome o =
+      run_fixture("Fixture.ReportsTheMessage:Fixture.AgreementFails", {"STM_GTEST_SEED=7"});
+  const std::string message = failure_of(o.out, "Fixture.ReportsTheMessage");
+  EXPECT_NE(message.find("Test fails with a message failed (1 shrink steps):\n\n0\n\n"
+                         "+++ Messages " +
+                         std::string(68, '+') +
+                         "\n\n"
+                         "Messages for test fails with a message:\n\nno 0\n\nreplay with: "),
+            std::string::npos)
+      << message;
+
+  // The bridge's violation message, with its reproduction program.
+  const std::string agreement = failure_of(o.out, "Fixture.AgreementFails");
+  EXPECT_NE(agreement.find("Messages for test Counter tests:\n\n"
+                           "Quorel specification violation in function get\n\n"
+                           "  File \"counter\", line 7, characters 4-15:\n    result = n\n"),
+            std::string::npos)
+      << agreement;
+  EXPECT_NE(agreement.find("  let r = get sut\n  assert (r = 4)\n  (* returned 5 *)\n"),
+            std::string::npos)
+      << agreement;
+}
+
+TEST(GtestIntegration, AnErrorShowsItsException) {
+  const outcome o = run_fixture("Fixture.Errors", {"STM_GTEST_SEED=7"});
+  const std::string error = failure_of(o.out, "Fixture.Errors");
+  EXPECT_EQ(error.substr(0, error.find("replay with: ")),
+            "random seed: 7\n\n=== Error " + std::string(70, '=') +
+                "\n\nTest raises errored on (1 shrink steps):\n\n0\n\n"
+                "exception Failure(\"boom\")\n\n\n")
+      << o.out;
+}
+
+TEST(GtestIntegration, TheReplayLineReproducesTheCounterExample) {
+  // No seed given: the program draws one, and its replay line must find the
+  // same (unshrunk, so seed-dependent) counter-example again, alone.
+  for (const std::string test : {"Fixture.SeedDecides", "Fixture.AgreementFails"}) {
+    const outcome first = run_fixture("Fixture.*");
+    const std::string failure = failure_of(first.out, test);
+    const std::string replay = replay_of(failure);
+    ASSERT_NE(replay, "") << first.out;
+    EXPECT_NE(replay.find("--gtest_filter=" + test), std::string::npos) << replay;
+
+    const outcome again =
+        Support::run_program({"/bin/sh", "-c", replay}, {"STM_GTEST_SEED", "STM_GTEST_LONG"});
+    EXPECT_EQ(again.exit_status, 1);
+    EXPECT_NE(again.out.find("1 FAILED TEST"), std::string::npos) << again.out;
+    EXPECT_EQ(failure_of(again.out, test), failure);
+  }
+}
+
+TEST(GtestIntegration, LongModeIsPartOfTheReplayLine) {
+  const outcome o = run_fixture("Fixture.SeedDecides",
+                                {"STM_GTEST_SEED=7", "STM_GTEST_LONG=1", "QCHECK_LONG_FACTOR=3"});
+  const std::string replay = replay_of(failure_of(o.out, "Fixture.SeedDecides"));
+  EXPECT_EQ(replay, "STM_GTEST_SEED=7 STM_GTEST_LONG=1 QCHECK_LONG_FACTOR=3 " + fixture +
+                        " --gtest_filter=Fixture.SeedDecides");
+}
+
+TEST(GtestIntegration, APassingTestPrintsNothingExtra) {
+  const outcome o = run_fixture("Fixture.Plain:Fixture.Passes", {"STM_GTEST_SEED=7"});
+  EXPECT_EQ(o.exit_status, 0) << o.out;
+  EXPECT_EQ(block_of(o.out, "Fixture.Passes"), "");
+  EXPECT_EQ(block_of(o.out, "Fixture.Plain"), "");
+  EXPECT_EQ(o.err, "");
+}
+
+TEST(GtestIntegration, VerboseModePrintsTheCountsOfEveryTest) {
+  const outcome o = run_fixture("Fixture.Passes", {"STM_GTEST_SEED=7", "STM_GTEST_VERBOSE=1",
+                                                   "STM_GTEST_LONG=1", "QCHECK_LONG_FACTOR=2"});
+  EXPECT_EQ(o.exit_status, 0) << o.out;
+  EXPECT_EQ(block_of(o.out, "Fixture.Passes"),
+            "[ STM      ] below 1001: seed 7, generated 2000, passed 2000, discarded 0, failed 0, "
+            "errored 0\n");
+}
+
+TEST(GtestIntegration, AssertFormEndsTheTestFunction) {
+  const outcome o = run_fixture("Fixture.AssertStopsTheTest", {"STM_GTEST_SEED=7"});
+  const std::string block = block_of(o.out, "Fixture.AssertStopsTheTest");
+  EXPECT_NE(block.find("Test below 500 failed"), std::string::npos) << block;
+  EXPECT_EQ(block.find("not reached"), std::string::npos) << block;
+}
+
+TEST(GtestIntegration, ABadSettingFailsTheTestWithItsReason) {
+  const outcome o = run_fixture("Fixture.Passes", {"STM_GTEST_SEED=abc"});
+  EXPECT_EQ(o.exit_status, 1);
+  EXPECT_EQ(failure_of(o.out, "Fixture.Passes"),
+            "STM_GTEST_SEED must be an integer but value is \"abc\"\n");
+}
+
+TEST(GtestIntegration, TestsAreListedWithoutRunningAnything) {
+  // ctest discovery lists the tests; listing must neither run nor fail them.
+  const outcome o = Support::run_program({fixture, "--gtest_list_tests"}, {"STM_GTEST_SEED=abc"});
+  EXPECT_EQ(o.exit_status, 0);
+  EXPECT_NE(o.out.find("Fixture.\n  Plain\n  Passes\n"), std::string::npos) << o.out;
+  EXPECT_EQ(o.out.find("seed"), std::string::npos) << o.out;
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// Tests that pass, fail and error through the integration. Not registered
+// with ctest: console_test.cpp runs this program and reads what it prints.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "STM/arbitraries.h"
+#include "STM/rtype_show.h"
+#include "exn/exn.h"
+#include "gtest_integration/check.h"
+#include "qcheck/failure.h"
+#include "qcheck/gen.h"
+#include "qcheck/test.h"
+#include "vetra_runtime/init.h"
+#include "vetra_runtime_qcheck_stm/vetra_runtime_qcheck_stm.h"
+
+namespace {
+
+QCheck::Test::t below(std::int64_t bound) {
+  return QCheck::Test::make(1000, "below " + std::to_string(bound), STM::Arb::int_range(0, 1000),
+                            [bound](const std::int64_t& x) { return x < bound; });
+}
+
+// No shrinker: the counter-example is whatever the seed drew first.
+QCheck::Test::t not_three_mod_seven() {
+  QCheck::arbitrary<std::int64_t> arb = QCheck::make<std::int64_t>(
+      QCheck::Gen::int_range(0, 1000000), [](const std::int64_t& x) { return std::to_string(x); });
+  return QCheck::Test::make(1000, "not 3 mod 7", arb,
+                            [](const std::int64_t& x) { return x % 7 != 3; });
+}
+
+// A counter that adds 2 instead of 1 on its fourth increment.
+struct Counter_spec {
+  struct incr {};
+  struct get {};
+  using cmd = std::variant<incr, get>;
+  using state = std::int64_t;
+  struct counter {
+    std::int64_t n = 0;
+  };
+  using sut = std::unique_ptr<counter>;
+
+  static QCheck::arbitrary<cmd> arb_cmd(const state&) {
+    return QCheck::make<cmd>(QCheck::Gen::oneofl<cmd>({incr{}, get{}}), show_cmd);
+  }
+  static state init_state() { return 0; }
+  static std::string show_cmd(const cmd& c) {
+    return std::holds_alternative<incr>(c) ? "incr sut" : "get sut";
+  }
+  static state next_state(const cmd& c, const state& n) {
+    return std::holds_alternative<incr>(c) ? n + 1 : n;
+  }
+  static sut init_sut() { return std::make_unique<counter>(); }
+  static void cleanup(sut&) {}
+  static bool precond(const cmd&, const state&) { return true; }
+  static STM::res run(const cmd& c, sut& s) {
+    if (std::holds_alternative<get>(c)) return STM::res(STM::int_, s->n);
+    s->n += s->n == 3 ? 2 : 1;
+    return STM::res(STM::unit, Values::unit{});
+  }
+  static bool postcond(const cmd&, const state&, const STM::res&) { return true; }
+};
+
+std::optional<Vetra_runtime_qcheck_stm::report> check_get(const Counter_spec::cmd& c,
+                                                          const Counter_spec::state& n,
+                                                          const STM::res& r) {
+  const std::int64_t* v = r.get<std::int64_t>(STM::int_);
+  if (std::holds_alternative<Counter_spec::incr>(c) || (v != nullptr && *v == n)) {
+    return std::nullopt;
+  }
+  return Vetra_runtime_qcheck_stm::report{
+      "Counter",
+      "make ()",
+      Vetra_runtime_qcheck_stm::expected_result::value(STM::res(STM::int_, n)),
+      "get",
+      {{"result = n", {{"counter", 7, 100, 104}, {"counter", 7, 100, 115}}}}};
+}
+
+TEST(Fixture, Plain) {
+  SUCCEED();
+}
+
+TEST(Fixture, Passes) {
+  STM_EXPECT_PASSES(below(1001));
+}
+
+TEST(Fixture, ShrinksToTheBound) {
+  STM_EXPECT_PASSES(below(500));
+}
+
+TEST(Fixture, SeedDecides) {
+  STM_EXPECT_PASSES(not_three_mod_seven());
+}
+
+TEST(Fixture, ReportsTheMessage) {
+  STM_EXPECT_PASSES(QCheck::Test::make(10, "fails with a message", STM::Arb::int_range(0, 9),
+                                       [](const std::int64_t& x) -> bool {
+                                         QCheck2::Test::fail_reportf("no " + std::to_string(x));
+                                       }));
+}
+
+TEST(Fixture, AgreementFails) {
+  Vetra_runtime::initialise();
+  using Tests = Vetra_runtime_qcheck_stm::Make<Counter_spec>;
+  STM_EXPECT_PASSES(Tests::agree_test(
+      1000, "Counter tests", [] {}, check_get));
+}
+
+TEST(Fixture, Errors) {
+  STM_EXPECT_PASSES(
+      QCheck::Test::make(10, "raises", STM::Arb::int_range(0, 9),
+                         [](const std::int64_t&) -> bool { throw Exn::Failure("boom"); }));
+}
+
+TEST(Fixture, AssertStopsTheTest) {
+  STM_ASSERT_PASSES(below(500));
+  ADD_FAILURE() << "not reached";
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// Reading the integration's settings from the environment.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "gtest_integration/settings.h"
+
+namespace {
+
+std::map<std::string, std::string> environment;
+
+const char* lookup(const char* name) {
+  auto it = environment.find(name);
+  return it == environment.end() ? nullptr : it->second.c_str();
+}
+std::int64_t drawn_seed() {
+  return 4242;
+}
+
+struct settings_case {
+  std::map<std::string, std::string> env;
+  std::int64_t seed;
+  bool long_mode;
+  bool verbose;
+  std::string error;
+};
+
+TEST(GtestSettings, ReadFromTheEnvironment) {
+  const settings_case cases[] = {
+      {{}, 4242, false, false, ""},
+      {{{"STM_GTEST_SEED", "17"}}, 17, false, false, ""},
+      {{{"STM_GTEST_SEED", "-3"}}, -3, false, false, ""},
+      {{{"STM_GTEST_SEED", "0x10"}}, 16, false, false, ""},
+      {{{"STM_GTEST_LONG", "1"}, {"STM_GTEST_VERBOSE", "1"}}, 4242, true, true, ""},
+      {{{"STM_GTEST_LONG", "0"}, {"STM_GTEST_VERBOSE", "0"}}, 4242, false, false, ""},
+      {{{"STM_GTEST_SEED", "abc"}},
+       0,
+       false,
+       false,
+       "STM_GTEST_SEED must be an integer but value is \"abc\""},
+      {{{"STM_GTEST_SEED", ""}},
+       0,
+       false,
+       false,
+       "STM_GTEST_SEED must be an integer but value is \"\""},
+      {{{"STM_GTEST_SEED", "99999999999999999999"}},
+       0,
+       false,
+       false,
+       "STM_GTEST_SEED must be an integer but value is \"99999999999999999999\""},
+      {{{"STM_GTEST_LONG", "yes"}},
+       4242,
+       false,
+       false,
+       "STM_GTEST_LONG must be 0 or 1 but value is \"yes\""},
+      {{{"STM_GTEST_VERBOSE", ""}},
+       4242,
+       false,
+       false,
+       "STM_GTEST_VERBOSE must be 0 or 1 but value is \"\""},
+      // The first error is the one reported.
+      {{{"STM_GTEST_SEED", "x"}, {"STM_GTEST_LONG", "2"}},
+       0,
+       false,
+       false,
+       "STM_GTEST_SEED must be an integer but value is \"x\""},
+  };
+  for (const settings_case& c : cases) {
+    environment = c.env;
+    const Gtest_integration::settings s = Gtest_integration::read_settings(lookup, drawn_seed);
+    SCOPED_TRACE(testing::Message() << "case with seed " << c.seed << " error " << c.error);
+    EXPECT_EQ(s.error, c.error);
+    if (c.error.empty()) {
+      EXPECT_EQ(s.seed, c.seed);
+      EXPECT_EQ(s.long_mode, c.long_mode);
+      EXPECT_EQ(s.verbose, c.verbose);
+    }
+  }
+}
+
+}  // namespace
