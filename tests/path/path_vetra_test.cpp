@@ -92,6 +92,60 @@ TEST(PathVetra, AssocOfNoEntryIsTheEmptyList) {
   EXPECT_EQ(read(g.vertices().get()), (std::vector<std::int64_t>{5, 5}));
 }
 
+TEST(PathVetra, NullIsAnErrorStatusOrTheEmptyList) {
+  const vetra_api& api = vetra_api::get();
+  // The operations that return a status refuse a null graph.
+  int answer = -1;
+  struct status_case {
+    const char* name;
+    int status;
+  };
+  for (const status_case& c : {
+           status_case{"add_vertex", api.add_vertex(1, nullptr)},
+           status_case{"add_edge", api.add_edge(1, 2, nullptr)},
+           status_case{"check_path", api.check_path(1, 2, nullptr, &answer)},
+       }) {
+    EXPECT_EQ(c.status, PATH_VETRA_NULL_GRAPH) << c.name;
+  }
+  EXPECT_EQ(answer, -1);
+
+  // Lists read from a null graph, a null list or an empty one are empty
+  // handles; the first entry of no entry is vertex 0.
+  vetra_graph empty_graph;
+  elist_ptr no_entries = empty_graph.edges();
+  for (const path_vetra_elist* l : {static_cast<const path_vetra_elist*>(nullptr),
+                                    static_cast<const path_vetra_elist*>(no_entries.get())}) {
+    SCOPED_TRACE(l == nullptr ? "null list" : "empty list");
+    struct list_case {
+      const char* name;
+      vlist_ptr vertices;
+      elist_ptr edges;
+    };
+    list_case cases[] = {
+        {"vertices", vlist_ptr(api.vertices(nullptr)), nullptr},
+        {"edges", nullptr, elist_ptr(api.edges(nullptr))},
+        {"elist_succ", vlist_ptr(api.elist_succ(l)), nullptr},
+        {"elist_tail", nullptr, elist_ptr(api.elist_tail(l))},
+    };
+    for (const list_case& c : cases) {
+      ASSERT_TRUE(c.vertices != nullptr || c.edges != nullptr) << c.name << ": no handle";
+      if (c.vertices != nullptr) {
+        EXPECT_EQ(api.vlist_length(c.vertices.get()), 0u) << c.name;
+      }
+      if (c.edges != nullptr) {
+        EXPECT_TRUE(api.elist_is_empty(c.edges.get())) << c.name;
+      }
+    }
+    EXPECT_EQ(api.elist_key(l), 0);
+  }
+
+  // A null output array takes no vertex; the length is still given.
+  vetra_graph g;
+  g.add_vertex(3);
+  EXPECT_EQ(api.vlist_copy(g.vertices().get(), nullptr, 5), 1u);
+  api.free(nullptr);
+}
+
 TEST(PathVetra, CheckPathReportsNotFoundAndChangesNothing) {
   vetra_graph g;
   EXPECT_THROW(g.check_path(1, 2), Exn::Not_found);

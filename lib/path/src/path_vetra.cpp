@@ -52,6 +52,18 @@ const Plist::plist<std::int64_t>& list_of(const path_vetra_vlist* l) noexcept {
 const Path::edge_list<std::int64_t>& list_of(const path_vetra_elist* l) noexcept {
   return l != nullptr ? l->l : no_edges;
 }
+const Path::t<std::int64_t> no_graph;
+
+const Path::t<std::int64_t>& graph_of(const path_vetra_graph* g) noexcept {
+  return g != nullptr ? g->g : no_graph;
+}
+
+// Runs `f` on the graph of `g`, refusing a null graph.
+template <class F>
+int on_graph(path_vetra_graph* g, F f) noexcept {
+  if (g == nullptr) return PATH_VETRA_NULL_GRAPH;
+  return guarded([&] { f(g->g); });
+}
 
 }  // namespace
 
@@ -64,16 +76,19 @@ PATH_VETRA_EXPORT void path_vetra_free(path_vetra_graph* g) {
 }
 
 PATH_VETRA_EXPORT int path_vetra_add_vertex(int64_t v, path_vetra_graph* g) {
-  return guarded([&] { Path::add_vertex(v, g->g); });
+  return on_graph(g, [&](Path::t<std::int64_t>& graph) { Path::add_vertex(v, graph); });
 }
 
 PATH_VETRA_EXPORT int path_vetra_add_edge(int64_t a, int64_t b, path_vetra_graph* g) {
-  return guarded([&] { Path::add_edge(a, b, g->g); });
+  return on_graph(g, [&](Path::t<std::int64_t>& graph) { Path::add_edge(a, b, graph); });
 }
 
 PATH_VETRA_EXPORT int path_vetra_check_path(int64_t a, int64_t b, path_vetra_graph* g,
                                             int* result) {
-  return guarded([&] { *result = Path::check_path(a, b, g->g) ? 1 : 0; });
+  return on_graph(g, [&](const Path::t<std::int64_t>& graph) {
+    const bool answer = Path::check_path(a, b, graph);
+    if (result != nullptr) *result = answer ? 1 : 0;
+  });
 }
 
 PATH_VETRA_EXPORT path_vetra_vlist* path_vetra_assoc(int64_t x, const path_vetra_elist* l) {
@@ -81,11 +96,11 @@ PATH_VETRA_EXPORT path_vetra_vlist* path_vetra_assoc(int64_t x, const path_vetra
 }
 
 PATH_VETRA_EXPORT path_vetra_vlist* path_vetra_vertices(const path_vetra_graph* g) {
-  return handle<path_vetra_vlist>(g->g.vertices);
+  return handle<path_vetra_vlist>(graph_of(g).vertices);
 }
 
 PATH_VETRA_EXPORT path_vetra_elist* path_vetra_edges(const path_vetra_graph* g) {
-  return handle<path_vetra_elist>(g->g.edges);
+  return handle<path_vetra_elist>(graph_of(g).edges);
 }
 
 PATH_VETRA_EXPORT size_t path_vetra_vlist_length(const path_vetra_vlist* l) {
@@ -95,6 +110,7 @@ PATH_VETRA_EXPORT size_t path_vetra_vlist_length(const path_vetra_vlist* l) {
 PATH_VETRA_EXPORT size_t path_vetra_vlist_copy(const path_vetra_vlist* l, int64_t* out,
                                                size_t capacity) {
   size_t n = 0;
+  if (out == nullptr) capacity = 0;
   for (std::int64_t v : list_of(l)) {
     if (n < capacity) out[n] = v;
     ++n;
@@ -115,15 +131,18 @@ PATH_VETRA_EXPORT size_t path_vetra_elist_length(const path_vetra_elist* l) {
 }
 
 PATH_VETRA_EXPORT int64_t path_vetra_elist_key(const path_vetra_elist* l) {
-  return l->l.head().first;
+  const Path::edge_list<std::int64_t>& list = list_of(l);
+  return list.empty() ? 0 : list.head().first;
 }
 
 PATH_VETRA_EXPORT path_vetra_vlist* path_vetra_elist_succ(const path_vetra_elist* l) {
-  return handle<path_vetra_vlist>(l->l.head().second);
+  const Path::edge_list<std::int64_t>& list = list_of(l);
+  return handle<path_vetra_vlist>(list.empty() ? no_vertices : list.head().second);
 }
 
 PATH_VETRA_EXPORT path_vetra_elist* path_vetra_elist_tail(const path_vetra_elist* l) {
-  return handle<path_vetra_elist>(l->l.tail());
+  const Path::edge_list<std::int64_t>& list = list_of(l);
+  return handle<path_vetra_elist>(list.empty() ? no_edges : list.tail());
 }
 
 PATH_VETRA_EXPORT void path_vetra_elist_free(path_vetra_elist* l) {
