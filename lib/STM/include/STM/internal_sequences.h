@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "STM/declarations.h"
-#include "STM/internal.h"
 #include "util/vertical.h"
 
 namespace STM::Internal {
@@ -31,6 +30,17 @@ typename S::state next_or_same(const typename S::cmd& c, const typename S::state
     return s;
   }
 }
+
+}  // namespace detail
+}  // namespace STM::Internal
+
+// After the helpers above: "STM/internal.h" ends by including the other
+// definition headers, which use them, so this order lets any of these headers
+// be included first.
+#include "STM/internal.h"
+
+namespace STM::Internal {
+namespace detail {
 
 /// `n` commands drawn state by state: each from the arbitrary `arb(current)`
 /// of the state reached by the commands before it (`next_or_same`). The

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "format/fmt.h"
 #include "format/printf.h"
 
 namespace Fmt {

@@ -3,8 +3,12 @@
 
 #include <charconv>
 #include <cstddef>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
+
+#include "format/printf.h"
 
 namespace Format {
 namespace detail {

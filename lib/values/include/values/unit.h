@@ -1,6 +1,8 @@
 // The type with one value: what an operation returns when it returns nothing.
 #pragma once
 
+#include <compare>
+
 namespace Values {
 
 struct unit {
