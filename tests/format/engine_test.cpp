@@ -200,7 +200,10 @@ TEST(Engine, LongStreamKeepsEveryLineWithinTheMargin) {
   const std::string out = render(40, [&](formatter& f) {
     f.open_box(1);
     for (int i = 0; i < 5000; ++i) {
-      const std::string w = "w" + std::to_string(i);
+      // Appended rather than "w" + ...: g++ 12 at -O3 reports a false
+      // -Wrestrict overlap in the inlined operator+.
+      std::string w = "w";
+      w += std::to_string(i);
       f.print_string(w);
       f.print_space();
       expected_words += w + " ";
