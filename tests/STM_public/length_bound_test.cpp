@@ -1,0 +1,45 @@
+// A specification's bound on sequence length: every drawn length within it,
+// every length up to it reached; without one the lengths are as before.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+
+#include "STM/declarations.h"
+#include "STM/internal.h"
+#include "counter_spec.h"
+
+namespace {
+
+struct bounded : Counter_test::correct {};
+struct unbounded : Counter_test::correct {};
+
+}  // namespace
+
+template <>
+inline constexpr std::int64_t STM::max_cmds<bounded> = 3;
+
+namespace {
+
+template <class S>
+std::set<std::size_t> lengths(int n) {
+  QCheck::Random_state st = QCheck::Random_state::make(9);
+  std::set<std::size_t> out;
+  const auto arb = STM::Internal::Make<S>::arb_cmds(S::init_state());
+  for (int i = 0; i < n; ++i) out.insert(arb.gen(st).size());
+  return out;
+}
+
+TEST(LengthBound, DrawnLengthsStayWithinTheDeclaredBound) {
+  EXPECT_EQ(lengths<bounded>(300), (std::set<std::size_t>{0, 1, 2, 3}));
+  EXPECT_GT(*lengths<unbounded>(300).rbegin(), 3u);
+}
+
+TEST(LengthBound, TheRuleIsTheNatDrawModuloTheBoundPlusOne) {
+  for (std::int64_t n : {0, 1, 3, 4, 9, 9999}) {
+    EXPECT_EQ(STM::detail::bounded_length<bounded>(n), n % 4) << n;
+    EXPECT_EQ(STM::detail::bounded_length<unbounded>(n), n) << n;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// The public sequential test on a counter: it passes on a correct one; on a
+// faulty one it fails with the executed calls and the model state, shrunk by
+// the engine; the system is cleaned up once per run however the run ends.
+#include "STM/sequential_test.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "counter_spec.h"
+
+namespace {
+
+using Counter_test::correct;
+using Counter_test::faulty;
+
+QCheck::Test::result run_test(const QCheck::Test::t& test, std::int64_t seed) {
+  QCheck::Random_state st = QCheck::Random_state::make(seed);
+  return QCheck::Test::check(test, st);
+}
+
+std::string failure_of(const std::vector<faulty::cmd>& cmds) {
+  try {
+    STM::sequential_prop<faulty>(cmds);
+  } catch (const QCheck2::Test::User_fail& e) {
+    return e.message();
+  }
+  return "<passed>";
+}
+
+TEST(SequentialTest, PassesOnACorrectCounter) {
+  QCheck::Test::result r = run_test(STM::sequential_test<correct>(200, "counter"), 7);
+  EXPECT_EQ(r.outcome, QCheck::Test::state::success);
+  EXPECT_EQ(r.passed, 200);
+}
+
+TEST(SequentialTest, TheFailureListsTheCallsAndMarksTheFailingOne) {
+  using add = faulty::add;
+  using get = faulty::get;
+  // 3 + 4 reaches 7, past the fault at 5: add 1 gives 9 where the model says 8.
+  EXPECT_EQ(failure_of({add{3}, add{4}, add{1}, get{}, get{}}),
+            "postcondition failed at call 4 of 5\n"
+            "\n"
+            "      1  add 3 sut  -> ()\n"
+            "      2  add 4 sut  -> ()\n"
+            "      3  add 1 sut  -> ()\n"
+            "   => 4  get sut    -> 9\n"
+            "\n"
+            "model state before call 4: 8\n"
+            "call 5 was not run\n");
+  EXPECT_EQ(failure_of({add{3}, get{}, add{4}, get{}}), "<passed>");
+}
+
+TEST(SequentialTest, AFaultyCounterFailsAndShrinksToAShortSequence) {
+  QCheck::Test::result r = run_test(STM::sequential_test<faulty>(1000, "counter"), 3);
+  ASSERT_EQ(r.outcome, QCheck::Test::state::failed);
+  ASSERT_EQ(r.instances.size(), 1u);
+  const QCheck::Test::counter_example& ce = r.instances[0];
+  // The smallest failing sequences: one add past the fault and a get, or
+  // two adds (the second past the fault) and a get.
+  ASSERT_EQ(ce.messages.size(), 1u);
+  EXPECT_NE(ce.messages[0].find("postcondition failed at call"), std::string::npos);
+  EXPECT_NE(ce.messages[0].find("=> "), std::string::npos);
+  EXPECT_LE(std::count(ce.text.begin(), ce.text.end(), '\n'), 3);
+  EXPECT_GT(ce.shrink_steps, 0);
+}
+
+// A counter whose get throws once the value reached 3.
+struct throwing : correct {
+  static STM::res run(const cmd& c, sut& s) {
+    if (std::holds_alternative<get>(c) && s->value >= 3) throw std::runtime_error("get broke");
+    return correct::run(c, s);
+  }
+};
+
+TEST(SequentialTest, CleansUpOncePerSystemHoweverTheRunEnds) {
+  using add = correct::add;
+  using get = correct::get;
+  struct row {
+    const char* what;
+    std::vector<correct::cmd> cmds;
+  };
+  const std::vector<row> passing{{"empty", {}}, {"adds and gets", {add{1}, get{}, add{2}}}};
+  for (const row& r : passing) {
+    Counter_test::cleanups = 0;
+    EXPECT_TRUE(STM::sequential_prop<throwing>(r.cmds)) << r.what;
+    EXPECT_EQ(Counter_test::cleanups, 1) << r.what;
+  }
+  Counter_test::cleanups = 0;
+  EXPECT_THROW(STM::sequential_prop<throwing>({add{5}, get{}, add{1}}), std::runtime_error);
+  EXPECT_EQ(Counter_test::cleanups, 1);
+  Counter_test::cleanups = 0;
+  EXPECT_THROW(STM::sequential_prop<faulty>({faulty::add{6}, faulty::add{1}, faulty::get{}}),
+               QCheck2::Test::User_fail);
+  EXPECT_EQ(Counter_test::cleanups, 1);
+}
+
+TEST(SequentialTest, AnExceptionFromRunErrorsTheTest) {
+  Counter_test::inits = 0;
+  Counter_test::cleanups = 0;
+  QCheck::Test::result r = run_test(STM::sequential_test<throwing>(500, "throwing"), 11);
+  ASSERT_EQ(r.outcome, QCheck::Test::state::errored);
+  ASSERT_TRUE(r.exception.has_value());
+  // Every system, of the erroring runs and of the shrink attempts, cleaned up once.
+  EXPECT_GT(Counter_test::inits, 1);
+  EXPECT_EQ(Counter_test::cleanups, Counter_test::inits);
+}
+
+// Preconditions are checked from the initial state before anything runs.
+struct picky : correct {
+  static bool precond(const cmd& c, const state&) { return !std::holds_alternative<get>(c); }
+};
+
+TEST(SequentialTest, ASequenceBreakingAPreconditionIsDiscardedWithoutASystem) {
+  Counter_test::cleanups = 0;
+  EXPECT_THROW(STM::sequential_prop<picky>({correct::add{1}, correct::get{}}),
+               QCheck2::Failed_precondition);
+  EXPECT_EQ(Counter_test::cleanups, 0);
+}
+
+}  // namespace
