@@ -27,10 +27,6 @@ std::string right(std::string_view word, int width) {
   return text;
 }
 
-void flush(std::FILE* out) {
-  std::fflush(out);
-}
-
 }  // namespace
 
 std::string styled(bool colors, colour c, std::string_view word) {
@@ -43,20 +39,16 @@ std::string styled(bool colors, colour c, std::string_view word) {
   return text;
 }
 
-void put(std::FILE* out, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), out);
+void seed_line(sink& out, bool colors, std::int64_t seed) {
+  if (colors) out.put(clear);
+  out.put("random seed: " + std::to_string(seed) + "\n");
+  out.flush();
 }
 
-void seed_line(std::FILE* out, bool colors, std::int64_t seed) {
-  if (colors) put(out, clear);
-  put(out, "random seed: " + std::to_string(seed) + "\n");
-  flush(out);
-}
-
-void header(std::FILE* out, int w) {
-  put(out, right("generated", w + 4) + " " + right("error", w) + " " + right("fail", w) + " " +
-               right("pass", w) + " / " + right("total", w) + "     time test name\n");
-  flush(out);
+void header(sink& out, int w) {
+  out.put(right("generated", w + 4) + " " + right("error", w) + " " + right("fail", w) + " " +
+          right("pass", w) + " / " + right("total", w) + "     time test name\n");
+  out.flush();
 }
 
 std::string sections_text(bool colors, const std::string& name, const QCheck::Test::result& r) {
@@ -97,28 +89,28 @@ std::string sections_text(bool colors, const std::string& name, const QCheck::Te
   return text;
 }
 
-void sections(std::FILE* out, bool colors, const std::string& name, const QCheck::Test::result& r) {
-  put(out, sections_text(colors, name, r));
-  flush(out);
+void sections(sink& out, bool colors, const std::string& name, const QCheck::Test::result& r) {
+  out.put(sections_text(colors, name, r));
+  out.flush();
 }
 
-void summary(std::FILE* out, bool colors, std::int64_t warnings, std::int64_t failed,
+void summary(sink& out, bool colors, std::int64_t warnings, std::int64_t failed,
              std::int64_t errored, std::int64_t tests) {
-  put(out, repeat('=', 80) + "\n");
-  if (warnings != 0) put(out, std::to_string(warnings) + " warning(s)\n");
+  out.put(repeat('=', 80) + "\n");
+  if (warnings != 0) out.put(std::to_string(warnings) + " warning(s)\n");
   if (failed == 0 && errored == 0) {
-    put(out,
-        styled(colors, colour::green, "success") + " (ran " + std::to_string(tests) + " tests)\n");
+    out.put(styled(colors, colour::green, "success") + " (ran " + std::to_string(tests) +
+            " tests)\n");
   } else {
-    put(out, styled(colors, colour::red, "failure") + " (" + std::to_string(failed) +
-                 " tests failed, " + std::to_string(errored) + " tests errored, ran " +
-                 std::to_string(tests) + " tests)\n");
+    out.put(styled(colors, colour::red, "failure") + " (" + std::to_string(failed) +
+            " tests failed, " + std::to_string(errored) + " tests errored, ran " +
+            std::to_string(tests) + " tests)\n");
   }
-  flush(out);
+  out.flush();
 }
 
-test_display::test_display(std::FILE* out, bool colors, int w, double interval, bool verbose,
-                           std::FILE* shrink_log, const std::string& name, std::int64_t count)
+test_display::test_display(sink& out, bool colors, int w, double interval, bool verbose,
+                           sink* shrink_log, const std::string& name, std::int64_t count)
     : out_(out),
       colors_(colors),
       w_(w),
@@ -142,8 +134,8 @@ std::string test_display::counter(std::int64_t generated, std::int64_t errored, 
 void test_display::start() {
   started_ = last_line_ = clock::now();
   if (!verbose_) return;
-  put(out_, std::string(colors_ ? clear : "") + "[ ] " + counter(0, 0, 0, 0) + " " + name_);
-  flush(out_);
+  out_.put(std::string(colors_ ? clear : "") + "[ ] " + counter(0, 0, 0, 0) + " " + name_);
+  out_.flush();
 }
 
 void test_display::finish(const QCheck::Test::result& r) {
@@ -151,9 +143,9 @@ void test_display::finish(const QCheck::Test::result& r) {
   const bool ok = r.outcome == QCheck::Test::state::success;
   const std::string mark =
       ok ? styled(colors_, colour::green, "\u2713") : styled(colors_, colour::red, "\u2717");
-  put(out_, std::string(colors_ ? clear : "\n") + "[" + mark + "] " +
-                counter(r.generated, r.errored, r.failed, r.passed) + " " + name_ + "\n");
-  flush(out_);
+  out_.put(std::string(colors_ ? clear : "\n") + "[" + mark + "] " +
+           counter(r.generated, r.errored, r.failed, r.passed) + " " + name_ + "\n");
+  out_.flush();
 }
 
 void test_display::on_progress(const QCheck::Test::progress& p) {
@@ -183,19 +175,18 @@ void test_display::on_progress(const QCheck::Test::progress& p) {
       }
       break;
   }
-  put(out_, std::string(colors_ ? clear : "\n") + "[ ] " +
-                counter(p.generated, p.errored, p.failed, p.passed) + " " + name_ + " (" + stage +
-                ")");
-  flush(out_);
+  out_.put(std::string(colors_ ? clear : "\n") + "[ ] " +
+           counter(p.generated, p.errored, p.failed, p.passed) + " " + name_ + " (" + stage + ")");
+  out_.flush();
 }
 
 void test_display::on_shrink_step(std::int64_t step, const QCheck::Test::lazy_text& input) {
   if (shrink_log_ == nullptr) return;
-  put(shrink_log_,
-      "\n~~~ " + styled(colors_, colour::cyan, "Shrink") + " " + repeat('~', 69) + "\n\n");
-  put(shrink_log_, "Test " + name_ + " successfully shrunk counter example (step " +
-                       std::to_string(step) + ") to:\n\n" + input() + "\n");
-  flush(shrink_log_);
+  shrink_log_->put("\n~~~ " + styled(colors_, colour::cyan, "Shrink") + " " + repeat('~', 69) +
+                   "\n\n");
+  shrink_log_->put("Test " + name_ + " successfully shrunk counter example (step " +
+                   std::to_string(step) + ") to:\n\n" + input() + "\n");
+  shrink_log_->flush();
 }
 
 }  // namespace QCheck_base_runner::Console

@@ -1,12 +1,15 @@
 #include "qcheck/runner.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 #include "cli.h"
 #include "console.h"
 #include "qcheck/backtrace.h"
 #include "qcheck/settings.h"
+#include "sink.h"
+#include "std_streams.h"
 
 namespace QCheck_base_runner {
 namespace {
@@ -14,6 +17,24 @@ namespace {
 // The process-wide settings of the runner, written at start-up only.
 std::int64_t seed_cell = -1;
 double interval_seconds = 0.1;
+
+// Standard output as the runner writes it; a standard output that was
+// closed at start-up counts as lost from the first write.
+sink standard_output() {
+  sink out(stdout, "standard output");
+  if (Std_streams::stdout_was_closed()) out.lose(EBADF);
+  return out;
+}
+
+// The status once the output is complete: lost output is reported on
+// standard error, and a run that would have passed then ends with 2 (the
+// reader never saw its result); a failing status stays as it is.
+int with_output_checked(sink& out, int status) {
+  out.flush();
+  if (out.error() == 0) return status;
+  out.report();
+  return status == 0 ? 2 : status;
+}
 
 [[noreturn]] void exit_with(int status) {
   std::fflush(stdout);
@@ -60,6 +81,7 @@ std::string outcome_text(const std::string& name, const QCheck::Test::result& r)
 }
 
 int run_main(const std::function<void()>& body) {
+  Std_streams::ensure_open();
   try {
     body();
   } catch (...) {
@@ -69,7 +91,8 @@ int run_main(const std::function<void()>& body) {
 }
 
 int run_tests(const std::vector<QCheck::Test::t>& tests, const cli_args& args) {
-  std::FILE* out = stdout;
+  sink out = standard_output();
+  sink shrink_log(args.debug_shrink_out.get(), "the shrink log " + args.debug_shrink_file, true);
   std::int64_t seed = args.seed;
   if (seed == -1) {
     QCheck::Random_state system = QCheck::Random_state::make_self_init();
@@ -91,7 +114,7 @@ int run_tests(const std::vector<QCheck::Test::t>& tests, const cli_args& args) {
     QCheck::Random_state st = start;
     const bool logging = logs_shrinking(args, test.name());
     Console::test_display display(out, args.colors, w, interval_seconds, args.verbose,
-                                  logging ? args.debug_shrink_out.get() : nullptr, test.name(),
+                                  logging ? &shrink_log : nullptr, test.name(),
                                   test.expected_count(args.long_mode));
     display.start();
     const bool listens = args.verbose || logging;
@@ -109,20 +132,20 @@ int run_tests(const std::vector<QCheck::Test::t>& tests, const cli_args& args) {
   }
   Console::summary(out, args.colors, warnings, failed, errored,
                    static_cast<std::int64_t>(tests.size()));
-  return failed == 0 && errored == 0 ? 0 : 1;
+  return with_output_checked(out, failed == 0 && errored == 0 ? 0 : 1);
 }
 
 void run_tests_main(std::vector<QCheck::Test::t> tests, int argc, char** argv) {
+  Std_streams::ensure_open();
   cli_args args;
   try {
     auto parsed = Cli::parse(argc, argv);
-    if (auto* h = std::get_if<Cli::help>(&parsed)) {
-      Console::put(stdout, h->text + "\n");
-      exit_with(0);
-    }
-    if (auto* b = std::get_if<Cli::bad>(&parsed)) {
-      Console::put(stdout, b->text + "\n");
-      exit_with(1);
+    const auto* h = std::get_if<Cli::help>(&parsed);
+    const auto* b = std::get_if<Cli::bad>(&parsed);
+    if (h != nullptr || b != nullptr) {
+      sink out = standard_output();
+      out.put((h != nullptr ? h->text : b->text) + "\n");
+      exit_with(with_output_checked(out, h != nullptr ? 0 : 1));
     }
     args = std::get<cli_args>(std::move(parsed));
   } catch (...) {

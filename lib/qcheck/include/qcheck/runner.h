@@ -1,7 +1,7 @@
 // The console runner: parses the command line, runs a list of tests, prints
 // the seed, progress, failures and a summary on standard output, and ends
 // the process with status 0 (all passed), 1 (a test failed or errored, or a
-// bad command line) or 2 (a fatal start-up error).
+// bad command line) or 2 (a fatal error).
 //
 // A program's main wraps its start-up in `run_main`:
 //
@@ -13,10 +13,24 @@
 //     });
 //   }
 //
-// Conventions where the output leaves a choice:
+// Conventions of this runner, and why:
 // - The error section's backtrace text is empty unless "-bt" was given;
 //   with "-bt" it lists the frames of the throw site, innermost first.
-// - A counter-example without a printer reads "<no printer provided>".
+//   C++ keeps no record of where an exception was thrown, so the frames
+//   are captured at every throw while recording is on, a cost paid only
+//   when asked for.
+// - A counter-example without a printer reads "<no printer provided>", so
+//   that the failure section still says why no input is shown.
+// - Output that cannot be written (a full disk, a closed descriptor, a pipe
+//   without reader) is reported on standard error as "Error writing
+//   standard output: <reason>". A status of 0 then becomes 2: whoever reads
+//   the status never saw the result it vouches for. A status of 1 stays.
+//   A shrink log that cannot be written is reported once and the run goes
+//   on, since the log is a debugging aid beside the result.
+// - A standard descriptor (0, 1 or 2) closed at start-up is opened on
+//   /dev/null, so that no file the runner opens (the shrink log) takes its
+//   number and receives the console output; a closed standard output counts
+//   as lost output.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +50,8 @@ namespace QCheck_base_runner {
 /// sets the seed cell to -1 (not given). Call first, inside `run_main`.
 void initialise();
 
-/// Runs `body`; an exception escaping it prints "Fatal error: exception <text>"
+/// Opens closed standard descriptors on /dev/null, then runs `body`; an
+/// exception escaping it prints "Fatal error: exception <text>"
 /// and a newline on standard error and exits with status 2. Returns 0 when
 /// `body` returns.
 int run_main(const std::function<void()>& body);
@@ -60,7 +75,7 @@ struct cli_args {
 /// Runs `tests` with `args` from the seed `args.seed` (or one drawn from the
 /// system when it is -1), printing to standard output (the shrink log to
 /// `args.debug_shrink_out` when set); returns 0 when no test failed or
-/// errored, else 1.
+/// errored, else 1 (2 when the output of a passing run was lost).
 int run_tests(const std::vector<QCheck::Test::t>& tests, const cli_args& args);
 
 /// The outcome sections of the result `r` of the test `name`, exactly as the
