@@ -39,6 +39,8 @@ TEST(Z, NativeConversionAtTheEdgesOfTheRange) {
 }
 
 TEST(Z, ArithmeticAndComparison) {
+  // 2^31 + 1 bits (256 MiB): its square could need more than max_result_bits.
+  const Z::t big = Z::shift_left(z(1), Z::max_result_bits / 2);
   std::vector<Cases::row> rows = {
       ROW(Z::succ(zs("4611686018427387903")), "4611686018427387904"),
       ROW(Z::pred(zs("-4611686018427387904")), "-4611686018427387905"),
@@ -46,6 +48,8 @@ TEST(Z, ArithmeticAndComparison) {
       ROW(Z::add(zs("9223372036854775807"), z(1)), "9223372036854775808"),
       ROW(Z::sub(z(3), z(10)), "-7"),
       ROW(Z::mul(zs("4294967296"), zs("4294967296")), "18446744073709551616"),
+      ROW(Z::mul(big, big), "raises Invalid_argument(\"Z.mul: risk of overflow in mpz type\")"),
+      ROW(Z::mul(big, z(0)), "0"),
       ROW(Z::div(z(-7), z(2)), "-3"),
       ROW(Z::rem(z(-7), z(2)), "-1"),
       ROW(Z::div(z(7), z(-2)), "-3"),

@@ -67,6 +67,10 @@ t sub(const t& x, const t& y) {
   return t(mpz_class(x.mpz() - y.mpz()));
 }
 t mul(const t& x, const t& y) {
+  // |x| < 2^bx and |y| < 2^by give |x*y| < 2^(bx+by): squaring doubles the
+  // size, so a few dozen products would reach GMP's own limit.
+  if (numbits(x) + numbits(y) > max_result_bits)
+    throw Exn::Invalid_argument("Z.mul: risk of overflow in mpz type");
   return t(mpz_class(x.mpz() * y.mpz()));
 }
 

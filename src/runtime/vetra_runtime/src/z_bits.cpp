@@ -1,6 +1,7 @@
-// Bitwise operations, shifts and powers of unbounded integers. Shifts and
-// powers check the size of their result first: GMP aborts the process on a
-// number too large for it, and we refuse such results with an exception.
+// Bitwise operations, shifts and powers of unbounded integers. Left shifts
+// and powers check the size of their result first (as `mul` does): GMP
+// aborts the process on a number too large for it, and we refuse such
+// results with an exception.
 #include "vetra_runtime/z.h"
 
 namespace Z {

@@ -1,6 +1,14 @@
 // Unbounded signed integers: the integers of the specification language.
 // Values are immutable; every operation returns a new integer. Conversions to
 // native integers are checked against the 63-bit native range.
+//
+// Size and memory. The operations that can multiply the size of a number
+// (`mul`, `pow`, `shift_left`) refuse a result above `max_result_bits`; the
+// others give a result at most one bit longer than their largest argument.
+// The digits of a number are allocated by GMP, which cannot recover from a
+// failed allocation: it writes "GNU MP: Cannot allocate memory" to standard
+// error and aborts the process. Only the texts of `to_string` and
+// `of_string` come from the C++ allocator (std::bad_alloc).
 #pragma once
 
 #include <gmpxx.h>
@@ -24,11 +32,11 @@ struct Overflow : Exn::exception {
 inline constexpr std::int64_t native_max = (std::int64_t{1} << 62) - 1;
 inline constexpr std::int64_t native_min = -(std::int64_t{1} << 62);
 
-/// The largest number of bits a result of `pow` or `shift_left` may need.
-/// Larger results are refused with Invalid_argument ("Z.pow: risk of overflow
-/// in mpz type", "Z.shift_left: ..."), well before GMP's own size limit
-/// (2^31 limbs, about 2^37 bits), where GMP would abort the process; 2^32 bits
-/// is a 512 MiB number.
+/// The largest number of bits a result of `mul`, `pow` or `shift_left` may
+/// need. Larger results are refused with Invalid_argument ("Z.mul: risk of
+/// overflow in mpz type", "Z.pow: ...", "Z.shift_left: ..."), well before
+/// GMP's own size limit (2^31 limbs, about 2^37 bits), where GMP would abort
+/// the process; 2^32 bits is a 512 MiB number.
 inline constexpr std::int64_t max_result_bits = std::int64_t{1} << 32;
 
 /// An unbounded signed integer. Equality and order are numerical.
@@ -66,6 +74,8 @@ t pred(const t& x);
 t neg(const t& x);
 t add(const t& x, const t& y);
 t sub(const t& x, const t& y);
+/// x * y; Invalid_argument "Z.mul: risk of overflow in mpz type" when the
+/// result could exceed `max_result_bits` (numbits x + numbits y above it).
 t mul(const t& x, const t& y);
 /// Quotient truncated towards zero; Division_by_zero when `y` is zero.
 t div(const t& x, const t& y);
