@@ -7,6 +7,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,13 +52,14 @@ QCheck::arbitrary<T> element_of(std::vector<T> xs, QCheck::Print::printer<T> pri
 template <std::equality_comparable T>
 QCheck::arbitrary<T> element_of(std::vector<T> xs, QCheck::Print::printer<T> print) {
   QCheck::Gen::gen<T> gen = QCheck::Gen::oneofl(xs);
-  QCheck::Shrink::shrinker<T> shrink = [xs = std::move(xs)](const T& x) -> QCheck::Iter::iter<T> {
-    const auto at = std::find(xs.begin(), xs.end(), x);
-    if (at == xs.end()) return QCheck::Iter::empty<T>();
-    const auto index = static_cast<std::int64_t>(at - xs.begin());
+  // One copy of the elements, shared by the shrinker and its candidates.
+  auto items = std::make_shared<const std::vector<T>>(std::move(xs));
+  QCheck::Shrink::shrinker<T> shrink = [items](const T& x) -> QCheck::Iter::iter<T> {
+    const auto at = std::find(items->begin(), items->end(), x);
+    if (at == items->end()) return QCheck::Iter::empty<T>();
     return QCheck::Iter::map(
-        [xs](const std::int64_t& i) { return xs[static_cast<std::size_t>(i)]; },
-        shrink_towards(0, index));
+        [items](const std::int64_t& i) { return (*items)[static_cast<std::size_t>(i)]; },
+        shrink_towards(0, static_cast<std::int64_t>(at - items->begin())));
   };
   return QCheck::make<T>(std::move(gen), std::move(print), std::move(shrink));
 }

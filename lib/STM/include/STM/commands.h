@@ -109,7 +109,7 @@ class command_case {
   template <class Cmd>
   QCheck::Gen::gen<Cmd> gen() const {
     return [args = args_](QCheck::Random_state& st) {
-      return std::apply([&st](const QCheck::arbitrary<Args>&... a) { return Cmd(C{a.gen(st)...}); },
+      return std::apply([&](const QCheck::arbitrary<Args>&... a) { return Cmd(C{a.gen(st)...}); },
                         *args);
     };
   }
