@@ -45,7 +45,9 @@ template <class V>
 void add_edge(std::type_identity_t<V> a, std::type_identity_t<V> b, t<V>& g);
 
 /// Raises `Exn::Not_found` for every input and changes nothing; it never
-/// returns. This is the behaviour of the graph under test.
+/// returns. The graph exists to be tested, and this is the fault it carries
+/// on purpose: the test program requires that a path query never raise
+/// Not_found, so the first valid query it makes shows the violation.
 template <class V>
 bool check_path(const std::type_identity_t<V>& a, const std::type_identity_t<V>& b, const t<V>& g);
 

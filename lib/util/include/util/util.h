@@ -1,7 +1,9 @@
-// Util: the helpers that the engine and the tests lean on, in this order:
-// repeat, Timeout, prop_timeout, fork_prop_with_timeout, print_vertical,
-// print_triple_vertical, protect, the value printers Util::Pp and the
-// equalities Util::Equal.
+// Util: the helpers that the engine and the tests lean on: repetition and
+// time limits (repeat, Timeout, prop_timeout, fork_prop_with_timeout), the
+// vertical layout of command sequences, protect, the value printers Util::Pp
+// and the equalities Util::Equal. Each include is its own block, so that
+// formatting keeps them in that order, the order in which a reader of the
+// engine meets them.
 #pragma once
 
 #include "util/repeat.h"  // IWYU pragma: export

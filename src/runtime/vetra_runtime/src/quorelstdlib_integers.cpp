@@ -1,5 +1,5 @@
-// The integer items of the specification standard library: thin forwards to
-// the unbounded integers, plus the native conversions of counts.
+// The integer operations of the specification standard library: thin
+// forwards to the unbounded integers, plus the native conversions of counts.
 #include "vetra_runtime/quorelstdlib_integers.h"
 
 namespace Vetra_runtime::Quorelstdlib {

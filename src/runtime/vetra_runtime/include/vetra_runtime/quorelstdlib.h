@@ -1,6 +1,6 @@
 // The specification standard library: the run-time meaning of the
-// functions of the specification language's standard library. Its 44 items,
-// in library order, and where each lives:
+// functions of the specification language's standard library, one header per
+// kind of value; this one brings them all. Where each operation lives:
 //
 //   succ, pred, neg, add, sub, mul, div, mod, pow, abs, min, max,
 //   gt, ge, lt, le, logand, logor, logxor, lognot, shift_left, shift_right,
@@ -11,13 +11,12 @@
 //   Sequence                           quorelstdlib_sequence.h
 //   List (and the internal Aux)        quorelstdlib_list.h
 //   Array                              quorelstdlib_array.h
-//   Bag                                quorelstdlib_bag.h
-//   (the bag type: no run-time content; Bag::t)
+//   Bag (its type is Bag::t)           quorelstdlib_bag.h
 //   Set                                quorelstdlib_set.h
-//   mix_Bmgb (f[x -> v])               quorelstdlib_misc.h
-//   (a sub-module of types only: no run-time content)
-//   Order, Platform (the five platform constants)
+//   mix_Bmgb (f[x -> v]), Order, Platform (the five platform constants)
 //                                      quorelstdlib_misc.h
+//
+// Declarations of types alone have nothing to run and no C++ counterpart.
 //
 // Operator items carry C++ names (neg .. le, deref, concat, index). The
 // mixfix items are named after their notation with "mix_" in front; the

@@ -1,6 +1,7 @@
-// The integer items of the specification standard library, in library
-// order: succ .. min_int. Integers are unbounded (`::Z::t`); operator items
-// carry C++ names (neg, add, sub, mul, div, mod, gt, ge, lt, le).
+// The integer operations of the specification standard library: arithmetic,
+// comparisons, bitwise operations and shifts on unbounded integers
+// (`::Z::t`), and the bounds of the native range. Operators carry C++ names
+// (neg, add, sub, mul, div, mod, gt, ge, lt, le).
 #pragma once
 
 #include <cstdint>

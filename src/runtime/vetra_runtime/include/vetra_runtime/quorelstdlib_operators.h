@@ -1,7 +1,7 @@
-// Items fst .. mix_Bddub of the specification standard library: pair
-// projections, dereference, and the sequence operators (concatenation,
-// indexing, slices). The slice names spell their notation: B an opening
-// bracket, b a closing one, u an operand, d a dot; mix_Buddub is s[i..j].
+// Pair projections, dereference, and the sequence operators of the
+// specification standard library (concatenation, indexing, slices). The
+// slice names spell their notation: B an opening bracket, b a closing one,
+// u an operand, d a dot; mix_Buddub is s[i..j].
 #pragma once
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // `Sequence` of the specification standard library: immutable sequences,
-// the same representation as lists (several items are the List operations).
+// the same representation as lists (several operations are the List ones).
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,9 @@
 // The specification runtime that checking code generated from an annotated
-// interface links against. Its public items, in order: pp_loc,
-// pp_error_report, Error, Errors, Partial_function, Quorelstdlib, Z (each
-// include below is its own block so that the order stays as listed).
+// interface links against: source locations, violation reports and their
+// printers, the exception that wraps a failing specification term, the
+// standard library and the integer quantifiers. Each include below is its
+// own block, so that formatting keeps them in dependency order: locations
+// first, then what is built on them.
 // Call `Vetra_runtime::initialise()` once at start-up before using them.
 #pragma once
 

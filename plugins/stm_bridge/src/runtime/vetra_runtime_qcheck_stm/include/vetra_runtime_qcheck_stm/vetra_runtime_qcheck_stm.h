@@ -1,7 +1,8 @@
 // The bridge between the state-machine engine and the specification runtime.
-// Its items, in order: the seven public items of Vetra_runtime (pp_loc,
-// pp_error_report, Error, Errors, Partial_function, Quorelstdlib, Z), then
-// report, append, Dummy, dummy, is_dummy and Make.
+// It names the runtime's public parts again in its own namespace, so that
+// generated checking code needs this one namespace, and adds the violated
+// postcondition report, the Dummy witness and Make, the agreement test with
+// reports.
 #pragma once
 
 #include "vetra_runtime/vetra_runtime.h"
