@@ -1,11 +1,12 @@
 // Cost of the engine's searches over interleavings: all_interleavings_ok and
 // check_obs after a prefix of 20 commands, with two lists of n commands each
-// (n = 10 gives C(20, 10) = 184,756 interleavings), for three models:
-//  - counter: commands add to an integer; states met again are recognised;
-//  - opaque counter: the same without == or order: every path is walked;
+// (n = 10 gives C(20, 10) = 184,756 interleavings), for two models, each
+// searched plain (every interleaving walked, the default) and declared
+// (`STM::equal_states_behave_alike`, settled states remembered):
+//  - counter: commands add to an integer, so orders of the same commands
+//    meet again in equal states;
 //  - history: the state is the list of commands done, so no two orders meet
-//    again; the state is ordered, so the engine tries to recognise states;
-//  - opaque history: the same without == or order: nothing is remembered.
+//    again; the declared search tries to recognise states and gives up.
 // Each search is made to visit every interleaving: all preconditions hold
 // (all_interleavings_ok), or no interleaving explains the last result
 // (check_obs); "found" is a check_obs that succeeds on the first path.
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "STM/declarations.h"
 #include "STM/internal.h"
 #include "STM/rtype_show.h"
 #include "qcheck/arbitrary.h"
@@ -36,13 +38,6 @@ std::int64_t value_of(std::int64_t s) {
   return s;
 }
 
-struct opaque_counter {
-  std::int64_t v = 0;
-};
-std::int64_t value_of(const opaque_counter& s) {
-  return s.v;
-}
-
 struct history {
   std::vector<std::int64_t> done;
   friend auto operator<=>(const history&, const history&) = default;
@@ -53,28 +48,16 @@ std::int64_t value_of(const history& h) {
   return v;
 }
 
-struct opaque_history {
-  std::vector<std::int64_t> done;
-};
-std::int64_t value_of(const opaque_history& h) {
-  std::int64_t v = 0;
-  for (std::int64_t x : h.done) v += x;
-  return v;
-}
-
 std::int64_t step(std::int64_t s, const cmd& c) {
   return c.read ? s : s + c.n;
 }
-opaque_counter step(opaque_counter s, const cmd& c) {
-  return {step(s.v, c)};
-}
-template <class H>
-H step(H h, const cmd& c) {
+history step(history h, const cmd& c) {
   if (!c.read) h.done.push_back(c.n);
   return h;
 }
 
-template <class State>
+/// `Alike` only tells the declaration below apart.
+template <class State, bool Alike>
 struct spec {
   using cmd = ::cmd;
   using state = State;
@@ -100,9 +83,16 @@ struct spec {
   }
 };
 
+}  // namespace
+
 template <class State>
+inline constexpr bool STM::equal_states_behave_alike<spec<State, true>> = true;
+
+namespace {
+
+template <class State, bool Alike>
 struct inputs {
-  using M = STM::Internal::Make<spec<State>>;
+  using M = STM::Internal::Make<spec<State, Alike>>;
   std::vector<cmd> prefix, left, right;
   std::vector<typename M::observed> oprefix, oleft, oright;
 
@@ -123,31 +113,31 @@ struct inputs {
   }
 };
 
-template <class State>
+template <class State, bool Alike>
 void all_interleavings(benchmark::State& st) {
-  const inputs<State> in(static_cast<std::size_t>(st.range(0)), true);
+  const inputs<State, Alike> in(static_cast<std::size_t>(st.range(0)), true);
   for (auto _ : st) {
-    bool ok = inputs<State>::M::all_interleavings_ok(in.prefix, in.left, in.right, State{});
+    bool ok = inputs<State, Alike>::M::all_interleavings_ok(in.prefix, in.left, in.right, State{});
     benchmark::DoNotOptimize(ok);
     if (!ok) st.SkipWithError("unexpected false");
   }
 }
 
-template <class State>
+template <class State, bool Alike>
 void check_obs_rejected(benchmark::State& st) {
-  const inputs<State> in(static_cast<std::size_t>(st.range(0)), false);
+  const inputs<State, Alike> in(static_cast<std::size_t>(st.range(0)), false);
   for (auto _ : st) {
-    bool ok = inputs<State>::M::check_obs(in.oprefix, in.oleft, in.oright, State{});
+    bool ok = inputs<State, Alike>::M::check_obs(in.oprefix, in.oleft, in.oright, State{});
     benchmark::DoNotOptimize(ok);
     if (ok) st.SkipWithError("unexpected true");
   }
 }
 
-template <class State>
+template <class State, bool Alike>
 void check_obs_found(benchmark::State& st) {
-  const inputs<State> in(static_cast<std::size_t>(st.range(0)), true);
+  const inputs<State, Alike> in(static_cast<std::size_t>(st.range(0)), true);
   for (auto _ : st) {
-    bool ok = inputs<State>::M::check_obs(in.oprefix, in.oleft, in.oright, State{});
+    bool ok = inputs<State, Alike>::M::check_obs(in.oprefix, in.oleft, in.oright, State{});
     benchmark::DoNotOptimize(ok);
     if (!ok) st.SkipWithError("unexpected false");
   }
@@ -155,17 +145,18 @@ void check_obs_found(benchmark::State& st) {
 
 #define STM_LENGTHS ->Arg(4)->Arg(7)->Arg(10)->Unit(benchmark::kMillisecond)
 
-BENCHMARK(all_interleavings<std::int64_t>) STM_LENGTHS;
-BENCHMARK(all_interleavings<opaque_counter>) STM_LENGTHS;
-BENCHMARK(all_interleavings<history>) STM_LENGTHS;
-BENCHMARK(all_interleavings<opaque_history>) STM_LENGTHS;
-BENCHMARK(check_obs_rejected<std::int64_t>) STM_LENGTHS;
-BENCHMARK(check_obs_rejected<opaque_counter>) STM_LENGTHS;
-BENCHMARK(check_obs_rejected<history>) STM_LENGTHS;
-BENCHMARK(check_obs_rejected<opaque_history>) STM_LENGTHS;
-BENCHMARK(check_obs_found<std::int64_t>) STM_LENGTHS;
-BENCHMARK(check_obs_found<opaque_counter>) STM_LENGTHS;
-BENCHMARK(check_obs_found<opaque_history>) STM_LENGTHS;
+BENCHMARK(all_interleavings<std::int64_t, false>) STM_LENGTHS;
+BENCHMARK(all_interleavings<std::int64_t, true>) STM_LENGTHS;
+BENCHMARK(all_interleavings<history, false>) STM_LENGTHS;
+BENCHMARK(all_interleavings<history, true>) STM_LENGTHS;
+BENCHMARK(check_obs_rejected<std::int64_t, false>) STM_LENGTHS;
+BENCHMARK(check_obs_rejected<std::int64_t, true>) STM_LENGTHS;
+BENCHMARK(check_obs_rejected<history, false>) STM_LENGTHS;
+BENCHMARK(check_obs_rejected<history, true>) STM_LENGTHS;
+BENCHMARK(check_obs_found<std::int64_t, false>) STM_LENGTHS;
+BENCHMARK(check_obs_found<std::int64_t, true>) STM_LENGTHS;
+BENCHMARK(check_obs_found<history, false>) STM_LENGTHS;
+BENCHMARK(check_obs_found<history, true>) STM_LENGTHS;
 
 }  // namespace
 
