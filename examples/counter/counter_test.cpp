@@ -25,11 +25,13 @@ struct Counter_spec {
   using state = std::int64_t;                // the model: an immutable value
   using sut = std::unique_ptr<Counter>;      // the real system
 
-  static QCheck::arbitrary<cmd> arb_cmd(const state&) {
-    return STM::commands<cmd>(
+  // Built once: the engine draws every command from it.
+  static const QCheck::arbitrary<cmd>& arb_cmd(const state&) {
+    static const QCheck::arbitrary<cmd> arb = STM::commands<cmd>(
         {STM::command_case<incr>(2), STM::command_case<add>(1, STM::Arb::int_range(-5, 5)),
          STM::command_case<get>(2)},
         show_cmd);
+    return arb;
   }
   static state init_state() { return 0; }
   static std::string show_cmd(const cmd& c) {

@@ -29,10 +29,13 @@ struct Ring_buffer_spec {
   using state = std::vector<std::int64_t>;  // the elements, oldest first
   using sut = std::unique_ptr<Ring_buffer>;
 
-  static QCheck::arbitrary<cmd> arb_cmd(const state&) {
-    return STM::commands<cmd>({STM::command_case<push>(3, STM::Arb::int_range(0, 9)),
-                               STM::command_case<pop>(3), STM::command_case<size>(1)},
-                              show_cmd);
+  // Built once: the engine draws every command from it.
+  static const QCheck::arbitrary<cmd>& arb_cmd(const state&) {
+    static const QCheck::arbitrary<cmd> arb =
+        STM::commands<cmd>({STM::command_case<push>(3, STM::Arb::int_range(0, 9)),
+                            STM::command_case<pop>(3), STM::command_case<size>(1)},
+                           show_cmd);
+    return arb;
   }
   static state init_state() { return {}; }
   static std::string show_cmd(const cmd& c) {

@@ -1,0 +1,120 @@
+// The store checked against a model, an association list kept in the order
+// of first insertion. Keys come from a short list, so that commands meet on
+// the same keys often.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "STM/arbitraries.h"
+#include "STM/commands.h"
+#include "STM/rtype_show.h"
+#include "STM/sequential_test.h"
+#include "kv_store.h"
+#include "qcheck/runner.h"
+
+namespace {
+
+struct Kv_store_spec {
+  struct put {
+    std::string key;
+    std::int64_t value;
+  };
+  struct get {
+    std::string key;
+  };
+  struct remove {
+    std::string key;
+  };
+  struct size {};
+  using cmd = std::variant<put, get, remove, size>;
+  using state = std::vector<std::pair<std::string, std::int64_t>>;
+  using sut = std::unique_ptr<Kv_store>;
+
+  static QCheck::arbitrary<std::string> arb_key() {
+    return STM::Arb::element_of<std::string>({"a", "b", "c", "d"},
+                                             [](const std::string& k) { return "\"" + k + "\""; });
+  }
+  // Built once: the engine draws every command from it.
+  static const QCheck::arbitrary<cmd>& arb_cmd(const state&) {
+    static const QCheck::arbitrary<cmd> arb =
+        STM::commands<cmd>({STM::command_case<put>(3, arb_key(), STM::Arb::int_range(-9, 9)),
+                            STM::command_case<get>(3, arb_key()),
+                            STM::command_case<remove>(2, arb_key()), STM::command_case<size>(1)},
+                           show_cmd);
+    return arb;
+  }
+  static state init_state() { return {}; }
+  static std::string show_cmd(const cmd& c) {
+    if (const put* p = std::get_if<put>(&c)) {
+      return "put \"" + p->key + "\" " + std::to_string(p->value) + " sut";
+    }
+    if (const get* g = std::get_if<get>(&c)) return "get \"" + g->key + "\" sut";
+    if (const remove* r = std::get_if<remove>(&c)) return "remove \"" + r->key + "\" sut";
+    return "size sut";
+  }
+  static std::optional<std::int64_t> lookup(const state& s, const std::string& key) {
+    auto it = std::find_if(s.begin(), s.end(), [&](const auto& e) { return e.first == key; });
+    return it == s.end() ? std::nullopt : std::optional<std::int64_t>(it->second);
+  }
+  static state next_state(const cmd& c, const state& s) {
+    state next = s;
+    if (const put* p = std::get_if<put>(&c)) {
+      auto it =
+          std::find_if(next.begin(), next.end(), [&](const auto& e) { return e.first == p->key; });
+      if (it == next.end()) {
+        next.emplace_back(p->key, p->value);
+      } else {
+        it->second = p->value;
+      }
+    }
+    if (const remove* r = std::get_if<remove>(&c)) {
+      std::erase_if(next, [&](const auto& e) { return e.first == r->key; });
+    }
+    return next;
+  }
+  static sut init_sut() { return std::make_unique<Kv_store>(); }
+  static void cleanup(sut&) {}
+  static bool precond(const cmd&, const state&) { return true; }
+
+  // A printer made at run time must outlive the results that use it.
+  static const STM::rtype_show<std::optional<std::int64_t>>& int_option() {
+    static const STM::rtype_show<std::optional<std::int64_t>> s = STM::option(STM::int_);
+    return s;
+  }
+  static STM::res run(const cmd& c, sut& kv) {
+    if (const put* p = std::get_if<put>(&c)) {
+      kv->put(p->key, p->value);
+      return STM::value(STM::unit, Values::unit{});
+    }
+    if (const get* g = std::get_if<get>(&c)) return STM::value(int_option(), kv->get(g->key));
+    if (const remove* r = std::get_if<remove>(&c))
+      return STM::value(STM::bool_, kv->remove(r->key));
+    return STM::value(STM::int_, kv->size());
+  }
+  static bool postcond(const cmd& c, const state& s, const STM::res& r) {
+    if (const get* g = std::get_if<get>(&c))
+      return r == STM::value(int_option(), lookup(s, g->key));
+    if (const remove* rm = std::get_if<remove>(&c)) {
+      return r == STM::value(STM::bool_, lookup(s, rm->key).has_value());
+    }
+    if (std::holds_alternative<size>(c)) {
+      return r == STM::value(STM::int_, static_cast<std::int64_t>(s.size()));
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return QCheck_base_runner::run_main([&] {
+    QCheck_base_runner::initialise();
+    QCheck_base_runner::run_tests_main({STM::sequential_test<Kv_store_spec>(1000, "Kv_store")},
+                                       argc, argv);
+  });
+}
