@@ -17,8 +17,8 @@ namespace Format {
 enum class box_kind : std::uint8_t { hov, h, v, hv };
 
 struct formatter::engine {
-  explicit engine(sink out) : out(std::move(out)) {}
-  explicit engine(std::string& buffer) : direct(&buffer) {}
+  explicit engine(sink to) : out(std::move(to)) {}
+  explicit engine(std::string& target) : direct(&target) {}
 
   // Entry points of the formatter's operations.
   void text(std::string_view s);

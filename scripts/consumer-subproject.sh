@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# CI: the checkout as a subproject of a consumer with strict warnings. A
+# generated top project adds the checkout with add_subdirectory, then
+# tests/consumer and every examples/*/ folder with a CMakeLists.txt, all in
+# Release under CMAKE_CXX_FLAGS="-Wall -Wextra -Wpedantic -Wshadow
+# -Wconversion -Werror"; the checkout is EXCLUDE_FROM_ALL, so only the
+# consumers' programs and what they link are built, then their tests run. Work folder: build-consumer-subproject/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+work="$root/build-consumer-subproject"
+jobs=$(nproc 2>/dev/null || echo 2)
+strict="-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror"
+
+bash "$root/scripts/setup.sh"
+rm -rf "$work"
+mkdir -p "$work/top"
+
+projects=("$root/tests/consumer")
+for d in "$root"/examples/*/; do
+  if [ -f "$d/CMakeLists.txt" ]; then projects+=("${d%/}"); fi
+done
+
+{
+  echo "cmake_minimum_required(VERSION 3.25)"
+  echo "project(stm_subproject_consumer LANGUAGES CXX)"
+  echo "enable_testing()"
+  echo "add_subdirectory(\"$root\" vetra_stm EXCLUDE_FROM_ALL)"
+  for p in "${projects[@]}"; do
+    echo "add_subdirectory(\"$p\" \"$(basename "$p")\")"
+  done
+} >"$work/top/CMakeLists.txt"
+
+cmake -S "$work/top" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_CXX_FLAGS="$strict" >/dev/null
+cmake --build "$work/build" -j "$jobs"
+ctest --test-dir "$work/build" --output-on-failure -j "$jobs"
