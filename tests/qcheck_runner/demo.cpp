@@ -10,6 +10,7 @@
 
 #include "qcheck/runner.h"
 #include "qcheck/test.h"
+#include "qcheck/throw_hook.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ std::vector<t> selected() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  QCheck::Throw_hook::install();
   return QCheck_base_runner::run_main([&] {
     QCheck_base_runner::initialise();
     QCheck_base_runner::run_tests_main(selected(), argc, argv);

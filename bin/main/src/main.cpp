@@ -5,8 +5,10 @@
 
 #include "main/spec.h"
 #include "qcheck/runner.h"
+#include "qcheck/throw_hook.h"
 
 int main(int argc, char** argv) {
+  QCheck::Throw_hook::install();  // frames for the error sections of -bt
   return QCheck_base_runner::run_main([&] {
     Main::start_up();
     std::vector<QCheck::Test::t> tests{Main::path_test(1000)};

@@ -14,8 +14,8 @@
 namespace QCheck_base_runner {
 namespace {
 
-// The process-wide settings of the runner, written at start-up only.
-std::int64_t seed_cell = -1;
+// QCHECK_MSG_INTERVAL as the start-up read it; each run gets it with its
+// other settings (cli_args::message_interval).
 double interval_seconds = 0.1;
 
 // Standard output as the runner writes it; a standard output that was
@@ -63,15 +63,9 @@ bool logs_shrinking(const cli_args& args, const std::string& name) {
 
 void initialise() {
   interval_seconds = QCheck::Settings::message_interval();
-  seed_cell = -1;
+  set_seed(-1);
 }
 
-std::int64_t seed() noexcept {
-  return seed_cell;
-}
-void set_seed(std::int64_t s) noexcept {
-  seed_cell = s;
-}
 double message_interval() noexcept {
   return interval_seconds;
 }
@@ -113,7 +107,7 @@ int run_tests(const std::vector<QCheck::Test::t>& tests, const cli_args& args) {
   for (const QCheck::Test::t& test : tests) {
     QCheck::Random_state st = start;
     const bool logging = logs_shrinking(args, test.name());
-    Console::test_display display(out, args.colors, w, interval_seconds, args.verbose,
+    Console::test_display display(out, args.colors, w, args.message_interval, args.verbose,
                                   logging ? &shrink_log : nullptr, test.name(),
                                   test.expected_count(args.long_mode));
     display.start();
@@ -153,6 +147,7 @@ void run_tests_main(std::vector<QCheck::Test::t> tests, int argc, char** argv) {
   }
   if (args.seed != -1) set_seed(args.seed);
   args.seed = seed();
+  args.message_interval = interval_seconds;
   int status = 1;
   try {
     status = run_tests(tests, args);

@@ -18,7 +18,11 @@
 //   with "-bt" it lists the frames of the throw site, innermost first.
 //   C++ keeps no record of where an exception was thrown, so the frames
 //   are captured at every throw while recording is on, a cost paid only
-//   when asked for.
+//   when asked for. The capture is the throw hook ("qcheck/throw_hook.h",
+//   library stm::qcheck_backtrace), which the runner does not link by
+//   itself: a program that wants frames links it and calls
+//   `QCheck::Throw_hook::install()` first thing in main. Without it "-bt"
+//   is still accepted and the backtrace text stays empty.
 // - A counter-example without a printer reads "<no printer provided>", so
 //   that the failure section still says why no input is shown.
 // - Output that cannot be written (a full disk, a closed descriptor, a pipe
@@ -40,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "qcheck/seed.h"
 #include "qcheck/test.h"
 
 namespace QCheck_base_runner {
@@ -60,7 +65,8 @@ int run_main(const std::function<void()>& body);
 /// runs `tests`, prints, and exits the process with the runner's status.
 [[noreturn]] void run_tests_main(std::vector<QCheck::Test::t> tests, int argc, char** argv);
 
-/// The settings of one run, as the command line gives them.
+/// The settings of one run: the command line's, and the environment's as
+/// read at start-up.
 struct cli_args {
   bool verbose = false;
   bool long_mode = false;
@@ -70,10 +76,11 @@ struct cli_args {
   std::string debug_shrink_file;                ///< "" for no shrink log
   std::shared_ptr<std::FILE> debug_shrink_out;  ///< that file, opened while parsing
   std::vector<std::string> debug_shrink_list;   ///< newest first; empty for all tests
+  double message_interval = 0.1;  ///< seconds between progress lines (QCHECK_MSG_INTERVAL)
 };
 
-/// Runs `tests` with `args` from the seed `args.seed` (or one drawn from the
-/// system when it is -1), printing to standard output (the shrink log to
+/// Runs `tests` with `args` (the environment's settings included) from the seed `args.seed` (or one
+/// drawn from the system when it is -1), printing to standard output (the shrink log to
 /// `args.debug_shrink_out` when set); returns 0 when no test failed or
 /// errored, else 1 (2 when the output of a passing run was lost).
 int run_tests(const std::vector<QCheck::Test::t>& tests, const cli_args& args);
@@ -84,10 +91,8 @@ int run_tests(const std::vector<QCheck::Test::t>& tests, const cli_args& args);
 /// a passed test; "" for a passed test without warnings.
 std::string outcome_text(const std::string& name, const QCheck::Test::result& r);
 
-/// The process-wide seed cell: -1 until a seed is given.
-std::int64_t seed() noexcept;
-void set_seed(std::int64_t s) noexcept;
-/// The minimum number of seconds between two progress lines (QCHECK_MSG_INTERVAL).
+/// The minimum number of seconds between two progress lines, as `initialise`
+/// read it from QCHECK_MSG_INTERVAL (0.1 before).
 double message_interval() noexcept;
 
 }  // namespace QCheck_base_runner
