@@ -1,6 +1,6 @@
-// The example of the README, compiled and run: a counter described to the
-// engine, checked with the engine's boolean postcondition and with
-// specification reports through the bridge.
+// A counter described to the engine, compiled and run: checked with the
+// engine's boolean postcondition and with specification reports through
+// the bridge.
 #include <gtest/gtest.h>
 
 #include <memory>
