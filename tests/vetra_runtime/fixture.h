@@ -7,7 +7,11 @@
 #include <string>
 
 #include "format/printf.h"
-#include "vetra_runtime/vetra_runtime.h"
+#include "vetra_runtime/errors.h"
+#include "vetra_runtime/init.h"
+#include "vetra_runtime/location.h"
+#include "vetra_runtime/partial_function.h"
+#include "vetra_runtime/violation.h"
 
 namespace vetra_test {
 

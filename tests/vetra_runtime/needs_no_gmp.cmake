@@ -1,0 +1,11 @@
+# Fails when PROGRAM lists a GMP library among the shared libraries it needs.
+execute_process(COMMAND readelf -d ${PROGRAM} OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "readelf could not read ${PROGRAM}")
+endif()
+if(NOT dynamic MATCHES "NEEDED")
+  message(FATAL_ERROR "${PROGRAM} lists no needed library: not a dynamic program?")
+endif()
+if(dynamic MATCHES "libgmp")
+  message(FATAL_ERROR "${PROGRAM} needs GMP:\n${dynamic}")
+endif()
