@@ -34,3 +34,8 @@ cmake -S "$work/top" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_CXX_FLAGS="$strict" >/dev/null
 cmake --build "$work/build" -j "$jobs"
 ctest --test-dir "$work/build" --output-on-failure -j "$jobs"
+
+echo "consumer-subproject: every public header alone, with clang"
+cmake -S "$root" -B "$root/build-headers-clang" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+      -DSTM_TEST_AREAS=headers -DSTM_BUILD_BENCHMARKS=OFF -DSTM_BUILD_EXAMPLES=OFF >/dev/null
+cmake --build "$root/build-headers-clang" -j "$jobs" --target stm_headers
