@@ -1,0 +1,82 @@
+// The parallel test: a prefix of commands run on one thread, then two
+// command lists run side by side on two threads against the same system,
+// the results judged by whether some interleaving of the two lists explains
+// them in the model. It finds races in code meant to be thread-safe.
+//
+// How one triple (prefix, left, right) is run:
+// - `init_sut` creates a system (on the calling thread);
+// - two new threads start; the first runs the prefix; then both wait for
+//   each other at a spinning barrier and are released together, so that
+//   their commands truly overlap; each runs its list in order and records
+//   every command's result;
+// - `cleanup` releases the system (exactly once per system created), then
+//   `check_obs` judges the observation from the initial model state.
+// A race shows only sometimes, so every triple, and every candidate that
+// shrinking tries, is run `repeat` times; the first unexplained run fails.
+//
+// Exceptions and faults:
+// - an exception escaping `run` on any thread becomes that command's
+//   result, an `STM::exn` value, as `Util::protect` would have packed it;
+// - an exception from `init_sut`, `cleanup`, `precond`, `postcond`,
+//   `next_state` or a printer leaves the property: the test is errored with
+//   that exception's text;
+// - a run whose commands (prefix and both lists) have not all returned
+//   within `time_limit` ends with `Parallel_timeout` (the test is errored). A thread cannot be
+//   stopped from outside, so the two workers are abandoned: they go on in
+//   the background, holding the system, which is never cleaned up; what
+//   they hold is freed if and when their commands return. Shrinking goes
+//   on after a timeout, and each candidate that hangs again costs one more
+//   time limit and one more pair of abandoned threads.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "STM/internal.h"
+#include "STM/spec.h"
+#include "exn/exn.h"
+#include "qcheck/test.h"
+
+namespace STM {
+
+/// The settings of a parallel test.
+struct parallel_options {
+  /// The prefix has 0 .. `seq_len` commands.
+  std::int64_t seq_len = 3;
+  /// The two parallel lists have together 2 .. 2 x `par_len` commands.
+  std::int64_t par_len = 3;
+  /// Runs of each triple (and of each shrink candidate); at least 1.
+  std::int64_t repeat = 25;
+  /// The longest the commands of one run may take (thread start included;
+  /// `init_sut` and `cleanup` are not limited).
+  std::chrono::milliseconds time_limit{2000};
+};
+
+/// Raised when the two lists of a run did not finish within the time limit.
+struct Parallel_timeout : Exn::exception {
+  explicit Parallel_timeout(std::string message)
+      : exception("STM.Parallel_timeout", {std::move(message)}) {}
+  const std::string& message() const { return std::get<std::string>(args()[0]); }
+};
+
+/// A test named `name` of `count` triples drawn by `arb_cmds_triple`
+/// (`opts.seq_len`, `opts.par_len`): triples with an interleaving that
+/// breaks a precondition are discarded; the others are run `opts.repeat`
+/// times each. A failure's message shows the triple in three columns, each
+/// command with the result it returned, and how to replay the run.
+/// `Exn::Invalid_argument` for a negative count or seq_len, a par_len or
+/// repeat below 1, or a time limit that is not positive.
+template <Spec S>
+QCheck::Test::t parallel_test(std::int64_t count, std::string name, parallel_options opts = {});
+
+/// The property of `parallel_test` for one triple: discards it (assume)
+/// unless every interleaving respects the preconditions, then runs it
+/// `opts.repeat` times; true when every run is explained, else the user
+/// failure with the message described above.
+template <Spec S>
+bool parallel_prop(const typename Internal::Make<S>::triple& t, const parallel_options& opts);
+
+}  // namespace STM
+
+#include "STM/parallel_run.h"
