@@ -1,0 +1,150 @@
+// One run of a triple on two threads: what each command gave, exceptions
+// out of `run` as results, the system made and cleaned once, the hooks
+// that throw, and the failure message of an unexplained run.
+#include <gtest/gtest.h>
+
+#include <errno.h>
+
+#include <string>
+#include <vector>
+
+#include "STM/parallel_test.h"
+#include "exn/exn.h"
+#include "qcheck/runner.h"
+#include "shared_counter.h"
+#include "support/caught.h"
+
+namespace {
+
+using namespace Shared;
+
+template <class S>
+using triple = typename STM::Internal::Make<S>::triple;
+
+template <class S>
+std::vector<std::string> texts(const std::vector<typename STM::Internal::Make<S>::observed>& obs) {
+  std::vector<std::string> out;
+  for (const auto& [c, r] : obs) out.push_back(show(c) + " " + show_res(r));
+  return out;
+}
+
+class Run_triple : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_hooks(); }
+  void TearDown() override { QCheck_base_runner::set_seed(-1); }
+  static constexpr std::chrono::milliseconds limit{5000};
+};
+
+TEST_F(Run_triple, RecordsEveryResultInOrderOnItsThread) {
+  const triple<atomic_spec> t{
+      {cmd{op::incr}, cmd{op::incr}}, {cmd{op::get}, cmd{op::incr}, cmd{op::get}}, {cmd{op::get}}};
+  const auto o = STM::detail::run_triple<atomic_spec>(t, limit);
+  EXPECT_EQ(texts<atomic_spec>(o.prefix), (std::vector<std::string>{"incr ()", "incr ()"}));
+  ASSERT_EQ(o.left.size(), 3u);
+  ASSERT_EQ(o.right.size(), 1u);
+  EXPECT_EQ(show(o.left[0].first) + show(o.left[1].first) + show(o.left[2].first), "getincrget");
+  // The left list sees 2 then 3; the right get sees 2 or 3 depending on timing.
+  EXPECT_EQ(show_res(o.left[0].second), "2");
+  EXPECT_EQ(show_res(o.left[2].second), "3");
+  const std::string right = show_res(o.right[0].second);
+  EXPECT_TRUE(right == "2" || right == "3") << right;
+  EXPECT_EQ(hook.created, 1);
+  EXPECT_EQ(hook.cleaned, 1);
+}
+
+TEST_F(Run_triple, ExceptionsOutOfRunBecomeResultsOnEveryThread) {
+  const triple<raising_spec> t{
+      {cmd{op::raise}}, {cmd{op::raise_int}, cmd{op::incr}}, {cmd{op::raise}, cmd{op::get}}};
+  const auto o = STM::detail::run_triple<raising_spec>(t, limit);
+  EXPECT_EQ(texts<raising_spec>(o.prefix), (std::vector<std::string>{"raise Failure(\"raised\")"}));
+  EXPECT_EQ(texts<raising_spec>(o.left),
+            (std::vector<std::string>{"raise_int Unknown_exception", "incr ()"}));
+  EXPECT_EQ(show_res(o.right[0].second), "Failure(\"raised\")");
+  EXPECT_EQ(hook.cleaned, 1);
+}
+
+TEST_F(Run_triple, InitSutThrowingLeavesWithItsExceptionAndCleansNothing) {
+  hook.init_throws = true;
+  const triple<atomic_spec> t{{}, {cmd{op::incr}}, {cmd{op::incr}}};
+  const Exn::value e = Support::caught([&] { STM::detail::run_triple<atomic_spec>(t, limit); });
+  EXPECT_EQ(Exn::to_string(e), "Failure(\"no counter today\")");
+  EXPECT_EQ(hook.created, 0);
+  EXPECT_EQ(hook.cleaned, 0);
+}
+
+TEST_F(Run_triple, CleanupThrowingLeavesWithItsExceptionAfterOneCall) {
+  hook.cleanup_throws = true;
+  const triple<atomic_spec> t{{}, {cmd{op::incr}}, {cmd{op::incr}}};
+  const Exn::value e = Support::caught([&] { STM::detail::run_triple<atomic_spec>(t, limit); });
+  EXPECT_EQ(Exn::to_string(e), "Failure(\"cleanup failed\")");
+  EXPECT_EQ(hook.created, 1);
+  EXPECT_EQ(hook.cleaned, 1);
+}
+
+TEST_F(Run_triple, HungCommandEndsTheRunWithATimeoutAndAbandonsTheSystem) {
+  hook.gate_open = false;
+  const triple<blocking_spec> t{{cmd{op::incr}}, {cmd{op::block}}, {cmd{op::incr}, cmd{op::incr}}};
+  const Exn::value e = Support::caught(
+      [&] { STM::detail::run_triple<blocking_spec>(t, std::chrono::milliseconds(100)); });
+  ASSERT_TRUE(e.is<STM::Parallel_timeout>()) << Exn::to_string(e);
+  EXPECT_EQ(e.as<STM::Parallel_timeout>()->message(),
+            "the commands did not return within 100 ms (prefix: 1 of 1 returned, left: 0 of 1 "
+            "returned, right: 2 of 2 returned); their threads were abandoned and the system was "
+            "not cleaned up");
+  EXPECT_EQ(hook.created, 1);
+  EXPECT_EQ(hook.cleaned, 0);
+  // The abandoned worker is still waiting; let it go and end.
+  hook.gate_open = true;
+  while (hook.blocked != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// An unexplained run fails with the triple in three columns, each command
+// with its result, the verdict and the replay line.
+TEST_F(Run_triple, UnexplainedRunFailsWithTheObservedColumns) {
+  const triple<wrong_spec> t{{cmd{op::incr}}, {cmd{op::raise}, cmd{op::incr}}, {cmd{op::bad_get}}};
+  const std::string program = program_invocation_name;
+  struct seeded {
+    std::int64_t seed;
+    std::string replay;
+  };
+  const std::vector<seeded> cases{
+      {-1, "replay with: " + program +
+               " --seed N, where N is the random seed printed at the start of the run\n"},
+      {7, "replay with: " + program + " --seed 7\n"},
+  };
+  for (const seeded& c : cases) {
+    QCheck_base_runner::set_seed(c.seed);
+    const Exn::value e = Support::caught([&] { STM::parallel_prop<wrong_spec>(t, {}); });
+    ASSERT_TRUE(e.is<QCheck2::Test::User_fail>()) << Exn::to_string(e);
+    EXPECT_EQ(e.as<QCheck2::Test::User_fail>()->message(),
+              "Results observed in the parallel run:\n"
+              "\n"
+              "                                    |            \n"
+              "                                incr : ()        \n"
+              "                                    |            \n"
+              "                      .--------------------------.\n"
+              "                      |                          |            \n"
+              "          raise : Failure(\"raised\")        bad_get : 101      \n"
+              "                  incr : ()                                   \n"
+              "\n"
+              "no interleaving of the two columns explains these results (run 1 of 25 of this "
+              "triple)\n" +
+                  c.replay);
+  }
+  EXPECT_EQ(hook.created, 2);
+  EXPECT_EQ(hook.cleaned, 2);
+}
+
+TEST_F(Run_triple, TripleBreakingAPreconditionInSomeInterleavingIsDiscarded) {
+  // get needs an earlier incr: fine after the left incr, not before it.
+  // Nothing runs for a discarded triple, so no system is made.
+  struct picky : atomic_spec {
+    static bool precond(const cmd& c, const state& n) { return c.o != op::get || n > 0; }
+  };
+  const triple<picky> t{{}, {cmd{op::incr}}, {cmd{op::get}}};
+  const Exn::value e = Support::caught([&] { STM::parallel_prop<picky>(t, {}); });
+  EXPECT_TRUE(e.is<QCheck2::Failed_precondition>()) << Exn::to_string(e);
+  EXPECT_EQ(hook.created, 0);
+}
+
+}  // namespace
