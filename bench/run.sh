@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the Path benchmark scenarios REPEATS times each (default 5): one line
-# per run, then the median line of each scenario.
+# per run, then the median line of each scenario and subject (the engine, or
+# the plain loop without it).
 #   bench/run.sh [PATH_SCENARIOS]   (default: build/bench/path_scenarios)
 set -euo pipefail
 prog=${1:-$(dirname "$0")/../build/bench/path_scenarios}
@@ -19,8 +20,8 @@ import statistics, sys
 groups = {}
 for line in sys.stdin:
     fields = dict(f.split("=", 1) for f in line.split())
-    groups.setdefault((fields["peer"], fields["scenario"]), []).append(fields)
-for (peer, scenario), runs in groups.items():
+    groups.setdefault((fields["subject"], fields["scenario"]), []).append(fields)
+for runs in groups.values():
     out = []
     for key in runs[0]:
         values = [r[key] for r in runs]

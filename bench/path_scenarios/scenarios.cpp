@@ -83,11 +83,11 @@ int find_and_shrink(std::int64_t first_seed, std::int64_t seeds) {
                  text.c_str());
   }
   if (total.empty()) {
-    std::printf("peer=ours scenario=S1 seeds=%lld found=0\n", static_cast<long long>(seeds));
+    std::printf("subject=engine scenario=S1 seeds=%lld found=0\n", static_cast<long long>(seeds));
     return 1;
   }
   std::printf(
-      "peer=ours scenario=S1 seeds=%lld found=%zu seconds_median=%.6f seconds_min=%.6f "
+      "subject=engine scenario=S1 seeds=%lld found=%zu seconds_median=%.6f seconds_min=%.6f "
       "seconds_max=%.6f find_seconds_median=%.6f len_median=%g len_min=%zu len_max=%zu\n",
       static_cast<long long>(seeds), total.size(), median(total),
       *std::min_element(total.begin(), total.end()), *std::max_element(total.begin(), total.end()),
@@ -106,7 +106,8 @@ int throughput(std::int64_t seed) {
   const QCheck::Test::result r = QCheck::Test::check(test, st);
   const double seconds = seconds_between(start, clock_type::now());
   std::printf(
-      "peer=ours scenario=S2 cases=%lld passed=%lld commands=%lld seconds=%.6f cmds_per_s=%.0f\n",
+      "subject=engine scenario=S2 cases=%lld passed=%lld commands=%lld seconds=%.6f "
+      "cmds_per_s=%.0f\n",
       static_cast<long long>(r.generated), static_cast<long long>(r.passed),
       static_cast<long long>(Correct::executed), seconds,
       static_cast<double>(Correct::executed) / seconds);
@@ -146,8 +147,9 @@ int bare(std::int64_t seed) {
     }
   }
   const double seconds = seconds_between(start, clock_type::now());
-  std::printf("peer=bare scenario=S2 cases=1000 commands=%lld seconds=%.6f cmds_per_s=%.0f\n",
-              static_cast<long long>(commands), seconds, static_cast<double>(commands) / seconds);
+  std::printf(
+      "subject=plain_loop scenario=S2 cases=1000 commands=%lld seconds=%.6f cmds_per_s=%.0f\n",
+      static_cast<long long>(commands), seconds, static_cast<double>(commands) / seconds);
   return wrong == 0 ? 0 : 1;
 }
 
