@@ -1,0 +1,82 @@
+// One specification for both maps: put, get and add on two keys, against a
+// model that is an immutable std::map.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "STM/arbitraries.h"
+#include "STM/commands.h"
+#include "STM/rtype_show.h"
+
+template <class Map>
+struct Map_spec {
+  struct put {
+    std::string key;
+    std::int64_t value;
+  };
+  struct get {
+    std::string key;
+  };
+  struct add {
+    std::string key;
+    std::int64_t delta;
+  };
+  using cmd = std::variant<put, get, add>;
+  using state = std::map<std::string, std::int64_t>;
+  using sut = std::unique_ptr<Map>;
+
+  static QCheck::arbitrary<std::string> arb_key() {
+    return STM::Arb::element_of<std::string>({"a", "b"},
+                                             [](const std::string& k) { return "\"" + k + "\""; });
+  }
+  static const QCheck::arbitrary<cmd>& arb_cmd(const state&) {
+    static const QCheck::arbitrary<cmd> arb =
+        STM::commands<cmd>({STM::command_case<put>(1, arb_key(), STM::Arb::int_range(0, 9)),
+                            STM::command_case<get>(2, arb_key()),
+                            STM::command_case<add>(2, arb_key(), STM::Arb::int_range(1, 3))},
+                           show_cmd);
+    return arb;
+  }
+  static state init_state() { return {}; }
+  static std::string show_cmd(const cmd& c) {
+    if (const put* p = std::get_if<put>(&c)) {
+      return "put \"" + p->key + "\" " + std::to_string(p->value);
+    }
+    if (const add* a = std::get_if<add>(&c)) {
+      return "add \"" + a->key + "\" " + std::to_string(a->delta);
+    }
+    return "get \"" + std::get<get>(c).key + "\"";
+  }
+  static state next_state(const cmd& c, const state& s) {
+    state next = s;
+    if (const put* p = std::get_if<put>(&c)) next[p->key] = p->value;
+    if (const add* a = std::get_if<add>(&c)) next[a->key] += a->delta;
+    return next;
+  }
+  static sut init_sut() { return std::make_unique<Map>(); }
+  static void cleanup(sut&) {}
+  static bool precond(const cmd&, const state&) { return true; }
+  static STM::res run(const cmd& c, sut& m) {
+    if (const put* p = std::get_if<put>(&c)) m->put(p->key, p->value);
+    if (const add* a = std::get_if<add>(&c)) m->add(a->key, a->delta);
+    if (const get* g = std::get_if<get>(&c)) return STM::value(found(), m->get(g->key));
+    return STM::value(STM::unit, Values::unit{});
+  }
+  static bool postcond(const cmd& c, const state& s, const STM::res& r) {
+    const get* g = std::get_if<get>(&c);
+    if (g == nullptr) return true;
+    auto it = s.find(g->key);
+    return r == STM::value(found(),
+                           it == s.end() ? std::nullopt : std::optional<std::int64_t>(it->second));
+  }
+  /// Built once and shared by every result.
+  static const STM::rtype_show<std::optional<std::int64_t>>& found() {
+    static const auto show = STM::option(STM::int_);
+    return show;
+  }
+};
