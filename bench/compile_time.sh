@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Compile time of our Path-model sources beside the peer's Path file, in one
+# run: each file is compiled REPEATS times (default 5), the files taking turns
+# so that a slow spell of the machine hits all of them, then the median
+# seconds of each and its ratio to the peer's median are printed.
+#   bench/compile_time.sh BUILD_DIR [PEER_FILE]
+#     BUILD_DIR  a configured build folder; its compile_commands.json gives
+#                our files' commands (include paths, defines, warnings,
+#                language level)
+#     PEER_FILE  default: /work/shared/bench-peers/rapidcheck/path_rc.cpp,
+#                compiled with its own minimal flags (needs librapidcheck-dev)
+#   REPEATS      compilations per file (default 5)
+#   CXX          the compiler for every file (default g++-12)
+# Every file is compiled at -O2 without debug information (the build's -O and
+# -g flags are replaced), to an object file in a temporary folder.
+set -euo pipefail
+[ $# -ge 1 ] || {
+  echo "usage: bench/compile_time.sh BUILD_DIR [PEER_FILE]" >&2
+  exit 2
+}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
+peer=${2:-/work/shared/bench-peers/rapidcheck/path_rc.cpp}
+repeats=${REPEATS:-5}
+cxx=${CXX:-g++-12}
+[ -f "$build/compile_commands.json" ] || {
+  echo "compile_time: no compile_commands.json in $build" >&2
+  exit 1
+}
+[ -f "$peer" ] || {
+  echo "compile_time: no peer file $peer" >&2
+  exit 1
+}
+ours=(bin/main/src/path_test.cpp bench/path_scenarios/specs.cpp bench/path_scenarios/scenarios.cpp
+  tests/readme_example/counter_test.cpp)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# One command file per source, one argument a line: the build's command with
+# our compiler, -O2, no -g, no dependency output, the object in $work.
+python3 - "$build/compile_commands.json" "$root" "$work" "$cxx" "${ours[@]}" <<'EOF'
+import json, os, shlex, sys
+db, root, work, cxx, files = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:]
+entries = {os.path.realpath(os.path.join(e["directory"], e["file"])): e for e in json.load(open(db))}
+for i, rel in enumerate(files):
+    e = entries.get(os.path.realpath(os.path.join(root, rel)))
+    if e is None:
+        sys.exit(f"compile_time: {rel} is not in {db}")
+    args = e["arguments"] if "arguments" in e else shlex.split(e["command"])
+    out, skip = [cxx], False
+    for a in args[1:]:
+        if skip:
+            skip = False
+        elif a in ("-o", "-MF", "-MT", "-MQ"):
+            skip = True
+        elif a in ("-MD", "-MMD") or a.startswith(("-O", "-g")):
+            pass
+        else:
+            out.append(a)
+    out += ["-O2", "-o", os.path.join(work, f"{i}.o")]
+    with open(os.path.join(work, f"{i}.args"), "w") as f:
+        f.write(e["directory"] + "\n" + "\n".join(out) + "\n")
+EOF
+names=("${ours[@]}" "peer:$(basename "$peer")")
+n=${#ours[@]}
+printf '%s\n' "$build" "$cxx" -O2 -std=c++17 -o "$work/$n.o" -c "$peer" >"$work/$n.args"
+
+# Compiles file I once and prints the seconds it took.
+compile_once() {
+  local dir args
+  { read -r dir && mapfile -t args; } <"$work/$1.args"
+  local start end
+  start=$(date +%s.%N)
+  (cd "$dir" && "${args[@]}") || {
+    echo "compile_time: compiling ${names[$1]} failed" >&2
+    exit 1
+  }
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc
+}
+
+echo "# $(date -u +%FT%TZ) $(nproc) cpus, load $(cut -d' ' -f1-3 /proc/loadavg);" \
+  "$cxx $("$cxx" -dumpfullversion), REPEATS=$repeats"
+for ((r = 0; r < repeats; r++)); do
+  for ((i = 0; i <= n; i++)); do
+    echo "file=${names[$i]} seconds=$(compile_once "$i")" | tee -a "$work/times"
+  done
+done
+python3 - "$work/times" "${names[$n]}" <<'EOF'
+import statistics, sys
+times, peer = {}, sys.argv[2]
+for line in open(sys.argv[1]):
+    kv = dict(f.split("=", 1) for f in line.split())
+    times.setdefault(kv["file"], []).append(float(kv["seconds"]))
+peer_median = statistics.median(times[peer])
+for name, ts in times.items():
+    m = statistics.median(ts)
+    print(f"median file={name} seconds={m:.3f} range={min(ts):.3f}..{max(ts):.3f} "
+          f"ours_over_peer={m / peer_median:.2f}")
+EOF
