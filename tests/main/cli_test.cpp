@@ -156,6 +156,21 @@ TEST(MainProgram, BadEnvironmentIsAFatalStartupError) {
   }
 }
 
+// Output that cannot be written is reported, and a passing run no longer
+// claims success; a failed run keeps its status.
+TEST(MainProgram, LostOutputIsReported) {
+  const std::string full = "Error writing standard output: No space left on device\n";
+  struct row {
+    std::string program;
+    int status;
+  };
+  for (const row& r : {row{MAIN_PROGRAM, 2}, row{NARROW_PROGRAM, 1}}) {
+    const outcome o = run_program({"/bin/sh", "-c", "exec \"$0\" --seed 1 >/dev/full", r.program});
+    EXPECT_EQ(o.err, full) << r.program;
+    EXPECT_EQ(o.exit_status, r.status) << r.program;
+  }
+}
+
 // The failure path: the shrunk sequence is the two commands that create a
 // vertex and check a path from it, reported with the full violation message.
 TEST(NarrowProgram, FindsShrinksAndReportsTheViolation) {
