@@ -10,6 +10,7 @@
 
 #include "STM/arbitraries.h"
 #include "STM/commands.h"
+#include "STM/res.h"
 #include "STM/rtype_show.h"
 
 template <class Counter>

@@ -11,6 +11,7 @@
 
 #include "STM/arbitraries.h"
 #include "STM/commands.h"
+#include "STM/res.h"
 #include "STM/rtype_show.h"
 
 template <class Map>

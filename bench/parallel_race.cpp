@@ -1,0 +1,166 @@
+// The parallel test on the racy counter of examples/parallel_counter.
+//   parallel_race find [FIRST_SEED N_SEEDS COUNT REPEAT]
+//     per seed: whether the lost update was found, the time of the whole
+//     test (find and shrink) and the shrunk triple's number of commands;
+//     then the share found and the medians over the seeds that found it;
+//   parallel_race cost [RUNS]
+//     the time of one run of a two-command triple on the atomic counter
+//     (two threads started, the barrier, joined), against the same commands
+//     on a pair of threads kept across runs, and the commands alone.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../examples/parallel_counter/counter_spec.h"
+#include "../examples/parallel_counter/counters.h"
+#include "STM/parallel_test.h"
+#include "qcheck/random.h"
+#include "qcheck/test.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+double ms_since(clock_type::time_point t0) {
+  return std::chrono::duration<double, std::milli>(clock_type::now() - t0).count();
+}
+
+template <class T>
+T median(std::vector<T> v) {
+  if (v.empty()) return T{};
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+std::size_t commands_in(const std::string& text) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(" sut"); at != std::string::npos; at = text.find(" sut", at + 1))
+    ++n;
+  return n;
+}
+
+int find(std::int64_t first, std::int64_t n, std::int64_t count, std::int64_t repeat) {
+  using S = Counter_spec<Racy_counter>;
+  STM::parallel_options opts;
+  opts.repeat = repeat;
+  const QCheck::Test::t test = STM::parallel_test<S>(count, "racy counter", opts);
+  std::vector<double> times;
+  std::vector<std::size_t> sizes;
+  for (std::int64_t seed = first; seed < first + n; ++seed) {
+    QCheck::Random_state st = QCheck::Random_state::make(seed);
+    const auto t0 = clock_type::now();
+    const QCheck::Test::result r = QCheck::Test::check(test, st);
+    const double ms = ms_since(t0);
+    const bool found = r.outcome == QCheck::Test::state::failed;
+    const std::size_t size = found ? commands_in(r.instances[0].text) : 0;
+    std::fprintf(stderr, "seed %lld: %s, %.1f ms, %zu commands\n", static_cast<long long>(seed),
+                 found ? "found" : "not found", ms, size);
+    if (found) {
+      times.push_back(ms);
+      sizes.push_back(size);
+    }
+  }
+  std::printf(
+      "find: count %lld, repeat %lld: found on %zu of %lld seeds; median %.1f ms to find and "
+      "shrink; median shrunk size %zu commands (min %zu, max %zu)\n",
+      static_cast<long long>(count), static_cast<long long>(repeat), times.size(),
+      static_cast<long long>(n), median(times), median(sizes),
+      sizes.empty() ? 0 : *std::min_element(sizes.begin(), sizes.end()),
+      sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end()));
+  return 0;
+}
+
+/// Two threads kept across runs, released together by the same kind of
+/// spinning barrier as the engine's, for comparison only.
+class kept_pair {
+ public:
+  template <class L, class R>
+  kept_pair(L left, R right)
+      : a_([this, left] { loop(left); }), b_([this, right] { loop(right); }) {}
+  ~kept_pair() {
+    stop_ = true;
+    go_.fetch_add(1);
+    a_.join();
+    b_.join();
+  }
+  /// One run: both bodies once, released together; returns when both are done.
+  void run() {
+    done_.store(0);
+    go_.fetch_add(1, std::memory_order_release);
+    while (done_.load(std::memory_order_acquire) < 2) std::this_thread::yield();
+  }
+
+ private:
+  template <class F>
+  void loop(const F& body) {
+    unsigned seen = 0;
+    for (;;) {
+      while (go_.load(std::memory_order_acquire) == seen) std::this_thread::yield();
+      ++seen;
+      if (stop_) return;
+      body();
+      done_.fetch_add(1, std::memory_order_release);
+    }
+  }
+  std::atomic<unsigned> go_{0};
+  std::atomic<int> done_{0};
+  std::atomic<bool> stop_{false};
+  std::thread a_, b_;
+};
+
+int cost(std::int64_t runs) {
+  using S = Counter_spec<Atomic_counter>;
+  using M = STM::Internal::Make<S>;
+  const M::triple t{{}, {S::incr{}}, {S::get{}}};
+  std::vector<double> fresh, kept, alone;
+  for (std::int64_t k = 0; k < runs; ++k) {
+    const auto t0 = clock_type::now();
+    const auto o = STM::detail::run_triple<S>(t, std::chrono::milliseconds(10000));
+    fresh.push_back(ms_since(t0) * 1000.0);
+    if (!M::check_obs(o.prefix, o.left, o.right, 0)) std::abort();
+  }
+  {
+    S::sut sut = S::init_sut();
+    kept_pair pair([&] { (void)S::run(S::incr{}, sut); }, [&] { (void)S::run(S::get{}, sut); });
+    for (std::int64_t k = 0; k < runs; ++k) {
+      const auto t0 = clock_type::now();
+      pair.run();
+      kept.push_back(ms_since(t0) * 1000.0);
+    }
+  }
+  for (std::int64_t k = 0; k < runs; ++k) {
+    const auto t0 = clock_type::now();
+    S::sut sut = S::init_sut();
+    (void)S::run(S::incr{}, sut);
+    (void)S::run(S::get{}, sut);
+    alone.push_back(ms_since(t0) * 1000.0);
+  }
+  std::printf(
+      "cost: %lld runs, median per run: %.1f us with two new threads, %.1f us with two kept "
+      "threads, %.2f us for the commands alone\n",
+      static_cast<long long>(runs), median(fresh), median(kept), median(alone));
+  return 0;
+}
+
+std::int64_t arg(int argc, char** argv, int i, std::int64_t fallback) {
+  return argc > i ? std::atoll(argv[i]) : fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "find") {
+    return find(arg(argc, argv, 2, 1), arg(argc, argv, 3, 100), arg(argc, argv, 4, 200),
+                arg(argc, argv, 5, STM::parallel_options{}.repeat));
+  }
+  if (mode == "cost") return cost(arg(argc, argv, 2, 2000));
+  std::fprintf(stderr, "usage: %s find [FIRST_SEED N_SEEDS COUNT REPEAT] | cost [RUNS]\n", argv[0]);
+  return 2;
+}
