@@ -95,7 +95,11 @@ TEST(Set, WholeSetOperations) {
 struct tagged {
   int key;
   char tag;
-  friend bool operator==(const tagged& a, const tagged& b) { return a.key == b.key; }
+  // Sets compare with <=> alone; == is there to agree with it, as an element
+  // type must.
+  [[maybe_unused]] friend bool operator==(const tagged& a, const tagged& b) {
+    return a.key == b.key;
+  }
   friend auto operator<=>(const tagged& a, const tagged& b) { return a.key <=> b.key; }
 };
 
