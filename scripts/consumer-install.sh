@@ -43,5 +43,6 @@ for p in "${projects[@]}"; do
   cmake -S "$p" -B "$work/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
   cmake --build "$work/$name" -j "$jobs"
-  ctest --test-dir "$work/$name" --output-on-failure -j "$jobs"
+  # One test at a time: they are short, and some look for races a busy machine hides.
+  ctest --test-dir "$work/$name" --output-on-failure
 done

@@ -33,7 +33,8 @@ done
 cmake -S "$work/top" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_CXX_FLAGS="$strict" >/dev/null
 cmake --build "$work/build" -j "$jobs"
-ctest --test-dir "$work/build" --output-on-failure -j "$jobs"
+# One test at a time: they are short, and some look for races a busy machine hides.
+ctest --test-dir "$work/build" --output-on-failure
 
 echo "consumer-subproject: every public header alone, with clang"
 cmake -S "$root" -B "$root/build-headers-clang" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
