@@ -54,8 +54,9 @@ struct graph_spec {
       Path::add_vertex(v->v, g);
       return STM::res(STM::unit, Values::unit{});
     }
-    auto [a, b] = std::get<check_path>(c);
-    return STM::res(check_show(), Util::protect([&] { return Path::check_path(a, b, g); }));
+    // A named reference: clang 14 lets no lambda capture a structured binding.
+    const check_path& p = std::get<check_path>(c);
+    return STM::res(check_show(), Util::protect([&] { return Path::check_path(p.a, p.b, g); }));
   }
   // Agrees unless check_path raised Not_found.
   static bool postcond(const cmd&, const state&, const STM::res& r) {
@@ -75,7 +76,7 @@ struct init_state_as_data {
   using cmd = graph_spec::cmd;
   using state = graph_spec::state;
   using sut = graph_spec::sut;
-  static inline const state init_state{};
+  [[maybe_unused]] static inline const state init_state{};
   static QCheck::arbitrary<cmd> arb_cmd(const state& s) { return graph_spec::arb_cmd(s); }
   static std::string show_cmd(const cmd& c) { return graph_spec::show_cmd(c); }
   static state next_state(const cmd& c, const state& s) { return graph_spec::next_state(c, s); }

@@ -27,7 +27,10 @@ struct careful_alike : Counter::careful {};
 // just before it: conditions on what == ignores.
 struct coarse {
   std::int64_t sum = 0, last = 0;
-  friend bool operator==(const coarse& x, const coarse& y) { return x.sum == y.sum; }
+  // The ordered set of settled states compares by < alone.
+  [[maybe_unused]] friend bool operator==(const coarse& x, const coarse& y) {
+    return x.sum == y.sum;
+  }
   friend auto operator<=>(const coarse& x, const coarse& y) { return x.sum <=> y.sum; }
 };
 struct coarse_spec {
