@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "STM/declarations.h"
 #include "STM/rtype_show.h"
 #include "STM/spec.h"
 #include "exn/exn.h"
@@ -87,7 +88,6 @@ struct spec {
   using cmd = Shared::cmd;
   using state = std::int64_t;
   using sut = std::unique_ptr<counter>;
-  static constexpr bool arb_cmd_ignores_state = true;
 
   static QCheck::arbitrary<cmd> arb_cmd(const state&) {
     return QCheck::make<cmd>(QCheck::Gen::oneofl<cmd>({cmd{Cmds}...}),
@@ -161,3 +161,7 @@ using blocking_spec = spec<kind::atomic, op::incr, op::block>;
 static_assert(STM::Spec<atomic_spec>);
 
 }  // namespace Shared
+
+// Every spec draws its commands from a fixed list, whatever the state.
+template <Shared::kind K, Shared::op... Cmds>
+inline constexpr bool STM::arb_cmd_ignores_state<Shared::spec<K, Cmds...>> = true;

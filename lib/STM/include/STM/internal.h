@@ -21,13 +21,23 @@
 
 namespace STM::Internal {
 
-/// The engine applied to the specification `S`. Every member is static; the
-/// members come in the order of the engine's exported surface: cmds_ok,
-/// arb_cmds, consistency_test, interp_agree, check_disagree, check_obs,
-/// gen_cmds_size, arb_cmds_triple, all_interleavings_ok, shrink_triple,
-/// arb_triple; the internal helpers follow.
+/// The engine applied to the specification `S`. Every member is static. The
+/// sequential pieces come first (validity, generation, the lock-step checks),
+/// then the pieces of a parallel test (triples, interleavings); the helpers
+/// they are built from follow.
 template <Spec S>
 struct Make {
+  // Declarations are variable templates (STM/declarations.h); a member of the
+  // same name would be silently ignored, so it is refused.
+  static_assert(
+      !requires { S::arb_cmd_ignores_state; },
+      "declare `template <> inline constexpr bool "
+      "STM::arb_cmd_ignores_state<Spec> = true;` instead of a static member");
+  static_assert(
+      !requires { S::equal_states_behave_alike; },
+      "declare `template <> inline constexpr bool "
+      "STM::equal_states_behave_alike<Spec> = true;` instead of a static member");
+
   using cmd = typename S::cmd;
   using state = typename S::state;
   using sut = typename S::sut;
