@@ -44,6 +44,28 @@ inline constexpr bool equal_states_behave_alike = false;
 template <class S>
 inline constexpr std::int64_t max_cmds = 0;
 
+/// How the engine shrinks a failing command sequence.
+enum class shrinking {
+  /// The logarithmic spine removals, then each command shrunk in place: quick,
+  /// but a command in the middle or after the failing call may stay.
+  standard,
+  /// The standard candidates, then the cut after the failing call, every
+  /// single command and adjacent pair removed, and commands shrunk in place
+  /// alone and in pairs ("STM/thorough_shrink.h"): the shortest failing
+  /// sequences, in a canonical form when the command shrinkers lead there.
+  thorough,
+};
+
+/// Declares how failing sequences of `S` shrink, for every test built on
+/// `Internal::Make<S>::arb_cmds` (the sequential test, the bridge's
+/// agreement test):
+///
+///   template <>
+///   inline constexpr STM::shrinking STM::shrink_mode<My_spec> =
+///       STM::shrinking::thorough;
+template <class S>
+inline constexpr shrinking shrink_mode = shrinking::standard;
+
 namespace detail {
 /// The drawn length `n` under the bound `max_cmds<S>`.
 template <class S>

@@ -12,19 +12,25 @@
 
 #include "STM/internal.h"
 #include "STM/internal_sequences.h"
+#include "STM/thorough_shrink.h"
 
 namespace STM::Internal {
 
 template <Spec S>
 bool Make<S>::interp_agree(const state& s, sut& sut, const cmd_list& cmds) {
+  forget_failing_call();
   state current = s;
-  for (const cmd& c : cmds) {
+  for (std::size_t i = 0; i < cmds.size(); ++i) {
+    const cmd& c = cmds[i];
     const res r = S::run(c, sut);
     const bool ok = S::postcond(c, current, r);
     // The model steps over the command before the verdict is read, so a
     // throwing `next_state` wins over a failed postcondition.
     state next = S::next_state(c, current);
-    if (!ok) return false;
+    if (!ok) {
+      note_failing_call(cmds.size(), i + 1);
+      return false;
+    }
     current = std::move(next);
   }
   return true;
@@ -33,6 +39,7 @@ bool Make<S>::interp_agree(const state& s, sut& sut, const cmd_list& cmds) {
 template <Spec S>
 std::optional<std::vector<typename Make<S>::observed>> Make<S>::check_disagree(
     const state& s, sut& sut, const cmd_list& cmds) {
+  forget_failing_call();
   std::vector<observed> trace;
   state current = s;
   for (const cmd& c : cmds) {
@@ -41,7 +48,10 @@ std::optional<std::vector<typename Make<S>::observed>> Make<S>::check_disagree(
     trace.emplace_back(c, std::move(r));
     // The failing command is the last one of the trace; the model is not
     // asked for the state after it.
-    if (!ok) return trace;
+    if (!ok) {
+      note_failing_call(cmds.size(), trace.size());
+      return trace;
+    }
     current = S::next_state(c, current);
   }
   return std::nullopt;

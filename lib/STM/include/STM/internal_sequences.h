@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "STM/declarations.h"
+#include "STM/thorough_shrink.h"
 #include "util/vertical.h"
 
 namespace STM::Internal {
@@ -104,8 +105,13 @@ QCheck::arbitrary<typename Make<S>::cmd_list> Make<S>::arb_cmds(const state& s) 
   std::optional<QCheck::Shrink::shrinker<cmd>> elem = cmd_arb.shrink;
   QCheck::Shrink::shrinker<cmd_list> shrinker = QCheck::Shrink::filter(
       [](const cmd_list& l) { return cmds_ok(detail::initial_state<S>(), l); },
-      QCheck::Shrink::shrinker<cmd_list>(
-          [elem = std::move(elem)](const cmd_list& l) { return shrink_list(elem, l); }));
+      QCheck::Shrink::shrinker<cmd_list>([elem = std::move(elem)](const cmd_list& l) {
+        if constexpr (STM::shrink_mode<S> == STM::shrinking::thorough) {
+          return shrink_list_thorough(elem, l);
+        } else {
+          return shrink_list(elem, l);
+        }
+      }));
   // The draws of gen_cmds_size(spec_arb(), s, nat()), with `arb_cmd` called
   // directly: a specification that hands out a reference to a long-lived
   // arbitrary then costs no copy per command.

@@ -110,6 +110,7 @@ bool sequential_prop(const std::vector<typename S::cmd>& cmds) {
   using state = typename S::state;
   const state init = Internal::detail::initial_state<S>();
   QCheck2::assume(engine::cmds_ok(init, cmds));
+  Internal::forget_failing_call();
   typename S::sut sut = S::init_sut();
   detail::cleanup_guard<S> guard(sut);
   std::vector<res> results;
@@ -118,6 +119,7 @@ bool sequential_prop(const std::vector<typename S::cmd>& cmds) {
   for (std::size_t i = 0; i < cmds.size(); ++i) {
     results.push_back(S::run(cmds[i], sut));
     if (!S::postcond(cmds[i], current, results.back())) {
+      Internal::note_failing_call(cmds.size(), i + 1);
       std::vector<std::pair<std::string, std::string>> calls;
       calls.reserve(results.size());
       for (std::size_t j = 0; j < results.size(); ++j) {

@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "STM/thorough_shrink.h"
 #include "exn/exn.h"
 #include "format/fmt.h"
 #include "format/printf.h"
@@ -78,6 +79,7 @@ std::optional<std::pair<typename Make<S>::trace, report>> Make<S>::check_disagre
   // no deep stack; the model steps only over calls the checker accepted (the
   // last one included: a failing next_state is the outcome). The results are
   // kept in order, and paired with their commands only for a report.
+  STM::Internal::forget_failing_call();
   std::vector<STM::res> results;
   results.reserve(cmds.size());
   state current = s;
@@ -86,6 +88,7 @@ std::optional<std::pair<typename Make<S>::trace, report>> Make<S>::check_disagre
     results.push_back(S::run(c, sut));
     std::optional<report> verdict = check_post(c, current, results.back());
     if (verdict) {
+      STM::Internal::note_failing_call(cmds.size(), i + 1);
       trace executed;
       executed.reserve(results.size());
       for (std::size_t j = 0; j < results.size(); ++j)

@@ -1,0 +1,144 @@
+// Shrink quality: how short, and how alike, the counter-examples of faults
+// that need k specific commands are, under the standard and the thorough
+// shrinker.
+//   shrink_quality [SEEDS [FIRST_SEED]]   (default 1000 seeds from 0)
+// For each fault and mode, over the seeds on which the fault was found: the
+// share shrunk to the minimal length, the median and worst length, the
+// share of the most frequent final sequence, and the median time of the
+// whole test (find and shrink). One line per fault and mode, then the most
+// frequent final sequence of each.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "STM/sequential_test.h"
+#include "qcheck/random.h"
+#include "qcheck/test.h"
+#include "shrink_faults.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+template <class T>
+T median(std::vector<T> v) {
+  if (v.empty()) return T{};
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+/// The last failing sequence the property saw: the one the test reports,
+/// since every failing candidate is kept and the last step fails no more.
+struct last_failure {
+  std::size_t length = 0;
+  std::string form;
+};
+
+template <class S>
+QCheck::Test::t recording_test(last_failure& out) {
+  using engine = STM::Internal::Make<S>;
+  return QCheck::Test::make(1000, "shrink quality", engine::arb_cmds(S::init_state()),
+                            [&out](const typename engine::cmd_list& cmds) {
+                              try {
+                                return STM::sequential_prop<S>(cmds);
+                              } catch (const QCheck::Test::User_fail&) {
+                                out.length = cmds.size();
+                                out.form.clear();
+                                for (const auto& c : cmds)
+                                  out.form += (out.form.empty() ? "" : "; ") + S::show_cmd(c);
+                                throw;
+                              }
+                            });
+}
+
+struct outcome {
+  std::int64_t seeds = 0, found = 0, minimal = 0;
+  std::size_t median_length = 0, worst_length = 0;
+  double median_ms = 0;
+  std::string modal_form;
+  std::int64_t modal_count = 0;
+};
+
+template <class S>
+outcome measure(std::size_t minimal_length, std::int64_t seeds, std::int64_t first_seed) {
+  last_failure last;
+  const QCheck::Test::t test = recording_test<S>(last);
+  outcome o;
+  o.seeds = seeds;
+  std::vector<std::size_t> lengths;
+  std::vector<double> times;
+  std::map<std::string, std::int64_t> forms;
+  for (std::int64_t seed = first_seed; seed < first_seed + seeds; ++seed) {
+    QCheck::Random_state st = QCheck::Random_state::make(seed);
+    const auto t0 = clock_type::now();
+    const QCheck::Test::result r = QCheck::Test::check(test, st);
+    times.push_back(std::chrono::duration<double, std::milli>(clock_type::now() - t0).count());
+    if (r.outcome != QCheck::Test::state::failed) continue;
+    ++o.found;
+    lengths.push_back(last.length);
+    if (last.length == minimal_length) ++o.minimal;
+    ++forms[last.form];
+  }
+  o.median_length = median(lengths);
+  o.worst_length = lengths.empty() ? 0 : *std::max_element(lengths.begin(), lengths.end());
+  o.median_ms = median(times);
+  for (const auto& [form, n] : forms) {
+    if (n > o.modal_count) {
+      o.modal_count = n;
+      o.modal_form = form;
+    }
+  }
+  return o;
+}
+
+double percent(std::int64_t part, std::int64_t whole) {
+  return whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+}
+
+template <template <STM::shrinking> class F>
+void report(const char* name, std::size_t minimal_length, std::int64_t seeds,
+            std::int64_t first_seed, std::vector<std::string>& forms) {
+  const outcome standard = measure<F<STM::shrinking::standard>>(minimal_length, seeds, first_seed);
+  const outcome thorough = measure<F<STM::shrinking::thorough>>(minimal_length, seeds, first_seed);
+  for (const auto& [mode, o] : {std::pair<const char*, const outcome&>("standard", standard),
+                                std::pair<const char*, const outcome&>("thorough", thorough)}) {
+    std::printf(
+        "| %-10s | %zu | %-8s | %5.1f%% | %6.1f%% | %3zu | %4zu | %6.1f%% | %7.3f | %4.2f |\n",
+        name, minimal_length, mode, percent(o.found, o.seeds), percent(o.minimal, o.found),
+        o.median_length, o.worst_length, percent(o.modal_count, o.found), o.median_ms,
+        standard.median_ms == 0 ? 0.0 : o.median_ms / standard.median_ms);
+    forms.push_back(std::string(name) + " " + mode + ": " + o.modal_form);
+  }
+  std::fflush(stdout);
+}
+
+template <STM::shrinking M>
+using counter_3 = Shrink_faults::counter<3, M>;
+template <STM::shrinking M>
+using counter_7 = Shrink_faults::counter<7, M>;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::int64_t seeds = argc > 1 ? std::atoll(argv[1]) : 1000;
+  const std::int64_t first_seed = argc > 2 ? std::atoll(argv[2]) : 0;
+  std::printf("seeds %lld from %lld, sequences of up to %lld commands\n\n",
+              static_cast<long long>(seeds), static_cast<long long>(first_seed),
+              static_cast<long long>(Shrink_faults::longest));
+  std::printf(
+      "| fault      | k | mode     | found  | minimal | median | worst | same form | ms "
+      "median | ratio |\n|---|---|---|---|---|---|---|---|---|---|\n");
+  std::vector<std::string> forms;
+  report<Shrink_faults::graph>("path", 2, seeds, first_seed, forms);
+  report<counter_3>("counter 3", 4, seeds, first_seed, forms);
+  report<Shrink_faults::hash_set>("hash set", 5, seeds, first_seed, forms);
+  report<Shrink_faults::queue>("queue", 6, seeds, first_seed, forms);
+  report<counter_7>("counter 7", 8, seeds, first_seed, forms);
+  std::printf("\nmost frequent final sequence:\n");
+  for (const std::string& f : forms) std::printf("  %s\n", f.c_str());
+}

@@ -1,0 +1,151 @@
+// The thorough shrinker of command sequences, chosen by declaring
+// `STM::shrink_mode<S> = STM::shrinking::thorough` (see "STM/declarations.h").
+//
+// It offers, after the logarithmic spine candidates of the standard
+// shrinker, candidates that can reach a sequence from which no single
+// command can go: the cut after the failing call, every single command and
+// every adjacent pair removed, then commands shrunk in place one at a time
+// and, on short sequences, two at a time. Each shrink step restarts the
+// enumeration on the smaller sequence, so the passes repeat until none of
+// their candidates fails any more.
+//
+// Where the run stopped: the sequential checks of the engine, of the public
+// sequential test and of the bridge note, per thread, how many calls the
+// last run executed before a check failed, with the length of its list.
+// The check loop runs the property on the current failing list right
+// before it asks the shrinker for that list's candidates (and every kept
+// candidate is one that just failed), so the note read when the shrinker is
+// called describes that list. A note for a list of another length is
+// ignored; a wrong cut would only be one more candidate that passes.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "qcheck/iter.h"
+#include "qcheck/shrink.h"
+
+namespace STM::Internal {
+
+/// Where the last sequential run of this thread stopped: `executed` calls of
+/// a list of `length` commands ran, the last of them failing its check.
+struct failing_call {
+  std::size_t length = 0;
+  std::size_t executed = 0;
+};
+
+/// Notes that a run of a list of `length` commands failed at call `executed`
+/// (counted from 1).
+void note_failing_call(std::size_t length, std::size_t executed) noexcept;
+/// Forgets the note: called when a run starts, so that a run that ends
+/// otherwise (passing, or by an exception) leaves none behind.
+void forget_failing_call() noexcept;
+/// The note of the last run on this thread, if its check failed.
+std::optional<failing_call> last_failing_call() noexcept;
+
+/// Sequences of at most this many commands also get the candidates that
+/// shrink two commands at once (their number grows with the square of the
+/// length): a value several commands share, such as a vertex added by one
+/// and used by another, can then shrink in all of them.
+inline constexpr std::size_t pairwise_shrink_limit = 12;
+
+/// The thorough candidates for the failing list `cmds`, in this order: the
+/// spine candidates (`QCheck::Shrink::list_spine`); the first
+/// `last_failing_call()->executed` commands, when the note is for a list of
+/// this length and some commands were not run; `cmds` without command i,
+/// for i from the first; without commands i and i + 1; with command i
+/// replaced by each candidate of `elem`; and, for lists of at most
+/// `pairwise_shrink_limit` commands, with commands i < j both replaced by a
+/// candidate of `elem`. Candidates are built as the enumeration reaches them.
+template <class Cmd>
+QCheck::Iter::iter<std::vector<Cmd>> shrink_list_thorough(
+    const std::optional<QCheck::Shrink::shrinker<Cmd>>& elem, const std::vector<Cmd>& cmds);
+
+// ---------------------------------------------------------------------------
+
+namespace detail {
+
+inline thread_local std::optional<failing_call> failing_call_note;
+
+/// `cmds` without the `count` commands from position `at`.
+template <class Cmd>
+std::vector<Cmd> without(const std::vector<Cmd>& cmds, std::size_t at, std::size_t count) {
+  std::vector<Cmd> out;
+  out.reserve(cmds.size() - count);
+  out.insert(out.end(), cmds.begin(), cmds.begin() + static_cast<std::ptrdiff_t>(at));
+  out.insert(out.end(), cmds.begin() + static_cast<std::ptrdiff_t>(at + count), cmds.end());
+  return out;
+}
+
+/// Removals of `count` adjacent commands, front to back.
+template <class Cmd>
+bool remove_runs(const std::vector<Cmd>& cmds, std::size_t count,
+                 QCheck::Iter::consumer<std::vector<Cmd>> k) {
+  for (std::size_t i = 0; i + count <= cmds.size(); ++i) {
+    if (!k(without(cmds, i, count))) return false;
+  }
+  return true;
+}
+
+/// Commands i < j both replaced by one of their own candidates.
+template <class Cmd>
+bool shrink_pairs(const QCheck::Shrink::shrinker<Cmd>& elem, const std::vector<Cmd>& cmds,
+                  QCheck::Iter::consumer<std::vector<Cmd>> k) {
+  for (std::size_t i = 0; i < cmds.size(); ++i) {
+    for (std::size_t j = i + 1; j < cmds.size(); ++j) {
+      const bool more = elem(cmds[i])([&](const Cmd& ci) {
+        return elem(cmds[j])([&](const Cmd& cj) {
+          std::vector<Cmd> copy = cmds;
+          copy[i] = ci;
+          copy[j] = cj;
+          return k(copy);
+        });
+      });
+      if (!more) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace detail
+
+inline void note_failing_call(std::size_t length, std::size_t executed) noexcept {
+  detail::failing_call_note = failing_call{length, executed};
+}
+
+inline void forget_failing_call() noexcept {
+  detail::failing_call_note.reset();
+}
+
+inline std::optional<failing_call> last_failing_call() noexcept {
+  return detail::failing_call_note;
+}
+
+template <class Cmd>
+QCheck::Iter::iter<std::vector<Cmd>> shrink_list_thorough(
+    const std::optional<QCheck::Shrink::shrinker<Cmd>>& elem, const std::vector<Cmd>& cmds) {
+  using list = std::vector<Cmd>;
+  // Read now, before any candidate runs and replaces the note.
+  std::size_t cut = cmds.size();
+  if (const std::optional<failing_call> note = last_failing_call();
+      note && note->length == cmds.size() && note->executed < cmds.size()) {
+    cut = note->executed;
+  }
+  return [elem, cmds, cut](QCheck::Iter::consumer<list> k) {
+    if (!QCheck::Shrink::list_spine(cmds)(k)) return false;
+    if (cut < cmds.size() &&
+        !k(list(cmds.begin(), cmds.begin() + static_cast<std::ptrdiff_t>(cut))))
+      return false;
+    // Up to four commands the spine has already offered every single removal.
+    if (cmds.size() > 4 && !detail::remove_runs(cmds, 1, k)) return false;
+    if (!detail::remove_runs(cmds, 2, k)) return false;
+    if (!elem) return true;
+    if (!QCheck::Shrink::list_elems(*elem)(cmds)(k)) return false;
+    if (cmds.size() > pairwise_shrink_limit) return true;
+    return detail::shrink_pairs(*elem, cmds, k);
+  };
+}
+
+}  // namespace STM::Internal
