@@ -21,6 +21,11 @@ set(STM_EXPORT_SET vetra_stm_targets)
 add_library(stm_warnings INTERFACE)
 target_compile_options(stm_warnings INTERFACE -Wall -Wextra
                                               $<$<BOOL:${STM_WARNINGS_AS_ERRORS}>:-Werror>)
+# g++ 12 at -O3 reports overlaps that cannot happen inside the inlined
+# std::string concatenation (-Wrestrict, fixed in g++ 13): kept as a warning.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(stm_warnings INTERFACE -Wno-error=restrict)
+endif()
 add_library(stm::warnings ALIAS stm_warnings)
 
 add_library(stm_sanitizers INTERFACE)
