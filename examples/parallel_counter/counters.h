@@ -8,11 +8,18 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 class Racy_counter {
  public:
   void incr() {
-    value_.store(value_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    const std::int64_t read = value_.load(std::memory_order_relaxed);
+    // Stands for the work a real operation does between its read and its
+    // write. It widens the window, so that the lost update shows within a
+    // few runs even when the machine is loaded or the two threads share a
+    // core.
+    std::this_thread::yield();
+    value_.store(read + 1, std::memory_order_relaxed);
   }
   std::int64_t get() const { return value_.load(std::memory_order_relaxed); }
 

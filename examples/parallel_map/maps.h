@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 class Locked_map {
  public:
@@ -45,7 +46,14 @@ class Split_lock_map {
     auto it = map_.find(k);
     return it == map_.end() ? std::nullopt : std::optional<std::int64_t>(it->second);
   }
-  void add(const std::string& k, std::int64_t d) { put(k, get(k).value_or(0) + d); }
+  void add(const std::string& k, std::int64_t d) {
+    const std::int64_t read = get(k).value_or(0);
+    // The lock is free here: another thread's add can slip in. The pause
+    // stands for work done between the two locked steps and widens that
+    // window, so the lost update shows even on a loaded machine.
+    std::this_thread::yield();
+    put(k, read + d);
+  }
 
  private:
   mutable std::mutex m_;
