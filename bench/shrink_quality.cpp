@@ -6,7 +6,8 @@
 // share shrunk to the minimal length, the median and worst length, the
 // share of the most frequent final sequence, and the median time of the
 // whole test (find and shrink). One line per fault and mode, then the most
-// frequent final sequence of each.
+// frequent final sequence of each. With SHRINK_QUALITY_MISSES set, every
+// sequence longer than the minimum is written to standard error with its seed.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -81,7 +82,13 @@ outcome measure(std::size_t minimal_length, std::int64_t seeds, std::int64_t fir
     if (r.outcome != QCheck::Test::state::failed) continue;
     ++o.found;
     lengths.push_back(last.length);
-    if (last.length == minimal_length) ++o.minimal;
+    if (last.length == minimal_length) {
+      ++o.minimal;
+    } else if (std::getenv("SHRINK_QUALITY_MISSES") != nullptr) {
+      std::fprintf(stderr, "%s seed %lld: %s\n",
+                   STM::shrink_mode<S> == STM::shrinking::thorough ? "thorough" : "standard",
+                   static_cast<long long>(seed), last.form.c_str());
+    }
     ++forms[last.form];
   }
   o.median_length = median(lengths);

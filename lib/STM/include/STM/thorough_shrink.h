@@ -89,6 +89,22 @@ bool remove_runs(const std::vector<Cmd>& cmds, std::size_t count,
   return true;
 }
 
+/// Removals of two commands i + 1 < j (the adjacent ones are offered before).
+template <class Cmd>
+bool remove_pairs(const std::vector<Cmd>& cmds, QCheck::Iter::consumer<std::vector<Cmd>> k) {
+  for (std::size_t i = 0; i < cmds.size(); ++i) {
+    for (std::size_t j = i + 2; j < cmds.size(); ++j) {
+      std::vector<Cmd> out;
+      out.reserve(cmds.size() - 2);
+      for (std::size_t n = 0; n < cmds.size(); ++n) {
+        if (n != i && n != j) out.push_back(cmds[n]);
+      }
+      if (!k(out)) return false;
+    }
+  }
+  return true;
+}
+
 /// Commands i < j both replaced by one of their own candidates.
 template <class Cmd>
 bool shrink_pairs(const QCheck::Shrink::shrinker<Cmd>& elem, const std::vector<Cmd>& cmds,
@@ -141,6 +157,7 @@ QCheck::Iter::iter<std::vector<Cmd>> shrink_list_thorough(
     // Up to four commands the spine has already offered every single removal.
     if (cmds.size() > 4 && !detail::remove_runs(cmds, 1, k)) return false;
     if (!detail::remove_runs(cmds, 2, k)) return false;
+    if (cmds.size() <= pairwise_shrink_limit && !detail::remove_pairs(cmds, k)) return false;
     if (!elem) return true;
     if (!QCheck::Shrink::list_elems(*elem)(cmds)(k)) return false;
     if (cmds.size() > pairwise_shrink_limit) return true;
