@@ -27,6 +27,7 @@ fi
 # The allocation-counting tests replace operator new in the program itself;
 # nouserintercepts leaves that replacement in place (valgrind still sees the
 # malloc it calls), so their counts stay right.
+# shellcheck disable=SC2054  # the commas belong to the option values
 valgrind_args=(--error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect
   --show-leak-kinds=definite,indirect --soname-synonyms=somalloc=nouserintercepts)
 
