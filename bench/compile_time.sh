@@ -32,7 +32,7 @@ cxx=${CXX:-g++-12}
   exit 1
 }
 ours=(bin/main/src/path_test.cpp bench/path_scenarios/specs.cpp bench/path_scenarios/scenarios.cpp
-  tests/readme_example/counter_test.cpp)
+  tests/readme_example/counter_test.cpp examples/counter/counter_test.cpp)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
