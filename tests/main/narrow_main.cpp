@@ -10,25 +10,9 @@
 namespace {
 
 struct Narrow : Main::Spec {
-  static QCheck::arbitrary<cmd> arb_cmd(const state&) {
-    namespace Gen = QCheck::Gen;
-    static const QCheck::arbitrary<cmd> arb = [] {
-      Gen::gen<std::int64_t> vertex = Gen::int_range(0, 9);
-      std::vector<Gen::gen<cmd>> cases{
-          Gen::lift([](std::int64_t v) -> cmd { return Main::Add_vertex{v}; }, vertex),
-          Gen::lift(
-              [](std::int64_t a, std::int64_t b) -> cmd {
-                return Main::Add_edge{a, b};
-              },
-              vertex, vertex),
-          Gen::lift(
-              [](std::int64_t a, std::int64_t b) -> cmd {
-                return Main::Check_path{a, b};
-              },
-              vertex, vertex),
-      };
-      return QCheck::make<cmd>(Gen::oneof(std::move(cases)), Main::show_cmd);
-    }();
+  static const QCheck::arbitrary<cmd>& arb_cmd(const state&) {
+    static const QCheck::arbitrary<cmd> arb =
+        Main::arb_cmd_of_vertices(QCheck::Gen::int_range(0, 9));
     return arb;
   }
 };

@@ -1,7 +1,6 @@
 #include "main/cmd.h"
 
 #include "format/printf.h"
-#include "qcheck/gen.h"
 #include "util/pp.h"
 
 namespace Main {
@@ -26,32 +25,32 @@ struct show_visitor {
   }
 };
 
-QCheck::arbitrary<cmd> make_arb_cmd() {
-  namespace Gen = QCheck::Gen;
-  std::vector<Gen::gen<cmd>> cases{
-      Gen::lift([](std::int64_t v) -> cmd { return Add_vertex{v}; }, Gen::int_()),
-      Gen::lift(
-          [](std::int64_t a, std::int64_t b) -> cmd {
-            return Add_edge{a, b};
-          },
-          Gen::int_(), Gen::int_()),
-      Gen::lift(
-          [](std::int64_t a, std::int64_t b) -> cmd {
-            return Check_path{a, b};
-          },
-          Gen::int_(), Gen::int_()),
-  };
-  return QCheck::make<cmd>(Gen::oneof(std::move(cases)), show_cmd);
-}
-
 }  // namespace
 
 std::string show_cmd(const cmd& c) {
   return std::visit(show_visitor{}, c);
 }
 
+QCheck::arbitrary<cmd> arb_cmd_of_vertices(const QCheck::Gen::gen<std::int64_t>& vertex) {
+  namespace Gen = QCheck::Gen;
+  std::vector<Gen::gen<cmd>> cases{
+      Gen::lift([](std::int64_t v) -> cmd { return Add_vertex{v}; }, vertex),
+      Gen::lift(
+          [](std::int64_t a, std::int64_t b) -> cmd {
+            return Add_edge{a, b};
+          },
+          vertex, vertex),
+      Gen::lift(
+          [](std::int64_t a, std::int64_t b) -> cmd {
+            return Check_path{a, b};
+          },
+          vertex, vertex),
+  };
+  return QCheck::make<cmd>(Gen::oneof(std::move(cases)), show_cmd);
+}
+
 const QCheck::arbitrary<cmd>& arb_cmd(const state&) {
-  static const QCheck::arbitrary<cmd> arb = make_arb_cmd();
+  static const QCheck::arbitrary<cmd> arb = arb_cmd_of_vertices(QCheck::Gen::int_());
   return arb;
 }
 

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "qcheck/arbitrary.h"
+#include "qcheck/gen.h"
 
 namespace Main {
 
@@ -33,9 +34,13 @@ struct state;
 std::string show_cmd(const cmd& c);
 
 /// The generator of one command: the case uniformly among the three, then its
-/// integers uniformly over the native range, the second integer drawn before
-/// the first; printed by `show_cmd`, no shrinker. The state is ignored: the
-/// arbitrary is built once, and every call hands out the same one.
+/// vertices from `vertex`, the second one drawn before the first; printed by
+/// `show_cmd`, no shrinker.
+QCheck::arbitrary<cmd> arb_cmd_of_vertices(const QCheck::Gen::gen<std::int64_t>& vertex);
+
+/// `arb_cmd_of_vertices` with vertices uniform over the native range. The
+/// state is ignored: the arbitrary is built once, and every call hands out
+/// the same one.
 const QCheck::arbitrary<cmd>& arb_cmd(const state& s);
 
 }  // namespace Main
