@@ -24,21 +24,15 @@ struct Buggy : Main::Spec {
 };
 
 /// The same model and commands over `reach_graph`; `run` counts the commands
-/// executed in `Correct::executed`.
-struct Correct {
-  using cmd = Main::cmd;
-  using state = Main::state;
+/// executed in `Correct::executed`. The model members are the program's.
+struct Correct : Main::Spec {
   using sut = reach_graph;
 
   static inline std::int64_t executed = 0;
 
   static QCheck::arbitrary<cmd> arb_cmd(const state& s) { return Bench::arb_cmd(s); }
-  static const state& init_state() { return Main::init_state(); }
-  static std::string show_cmd(const cmd& c) { return Main::show_cmd(c); }
-  static state next_state(const cmd& c, const state& s) { return Main::next_state(c, s); }
   static sut init_sut() { return sut{}; }
   static void cleanup(sut&) {}
-  static bool precond(const cmd& c, const state& s) { return Main::precond(c, s); }
   /// `Check_path` under `Util::protect`, packed as a result of a boolean or
   /// an exception; the unit value for the other commands.
   static STM::res run(const cmd& c, sut& g);
