@@ -17,6 +17,8 @@ namespace {
 // QCHECK_MSG_INTERVAL as the start-up read it; each run gets it with its
 // other settings (cli_args::message_interval).
 double interval_seconds = 0.1;
+// QCHECK_STATS as the start-up read it.
+bool statistics_wanted = false;
 
 // Standard output as the runner writes it; a standard output that was
 // closed at start-up counts as lost from the first write.
@@ -63,6 +65,7 @@ bool logs_shrinking(const cli_args& args, const std::string& name) {
 
 void initialise() {
   interval_seconds = QCheck::Settings::message_interval();
+  statistics_wanted = QCheck::Settings::statistics();
   set_seed(-1);
 }
 
@@ -112,7 +115,8 @@ int run_tests(const std::vector<QCheck::Test::t>& tests, const cli_args& args) {
                                   test.expected_count(args.long_mode));
     display.start();
     const bool listens = args.verbose || logging;
-    results.push_back(QCheck::Test::check(test, st, args.long_mode, listens ? &display : nullptr));
+    results.push_back(QCheck::Test::check(test, st, args.long_mode, listens ? &display : nullptr,
+                                          args.statistics));
     display.finish(results.back());
   }
 
@@ -120,6 +124,7 @@ int run_tests(const std::vector<QCheck::Test::t>& tests, const cli_args& args) {
   for (std::size_t i = 0; i < tests.size(); ++i) {
     const QCheck::Test::result& r = results[i];
     Console::sections(out, args.colors, tests[i].name(), r);
+    if (args.statistics) out.put(statistics_text(tests[i].name(), r));
     warnings += static_cast<std::int64_t>(r.warnings.size());
     failed += r.outcome == QCheck::Test::state::failed;
     errored += r.outcome == QCheck::Test::state::errored;
@@ -148,6 +153,7 @@ void run_tests_main(std::vector<QCheck::Test::t> tests, int argc, char** argv) {
   if (args.seed != -1) set_seed(args.seed);
   args.seed = seed();
   args.message_interval = interval_seconds;
+  args.statistics = statistics_wanted;
   int status = 1;
   try {
     status = run_tests(tests, args);

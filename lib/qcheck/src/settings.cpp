@@ -56,6 +56,15 @@ std::int64_t long_factor() {
   return *factor;
 }
 
+bool statistics() {
+  const char* value = std::getenv("QCHECK_STATS");
+  if (value == nullptr || std::string_view(value).empty() || std::string_view(value) == "0") {
+    return false;
+  }
+  if (std::string_view(value) == "1") return true;
+  throw Exn::Invalid_argument("QCHECK_STATS must be 0 or 1");
+}
+
 double message_interval() {
   const char* value = std::getenv("QCHECK_MSG_INTERVAL");
   if (value == nullptr) return 0.1;

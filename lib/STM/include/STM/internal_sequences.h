@@ -2,7 +2,9 @@
 // the members declared in "STM/internal.h").
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <string>
 #include <utility>
 
 #include "STM/declarations.h"
@@ -29,6 +31,21 @@ typename S::state next_or_same(const typename S::cmd& c, const typename S::state
     return S::next_state(c, s);
   } catch (...) {
     return s;
+  }
+}
+
+/// The kind of `c` in the statistics: `S::cmd_kind(c)` when the
+/// specification has one, else the first word of `S::show_cmd(c)`.
+template <class S>
+std::string cmd_kind(const typename S::cmd& c) {
+  if constexpr (requires {
+                  { S::cmd_kind(c) } -> std::convertible_to<std::string>;
+                }) {
+    return S::cmd_kind(c);
+  } else {
+    std::string text = S::show_cmd(c);
+    text.erase(std::min(text.find(' '), text.size()));
+    return text;
   }
 }
 
@@ -131,6 +148,15 @@ QCheck::arbitrary<typename Make<S>::cmd_list> Make<S>::arb_cmds(const state& s) 
   };
   QCheck::arbitrary<cmd_list> arb =
       QCheck::make<cmd_list>(std::move(gen), std::nullopt, std::move(shrinker));
+  // Read by the check loop only when statistics are asked for.
+  arb.stats.emplace_back("length",
+                         [](const cmd_list& l) { return static_cast<std::int64_t>(l.size()); });
+  arb.parts = [](const cmd_list& l) {
+    std::vector<std::string> kinds;
+    kinds.reserve(l.size());
+    for (const cmd& c : l) kinds.push_back(detail::cmd_kind<S>(c));
+    return kinds;
+  };
   if (cmd_arb.print) {
     return QCheck::set_print<cmd_list>(
         [show = *cmd_arb.print](const cmd_list& l) { return Util::print_vertical(show, l); },

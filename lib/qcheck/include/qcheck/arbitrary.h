@@ -33,6 +33,9 @@ struct arbitrary {
   std::vector<std::pair<std::string, std::function<std::int64_t(const T&)>>> stats;
   /// A classification of inputs: the check loop counts the inputs per class.
   std::optional<std::function<std::string(const T&)>> collect;
+  /// The classes of the parts of an input (the kinds of the commands of a
+  /// sequence): the check loop counts the parts per class.
+  std::optional<std::function<std::vector<std::string>(const T&)>> parts;
 };
 
 /// The arbitrary of `gen` with the given printer and shrinker, the other
@@ -43,7 +46,7 @@ arbitrary<T> make(Gen::gen<T> gen,
                   std::optional<Shrink::shrinker<std::type_identity_t<T>>> shrink = std::nullopt) {
   // Built in place: an arbitrary is made for every command drawn when the
   // command arbitrary depends on the model state.
-  return arbitrary<T>{std::move(gen), std::move(print), std::move(shrink), {}, {}, {}};
+  return arbitrary<T>{std::move(gen), std::move(print), std::move(shrink), {}, {}, {}, {}};
 }
 
 /// A copy of `arb` with the printer `print`.

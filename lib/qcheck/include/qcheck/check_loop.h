@@ -65,7 +65,7 @@ class cell final : public t::cell {
   cell(arbitrary<T> arb, P prop) : arb_(std::move(arb)), prop_(std::move(prop)) {}
 
   result run(Random_state& st, std::int64_t count, std::int64_t max_gen, const std::string& name,
-             listener* events) const override {
+             listener* events, bool statistics) const override {
     result r;
     r.count = count;
     auto notify = [&](stage at, std::int64_t steps = 0, std::int64_t attempts = 0) {
@@ -74,8 +74,9 @@ class cell final : public t::cell {
             progress{at, r.generated, r.errored, r.failed, r.passed, count, steps, attempts});
       }
     };
-    const bool tallies = arb_.collect.has_value() || !arb_.stats.empty();
-    std::map<std::string, std::size_t> class_index;
+    const bool tallies =
+        statistics && (arb_.collect.has_value() || !arb_.stats.empty() || arb_.parts.has_value());
+    std::map<std::string, std::size_t> class_index, part_index;
     if (tallies) {
       for (const auto& [stat_name, f] : arb_.stats)
         r.stats.emplace_back(stat_name, std::vector<std::int64_t>());
@@ -100,7 +101,7 @@ class cell final : public t::cell {
       ++r.generated;
       if (tallies) {
         notify(stage::collecting);
-        tally(r, class_index, *x);
+        tally(r, class_index, part_index, *x);
       }
       notify(stage::testing);
       kind = run_property(prop_, *x, info);
@@ -131,7 +132,8 @@ class cell final : public t::cell {
   }
 
  private:
-  void tally(result& r, std::map<std::string, std::size_t>& class_index, const T& x) const {
+  void tally(result& r, std::map<std::string, std::size_t>& class_index,
+             std::map<std::string, std::size_t>& part_index, const T& x) const {
     if (arb_.collect) {
       std::string cls = (*arb_.collect)(x);
       auto [it, fresh] = class_index.try_emplace(cls, r.collected.size());
@@ -140,6 +142,13 @@ class cell final : public t::cell {
     }
     for (std::size_t i = 0; i < arb_.stats.size(); ++i) {
       r.stats[i].second.push_back(arb_.stats[i].second(x));
+    }
+    if (arb_.parts) {
+      for (std::string& cls : (*arb_.parts)(x)) {
+        auto [it, fresh] = part_index.try_emplace(cls, r.parts.size());
+        if (fresh) r.parts.emplace_back(std::move(cls), 0);
+        ++r.parts[it->second].second;
+      }
     }
   }
 

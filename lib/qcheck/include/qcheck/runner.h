@@ -49,7 +49,8 @@
 
 namespace QCheck_base_runner {
 
-/// The runner's start-up: reads QCHECK_MSG_INTERVAL (throws
+/// The runner's start-up: reads QCHECK_STATS (`QCheck::Settings::statistics`)
+/// and QCHECK_MSG_INTERVAL (throws
 /// Invalid_argument("QCHECK_MSG_INTERVAL must be a float") or
 /// Invalid_argument("QCHECK_MSG_INTERVAL must be >= 0 but value is -1.")) and
 /// sets the seed cell to -1 (not given). Call first, inside `run_main`.
@@ -77,6 +78,7 @@ struct cli_args {
   std::shared_ptr<std::FILE> debug_shrink_out;  ///< that file, opened while parsing
   std::vector<std::string> debug_shrink_list;   ///< newest first; empty for all tests
   double message_interval = 0.1;  ///< seconds between progress lines (QCHECK_MSG_INTERVAL)
+  bool statistics = false;        ///< print each test's statistics (QCHECK_STATS=1)
 };
 
 /// Runs `tests` with `args` (the environment's settings included) from the seed `args.seed` (or one
@@ -90,6 +92,15 @@ int run_tests(const std::vector<QCheck::Test::t>& tests, const cli_args& args);
 /// (with its messages section), an error section, or the warning sections of
 /// a passed test; "" for a passed test without warnings.
 std::string outcome_text(const std::string& name, const QCheck::Test::result& r);
+
+/// The statistics section of the result `r` of the test `name`, as the runner
+/// prints it after the test's outcome when statistics are asked for: the
+/// inputs generated, discarded and passed; per integer statistic (the
+/// length of command sequences) a summary and a histogram of up to ten
+/// bins; the parts per class (command kinds) and the `collect` classes,
+/// each with its count and share. `r` must come from `QCheck::Test::check`
+/// with statistics on.
+std::string statistics_text(const std::string& name, const QCheck::Test::result& r);
 
 /// The minimum number of seconds between two progress lines, as `initialise`
 /// read it from QCHECK_MSG_INTERVAL (0.1 before).

@@ -1,6 +1,6 @@
 // The environment variables of the library, each read in one place only:
 // QCHECK_LONG_FACTOR when a test is made (`QCheck::Test::make`), and
-// QCHECK_MSG_INTERVAL by the console runner's start-up. Nothing else in the
+// QCHECK_MSG_INTERVAL and QCHECK_STATS by the console runner's start-up. Nothing else in the
 // library reads the environment; the runner passes what it read down with
 // the command line's settings.
 #pragma once
@@ -22,6 +22,10 @@ std::int64_t long_factor();
 /// one throws Invalid_argument("QCHECK_MSG_INTERVAL must be >= 0 but value
 /// is <x>") with x as `Text::float_text` prints it (-1.).
 double message_interval();
+
+/// Whether QCHECK_STATS asks for statistics: "1" yes, unset, empty or "0"
+/// no; any other value throws Invalid_argument("QCHECK_STATS must be 0 or 1").
+bool statistics();
 
 /// The number that `text` writes in decimal, or nothing: an optional sign,
 /// then digits with an optional fraction ("1", "1.", "1.5", ".5"), then an

@@ -71,6 +71,8 @@ struct result {
   std::vector<std::pair<std::string, std::int64_t>> collected;
   /// The values of each of the arbitrary's `stats`, in input order.
   std::vector<std::pair<std::string, std::vector<std::int64_t>>> stats;
+  /// Parts per class of the arbitrary's `parts`, in order of first occurrence.
+  std::vector<std::pair<std::string, std::int64_t>> parts;
 };
 
 /// The stage of the check loop that an event announces.
@@ -126,7 +128,7 @@ class t {
   struct cell {
     virtual ~cell() = default;
     virtual result run(Random_state& st, std::int64_t count, std::int64_t max_gen,
-                       const std::string& name, listener* events) const = 0;
+                       const std::string& name, listener* events, bool statistics) const = 0;
   };
   t(std::string name, std::int64_t count, std::int64_t long_factor, std::shared_ptr<const cell> c)
       : name_(std::move(name)), count_(count), long_factor_(long_factor), cell_(std::move(c)) {}
@@ -149,8 +151,12 @@ template <class T, class P>
 t make(std::int64_t count, std::string name, arbitrary<T> arb, P prop);
 
 /// Runs `test` from the state `st` (which advances). In long mode the count
-/// is multiplied by the long factor. `events` may be null.
-result check(const t& test, Random_state& st, bool long_mode = false, listener* events = nullptr);
+/// is multiplied by the long factor. `events` may be null. With `statistics`
+/// the arbitrary's `collect`, `stats` and `parts` are tallied over the
+/// generated inputs (`result::collected`, `stats`, `parts`); without, they
+/// are not called.
+result check(const t& test, Random_state& st, bool long_mode = false, listener* events = nullptr,
+             bool statistics = false);
 
 /// The error a caller of `check_exn` receives for a failed test.
 struct Test_fail : Exn::exception {
