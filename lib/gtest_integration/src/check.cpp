@@ -31,7 +31,11 @@ void print_counts(const settings& s, const QCheck::Test::t& test, const QCheck::
   // Every test starts from the seed itself, as under the console runner, so
   // that one test replays alone with the same draws.
   QCheck::Random_state st = QCheck::Random_state::make(s.seed);
-  const QCheck::Test::result r = QCheck::Test::check(test, st, s.long_mode);
+  const QCheck::Test::result r = QCheck::Test::check(test, st, s.long_mode, nullptr, s.statistics);
+  if (s.statistics) {
+    std::fputs(QCheck_base_runner::statistics_text(test.name(), r).c_str(), stdout);
+    std::fflush(stdout);
+  }
   const std::string sections = QCheck_base_runner::outcome_text(test.name(), r);
   if (s.verbose) {
     print_counts(s, test, r);

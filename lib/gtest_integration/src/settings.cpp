@@ -41,6 +41,7 @@ settings read_settings(const char* (*lookup)(const char* name), std::int64_t (*d
   }
   s.long_mode = read_switch("STM_GTEST_LONG", lookup("STM_GTEST_LONG"), s.error);
   s.verbose = read_switch("STM_GTEST_VERBOSE", lookup("STM_GTEST_VERBOSE"), s.error);
+  s.statistics = read_switch("STM_GTEST_STATS", lookup("STM_GTEST_STATS"), s.error);
   return s;
 }
 

@@ -6,6 +6,8 @@
 //                      QCHECK_LONG_FACTOR); "0" or unset: normal mode
 //   STM_GTEST_VERBOSE  "1" prints the seed and the counts of every test,
 //                      passed or not, on standard output; "0" or unset: quiet
+//   STM_GTEST_STATS    "1" prints each test's statistics section (as the
+//                      console runner does with QCHECK_STATS=1)
 //
 // Any other value is an error that fails every test using the settings.
 #pragma once
@@ -19,6 +21,7 @@ struct settings {
   std::int64_t seed = 0;
   bool long_mode = false;
   bool verbose = false;
+  bool statistics = false;  ///< STM_GTEST_STATS=1: print each test's statistics
   /// Why the environment could not be read; empty when it could.
   std::string error;
 };
