@@ -1,0 +1,85 @@
+// The statistics section on a fixture whose numbers are known: ten inputs
+// 0 .. 9 in order, the input 3 discarded, each classed by parity and made
+// of its digits' names.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qcheck/arbitrary.h"
+#include "qcheck/failure.h"
+#include "qcheck/random.h"
+#include "qcheck/runner.h"
+#include "qcheck/test.h"
+
+namespace {
+
+QCheck::Test::t counting_test(std::int64_t scale) {
+  auto next = std::make_shared<std::int64_t>(0);
+  QCheck::arbitrary<std::int64_t> arb = QCheck::make<std::int64_t>(
+      [next, scale](QCheck::Random_state&) { return scale * (*next)++; });
+  arb.stats.emplace_back("value", [](const std::int64_t& x) { return x; });
+  arb.collect = [](const std::int64_t& x) { return x % 2 == 0 ? "even" : "odd"; };
+  arb.parts = [](const std::int64_t& x) {
+    return x < 2 ? std::vector<std::string>{"small"} : std::vector<std::string>{"big", "big"};
+  };
+  return QCheck::Test::make(9, "counting", arb, [scale](const std::int64_t& x) {
+    QCheck2::assume(x != 3 * scale);
+    return true;
+  });
+}
+
+QCheck::Test::result run(std::int64_t scale, bool statistics) {
+  QCheck::Random_state st = QCheck::Random_state::make(0);
+  return QCheck::Test::check(counting_test(scale), st, false, nullptr, statistics);
+}
+
+TEST(Statistics, SectionShowsCountsSharesAndAHistogram) {
+  EXPECT_EQ(QCheck_base_runner::statistics_text("counting", run(1, true)),
+            "\n+++ Statistics " + std::string(66, '+') +
+                "\n\n"
+                "Statistics for test counting:\n\n"
+                "generated 10, discarded 1 (10.0%), passed 9\n\n"
+                "value: num 10, avg 4.50, median 5, min 0, max 9\n"
+                "       0 ..      0:        1  ( 10.0%) ########################################\n"
+                "       1 ..      1:        1  ( 10.0%) ########################################\n"
+                "       2 ..      2:        1  ( 10.0%) ########################################\n"
+                "       3 ..      3:        1  ( 10.0%) ########################################\n"
+                "       4 ..      4:        1  ( 10.0%) ########################################\n"
+                "       5 ..      5:        1  ( 10.0%) ########################################\n"
+                "       6 ..      6:        1  ( 10.0%) ########################################\n"
+                "       7 ..      7:        1  ( 10.0%) ########################################\n"
+                "       8 ..      8:        1  ( 10.0%) ########################################\n"
+                "       9 ..      9:        1  ( 10.0%) ########################################\n"
+                "\ncommand kinds (18 commands):\n"
+                "  small        2  (11.1%)\n"
+                "  big         16  (88.9%)\n"
+                "\ncollect:\n"
+                "  even        5  (50.0%)\n"
+                "  odd         5  (50.0%)\n");
+}
+
+TEST(Statistics, WideValuesGetOneBinPerDecade) {
+  // 0, 300, ..., 2700: 0 in 0..9, none in 10..99, 300..900 in 100..999,
+  // the six others in 1000..9999; bars scaled to the six.
+  const std::string text = QCheck_base_runner::statistics_text("counting", run(300, true));
+  EXPECT_NE(
+      text.find("       0 ..      9:        1  ( 10.0%) #############\n"
+                "      10 ..     99:        0  (  0.0%) \n"
+                "     100 ..    999:        3  ( 30.0%) ########################################\n"
+                "    1000 ..   9999:        6  ( 60.0%) "),
+      std::string::npos)
+      << text;
+}
+
+TEST(Statistics, NothingIsTalliedUnlessAsked) {
+  const QCheck::Test::result r = run(1, false);
+  EXPECT_EQ(r.generated, 10);
+  EXPECT_TRUE(r.collected.empty());
+  EXPECT_TRUE(r.stats.empty());
+  EXPECT_TRUE(r.parts.empty());
+}
+
+}  // namespace
