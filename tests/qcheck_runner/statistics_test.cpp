@@ -66,10 +66,11 @@ TEST(Statistics, WideValuesGetOneBinPerDecade) {
   // the six others in 1000..9999; bars scaled to the six.
   const std::string text = QCheck_base_runner::statistics_text("counting", run(300, true));
   EXPECT_NE(
-      text.find("       0 ..      9:        1  ( 10.0%) #############\n"
-                "      10 ..     99:        0  (  0.0%) \n"
-                "     100 ..    999:        3  ( 30.0%) ########################################\n"
-                "    1000 ..   9999:        6  ( 60.0%) "),
+      text.find(
+          "       0 ..      9:        1  ( 10.0%) #######\n"
+          "      10 ..     99:        0  (  0.0%) \n"
+          "     100 ..    999:        3  ( 30.0%) ####################\n"
+          "    1000 ..   9999:        6  ( 60.0%) ########################################\n"),
       std::string::npos)
       << text;
 }
