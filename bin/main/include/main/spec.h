@@ -38,6 +38,11 @@ static_assert(STM::Spec<Spec>);
 template <>
 inline constexpr bool STM::arb_cmd_ignores_state<Main::Spec> = true;
 
+// The engine and the bridge for this specification are compiled once, in
+// instances.cpp; every other file that includes this header links to them.
+extern template struct STM::Internal::Make<Main::Spec>;
+extern template struct Vetra_runtime_qcheck_stm::Make<Main::Spec>;
+
 namespace Main {
 
 /// The bridge applied to the Path specification.
