@@ -101,7 +101,9 @@ TEST_F(Run_triple, HungCommandEndsTheRunWithATimeoutAndAbandonsTheSystem) {
 // An unexplained run fails with the triple in three columns, each command
 // with its result, the verdict and the replay line.
 TEST_F(Run_triple, UnexplainedRunFailsWithTheObservedColumns) {
-  const triple<wrong_spec> t{{cmd{op::incr}}, {cmd{op::raise}, cmd{op::incr}}, {cmd{op::bad_get}}};
+  // Neither column changes what the other reads, so the results do not
+  // depend on which thread runs first.
+  const triple<wrong_spec> t{{cmd{op::incr}}, {cmd{op::raise}, cmd{op::get}}, {cmd{op::bad_get}}};
   const std::string program = program_invocation_name;
   struct seeded {
     std::int64_t seed;
@@ -125,7 +127,7 @@ TEST_F(Run_triple, UnexplainedRunFailsWithTheObservedColumns) {
               "                      .--------------------------.\n"
               "                      |                          |            \n"
               "          raise : Failure(\"raised\")        bad_get : 101      \n"
-              "                  incr : ()                                   \n"
+              "                   get : 1                                    \n"
               "\n"
               "no interleaving of the two columns explains these results (run 1 of 25 of this "
               "triple)\n" +
