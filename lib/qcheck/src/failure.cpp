@@ -5,8 +5,5 @@ namespace QCheck2::Test {
 void fail_report(std::string message) {
   throw User_fail(std::move(message));
 }
-void fail_reportf(std::string message) {
-  throw User_fail(std::move(message));
-}
 
 }  // namespace QCheck2::Test

@@ -19,10 +19,11 @@ t<T> any(std::string_view text) {
   };
 }
 
-template <class T>
-t<std::vector<T>> list(t<T> elem, t<unit> sep) {
-  return [elem = std::move(elem), sep = std::move(sep)](Format::formatter& out,
-                                                        const std::vector<T>& xs) {
+namespace detail {
+/// The printer of any container of T behind `list` and `plist`.
+template <class C, class T>
+t<C> separated(t<T> elem, t<unit> sep) {
+  return [elem = std::move(elem), sep = std::move(sep)](Format::formatter& out, const C& xs) {
     bool first = true;
     for (const T& x : xs) {
       if (!first) sep(out, unit{});
@@ -31,18 +32,16 @@ t<std::vector<T>> list(t<T> elem, t<unit> sep) {
     }
   };
 }
+}  // namespace detail
+
+template <class T>
+t<std::vector<T>> list(t<T> elem, t<unit> sep) {
+  return detail::separated<std::vector<T>>(std::move(elem), std::move(sep));
+}
 
 template <class T>
 t<Plist::plist<T>> plist(t<T> elem, t<unit> sep) {
-  return [elem = std::move(elem), sep = std::move(sep)](Format::formatter& out,
-                                                        const Plist::plist<T>& xs) {
-    bool first = true;
-    for (const T& x : xs) {
-      if (!first) sep(out, unit{});
-      first = false;
-      elem(out, x);
-    }
-  };
+  return detail::separated<Plist::plist<T>>(std::move(elem), std::move(sep));
 }
 
 template <class T, class U>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "exn/exn.h"
 
@@ -32,7 +33,9 @@ struct User_fail : Exn::exception {
 /// Fails the property with `message` (raises User_fail).
 [[noreturn]] void fail_report(std::string message);
 /// Same as `fail_report`; the message is formatted by the caller.
-[[noreturn]] void fail_reportf(std::string message);
+[[noreturn]] inline void fail_reportf(std::string message) {
+  fail_report(std::move(message));
+}
 
 }  // namespace Test
 }  // namespace QCheck2
