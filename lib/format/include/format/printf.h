@@ -191,8 +191,8 @@ consteval void check_format(std::string_view f);
 
 /// A format string whose directives match the argument types `Args`.
 template <class... Args>
-struct fmt {
-  consteval fmt(const char* s) : text(s) {  // NOLINT: implicit on purpose
+struct format_string {
+  consteval format_string(const char* s) : text(s) {  // NOLINT: implicit on purpose
     detail::check_format<Args...>(text);
   }
   std::string_view text;
@@ -200,11 +200,11 @@ struct fmt {
 
 /// Prints `format` with `args` on `out`.
 template <class... Args>
-void fprintf(formatter& out, fmt<std::type_identity_t<Args>...> format, Args&&... args);
+void fprintf(formatter& out, format_string<std::type_identity_t<Args>...> format, Args&&... args);
 
 /// Renders `format` with `args` into a fresh string with the default margins.
 template <class... Args>
-std::string sprintf(fmt<std::type_identity_t<Args>...> format, Args&&... args);
+std::string sprintf(format_string<std::type_identity_t<Args>...> format, Args&&... args);
 
 }  // namespace Format
 

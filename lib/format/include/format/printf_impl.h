@@ -136,12 +136,12 @@ void print_checked(formatter& out, std::string_view f, const Args&... args) {
 }  // namespace detail
 
 template <class... Args>
-void fprintf(formatter& out, fmt<std::type_identity_t<Args>...> format, Args&&... args) {
+void fprintf(formatter& out, format_string<std::type_identity_t<Args>...> format, Args&&... args) {
   detail::print_checked(out, format.text, args...);
 }
 
 template <class... Args>
-std::string sprintf(fmt<std::type_identity_t<Args>...> format, Args&&... args) {
+std::string sprintf(format_string<std::type_identity_t<Args>...> format, Args&&... args) {
   std::string text;
   {
     formatter out = formatter::into(text);
