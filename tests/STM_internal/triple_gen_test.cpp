@@ -13,12 +13,14 @@
 #include "qcheck/gen.h"
 #include "qcheck/iter.h"
 #include "qcheck/random.h"
+#include "support/make_test_peer.h"
 #include "util/vertical.h"
 
 namespace {
 
 using namespace Counter;
 using M = STM::Internal::Make<careful>;
+using Helpers = STM::Internal::Make_test_peer<careful>;
 using list = std::vector<cmd>;
 using triple = M::triple;
 namespace Gen = QCheck::Gen;
@@ -84,11 +86,11 @@ TEST(Arb_triple, DrawOrder) {
     // The prefix length, the prefix, the parallel length, left, right.
     QCheck::Random_state again = QCheck::Random_state::make(seed);
     const std::int64_t k = Gen::int_bound(6)(again);
-    const list prefix = M::gen_cmds(prefix_arb, 0, k)(again);
+    const list prefix = Helpers::gen_cmds(prefix_arb, 0, k)(again);
     const std::int64_t n = Gen::int_range(2, 8)(again);
     const std::int64_t spawn = state_after(prefix);
-    const list left = M::gen_cmds(M::spec_arb(), spawn, n / 2)(again);
-    const list right = M::gen_cmds(M::spec_arb(), spawn, n - n / 2)(again);
+    const list left = Helpers::gen_cmds(M::spec_arb(), spawn, n / 2)(again);
+    const list right = Helpers::gen_cmds(M::spec_arb(), spawn, n - n / 2)(again);
     EXPECT_EQ(got, triple(prefix, left, right)) << seed;
     EXPECT_EQ(st, again) << seed;
   }

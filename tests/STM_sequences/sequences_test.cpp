@@ -9,6 +9,7 @@
 #include "qcheck/gen.h"
 #include "qcheck/iter.h"
 #include "qcheck/random.h"
+#include "support/make_test_peer.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ struct Letters {
   static bool postcond(const cmd&, const state&, const STM::res&) { return true; }
 };
 using Engine = STM::Internal::Make<Letters>;
+using Helpers = STM::Internal::Make_test_peer<Letters>;
 using list = std::vector<char>;
 
 std::vector<std::string> texts(const QCheck::Iter::iter<list>& it) {
@@ -84,7 +86,7 @@ TEST_F(Sequences, SpineCandidatesByLength) {
       {"abcdefghij", {"abcde", "abcfghij", "abdefghij", "acdefghij", "bcdefghij", "adefghij"}},
   };
   for (const row& r : rows) {
-    std::vector<std::string> got = texts(Engine::shrink_list_spine(list(r.l.begin(), r.l.end())));
+    std::vector<std::string> got = texts(Helpers::shrink_list_spine(list(r.l.begin(), r.l.end())));
     std::vector<std::string> want = r.candidates;
     if (r.l.size() == 10) {
       // k = 5: "abcde" then every candidate of "abcde" followed by "fghij".
@@ -98,10 +100,10 @@ TEST_F(Sequences, SpineCandidatesByLength) {
 TEST_F(Sequences, ShrinkListOffersSpineThenElements) {
   const Letters::state init = Letters::init_state();
   const auto elem = Letters::arb_cmd(init).shrink;
-  EXPECT_EQ(texts(Engine::shrink_list(elem, {'c'})), (std::vector<std::string>{"", "a", "b"}));
-  EXPECT_EQ(texts(Engine::shrink_list(elem, {'b', 'c'})),
+  EXPECT_EQ(texts(Helpers::shrink_list(elem, {'c'})), (std::vector<std::string>{"", "a", "b"}));
+  EXPECT_EQ(texts(Helpers::shrink_list(elem, {'b', 'c'})),
             (std::vector<std::string>{"", "b", "c", "ac", "ba", "bb"}));
-  EXPECT_EQ(texts(Engine::shrink_list(std::nullopt, {'b', 'c'})),
+  EXPECT_EQ(texts(Helpers::shrink_list(std::nullopt, {'b', 'c'})),
             (std::vector<std::string>{"", "b", "c"}));
 }
 
@@ -132,8 +134,8 @@ TEST_F(Sequences, GenerationThreadsTheModelState) {
   // After a 'q' the next command comes from the arbitrary of the state "…q".
   auto arb = [](const std::string& s) { return Letters::arb_cmd(s); };
   QCheck::Random_state st = QCheck::Random_state::make(1);
-  EXPECT_TRUE(Engine::gen_cmds(arb, "", 0)(st).empty());
-  const list l = Engine::gen_cmds(arb, "q", 3)(st);
+  EXPECT_TRUE(Helpers::gen_cmds(arb, "", 0)(st).empty());
+  const list l = Helpers::gen_cmds(arb, "q", 3)(st);
   EXPECT_EQ(l.size(), 3u);
   EXPECT_EQ(l[0], 'z');
   // A next_state that throws keeps the state: from "q", an 'x' drawn first
@@ -145,7 +147,7 @@ TEST_F(Sequences, GenerationThreadsTheModelState) {
     if (calls == 1) a.gen = QCheck::Gen::pure('x');
     return a;
   };
-  const list after_x = Engine::gen_cmds(x_then_state, "q", 2)(st);
+  const list after_x = Helpers::gen_cmds(x_then_state, "q", 2)(st);
   EXPECT_EQ(after_x, (list{'x', 'z'}));
 }
 
@@ -171,18 +173,18 @@ TEST_F(Sequences, TheArbitraryOfSequences) {
 
 TEST_F(Sequences, ElementCandidatesInPlace) {
   auto arb = Engine::spec_arb();
-  EXPECT_EQ(texts(Engine::shrink_cmd_list_elems(arb, {'b', 'c'}, "")),
+  EXPECT_EQ(texts(Helpers::shrink_cmd_list_elems(arb, {'b', 'c'}, "")),
             (std::vector<std::string>{"ac", "ba", "bb"}));
   // A failing precondition ends the candidates at its position.
-  EXPECT_EQ(texts(Engine::shrink_cmd_list_elems(arb, {'b', 'n', 'c'}, "")),
+  EXPECT_EQ(texts(Helpers::shrink_cmd_list_elems(arb, {'b', 'n', 'c'}, "")),
             (std::vector<std::string>{"anc"}));
-  EXPECT_TRUE(texts(Engine::shrink_cmd_list_elems(arb, {}, "")).empty());
+  EXPECT_TRUE(texts(Helpers::shrink_cmd_list_elems(arb, {}, "")).empty());
   // Here a next_state failure propagates.
-  EXPECT_THROW(texts(Engine::shrink_cmd_list_elems(arb, {'x', 'c'}, "")), std::runtime_error);
-  EXPECT_EQ(QCheck::Iter::to_vector(Engine::shrink_cmd(arb, 'c', "")),
+  EXPECT_THROW(texts(Helpers::shrink_cmd_list_elems(arb, {'x', 'c'}, "")), std::runtime_error);
+  EXPECT_EQ(QCheck::Iter::to_vector(Helpers::shrink_cmd(arb, 'c', "")),
             (std::vector<char>{'a', 'b'}));
   Letters::with_shrinker = false;
-  EXPECT_TRUE(QCheck::Iter::to_vector(Engine::shrink_cmd(arb, 'c', "")).empty());
+  EXPECT_TRUE(QCheck::Iter::to_vector(Helpers::shrink_cmd(arb, 'c', "")).empty());
 }
 
 }  // namespace

@@ -17,11 +17,13 @@
 #include "qcheck/random.h"
 #include "qcheck/test.h"
 #include "small_stack.h"
+#include "support/make_test_peer.h"
 
 namespace {
 
 using Main::STMTests;
 using Internal = STMTests::Internal;
+using Helpers = STM::Internal::Make_test_peer<Main::Spec>;
 using cmd_list = STMTests::cmd_list;
 
 constexpr std::int64_t long_length = 10000;
@@ -45,7 +47,7 @@ void expect_clean(const Support::outcome& o) {
 // Check_path always does, since the graph's check_path always raises).
 cmd_list long_passing_sequence(std::int64_t seed) {
   QCheck::Random_state st = QCheck::Random_state::make(seed);
-  cmd_list cmds = Internal::gen_cmds(Internal::spec_arb(), Main::init_state(), long_length)(st);
+  cmd_list cmds = Helpers::gen_cmds(Internal::spec_arb(), Main::init_state(), long_length)(st);
   for (Main::cmd& c : cmds) {
     if (const auto* p = std::get_if<Main::Check_path>(&c)) c = Main::Add_vertex{p->a};
   }
@@ -64,7 +66,7 @@ TEST(Long_sequences, GeneratedAndCheckedWithoutDeepRecursion) {
   expect_clean(Robustness::in_child_on_small_stack([] {
     QCheck::Random_state st = QCheck::Random_state::make(7);
     const cmd_list cmds =
-        Internal::gen_cmds(Internal::spec_arb(), Main::init_state(), long_length)(st);
+        Helpers::gen_cmds(Internal::spec_arb(), Main::init_state(), long_length)(st);
     CHILD_REQUIRE(static_cast<std::int64_t>(cmds.size()) == long_length);
     // Generated Check_path vertices are drawn from the whole native range, so
     // nearly every one breaks its precondition; the list is valid exactly

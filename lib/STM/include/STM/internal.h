@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,10 @@
 #include "qcheck/test.h"
 
 namespace STM::Internal {
+
+/// Defined by the engine's tests: reaches the private helpers of `Make`.
+template <Spec S>
+struct Make_test_peer;
 
 /// The engine applied to the specification `S`. Every member is static. The
 /// sequential pieces come first (validity, generation, the lock-step checks),
@@ -50,6 +55,8 @@ struct Make {
   using triple = std::tuple<cmd_list, cmd_list, cmd_list>;
   /// A command together with the result it produced.
   using observed = std::pair<cmd, res>;
+  /// Executed commands with their results, in order.
+  using trace = std::vector<observed>;
 
   /// Whether every command's precondition holds along `cmds` from `s`; a
   /// `next_state` that throws keeps the state. Stops at the first failure.
@@ -66,13 +73,20 @@ struct Make {
   static bool interp_agree(const state& s, sut& sut, const cmd_list& cmds);
   /// As `interp_agree`, but the executed pairs up to the failing one, or
   /// nothing when every postcondition holds.
-  static std::optional<std::vector<observed>> check_disagree(const state& s, sut& sut,
-                                                             const cmd_list& cmds);
+  static std::optional<trace> check_disagree(const state& s, sut& sut, const cmd_list& cmds);
+  /// Runs `cmds` on `sut` and the model in lock-step, asking `judge(c, state,
+  /// result)` after each call for a finding (an optional); stops at the first
+  /// one with the executed pairs, the judged call last. The model steps only
+  /// over the calls the judge accepted.
+  template <class Judge>
+  static auto lock_step(const Judge& judge, const state& s, sut& sut, const cmd_list& cmds)
+      -> std::optional<
+          std::pair<trace, typename std::invoke_result_t<const Judge&, const cmd&, const state&,
+                                                         const res&>::value_type>>;
   /// Whether some interleaving of `left` and `right` after `prefix` explains
   /// the observed results; depth-first, preferring the left list. Every
   /// interleaving is tried unless `S` declares `equal_states_behave_alike`.
-  static bool check_obs(const std::vector<observed>& prefix, const std::vector<observed>& left,
-                        const std::vector<observed>& right, const state& s);
+  static bool check_obs(const trace& prefix, const trace& left, const trace& right, const state& s);
   /// Command sequences from `s` whose length is drawn by `size_gen`.
   static QCheck::Gen::gen<cmd_list> gen_cmds_size(arb_fn arb, const state& s,
                                                   QCheck::Gen::gen<std::int64_t> size_gen);
@@ -89,7 +103,16 @@ struct Make {
   static QCheck::arbitrary<triple> arb_triple(std::int64_t seq_len, std::int64_t par_len,
                                               arb_fn arb0, arb_fn arb1, arb_fn arb2);
 
-  // Internal helpers (public so that they can be tested).
+  /// The specification's `arb_cmd` as an `arb_fn`.
+  static arb_fn spec_arb() {
+    return [](const state& s) { return S::arb_cmd(s); };
+  }
+
+ private:
+  // The helpers the pieces above are built from; tests reach them through
+  // `Make_test_peer`.
+  template <Spec>
+  friend struct Make_test_peer;
 
   /// `n` commands drawn state by state from `arb`, from `s`.
   static QCheck::Gen::gen<cmd_list> gen_cmds(arb_fn arb, const state& s, std::int64_t n);
@@ -104,10 +127,6 @@ struct Make {
   /// first command whose precondition fails; `next_state` failures propagate.
   static QCheck::Iter::iter<cmd_list> shrink_cmd_list_elems(arb_fn arb, const cmd_list& cmds,
                                                             const state& s);
-  /// The specification's `arb_cmd` as an `arb_fn`.
-  static arb_fn spec_arb() {
-    return [](const state& s) { return S::arb_cmd(s); };
-  }
 };
 
 }  // namespace STM::Internal

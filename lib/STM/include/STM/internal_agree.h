@@ -37,24 +37,47 @@ bool Make<S>::interp_agree(const state& s, sut& sut, const cmd_list& cmds) {
 }
 
 template <Spec S>
-std::optional<std::vector<typename Make<S>::observed>> Make<S>::check_disagree(
-    const state& s, sut& sut, const cmd_list& cmds) {
+template <class Judge>
+auto Make<S>::lock_step(const Judge& judge, const state& s, sut& sut, const cmd_list& cmds)
+    -> std::optional<
+        std::pair<trace, typename std::invoke_result_t<const Judge&, const cmd&, const state&,
+                                                       const res&>::value_type>> {
+  // Only the results are kept while the run goes on; they are paired with
+  // their commands once a finding needs them, so a passing run copies no
+  // command. The model is not asked for the state after the judged call.
   forget_failing_call();
-  std::vector<observed> trace;
+  std::vector<res> results;
+  results.reserve(cmds.size());
   state current = s;
-  for (const cmd& c : cmds) {
-    res r = S::run(c, sut);
-    const bool ok = S::postcond(c, current, r);
-    trace.emplace_back(c, std::move(r));
-    // The failing command is the last one of the trace; the model is not
-    // asked for the state after it.
-    if (!ok) {
-      note_failing_call(cmds.size(), trace.size());
-      return trace;
+  for (std::size_t i = 0; i < cmds.size(); ++i) {
+    const cmd& c = cmds[i];
+    results.push_back(S::run(c, sut));
+    auto finding = judge(c, current, results.back());
+    if (finding) {
+      note_failing_call(cmds.size(), i + 1);
+      trace executed;
+      executed.reserve(results.size());
+      for (std::size_t j = 0; j < results.size(); ++j)
+        executed.emplace_back(cmds[j], std::move(results[j]));
+      return std::pair(std::move(executed), *std::move(finding));
     }
     current = S::next_state(c, current);
   }
   return std::nullopt;
+}
+
+template <Spec S>
+std::optional<typename Make<S>::trace> Make<S>::check_disagree(const state& s, sut& sut,
+                                                               const cmd_list& cmds) {
+  struct postcond_failed {};
+  auto outcome = lock_step(
+      [](const cmd& c, const state& current, const res& r) -> std::optional<postcond_failed> {
+        if (S::postcond(c, current, r)) return std::nullopt;
+        return postcond_failed{};
+      },
+      s, sut, cmds);
+  if (!outcome) return std::nullopt;
+  return std::move(outcome->first);
 }
 
 template <Spec S>

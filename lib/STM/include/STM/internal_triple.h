@@ -190,8 +190,8 @@ bool Make<S>::all_interleavings_ok(const cmd_list& prefix, const cmd_list& left,
 }
 
 template <Spec S>
-bool Make<S>::check_obs(const std::vector<observed>& prefix, const std::vector<observed>& left,
-                        const std::vector<observed>& right, const state& s) {
+bool Make<S>::check_obs(const trace& prefix, const trace& left, const trace& right,
+                        const state& s) {
   state current = s;
   for (const auto& [c, r] : prefix) {
     if (!S::postcond(c, current, r)) return false;

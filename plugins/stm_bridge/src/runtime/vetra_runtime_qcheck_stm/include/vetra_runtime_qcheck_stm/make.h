@@ -32,7 +32,7 @@ struct Make {
   using Internal = STM::Internal::Make<S>;
   /// The executed calls with their results, in order; the last one is the
   /// call whose postcondition failed.
-  using trace = std::vector<std::pair<cmd, STM::res>>;
+  using trace = typename Internal::trace;
   /// The postcondition checker: a report when the call broke its
   /// specification, judged against the model state before the call.
   using check_post_fn =

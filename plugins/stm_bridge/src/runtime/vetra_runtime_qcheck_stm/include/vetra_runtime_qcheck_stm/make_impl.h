@@ -75,29 +75,7 @@ void Make<S>::message(const trace& t, const report& r) {
 template <STM::Spec S>
 std::optional<std::pair<typename Make<S>::trace, report>> Make<S>::check_disagree(
     const check_post_fn& check_post, const state& s, sut& sut, const cmd_list& cmds) {
-  // A loop rather than the recursion it stands for, so that long lists need
-  // no deep stack; the model steps only over calls the checker accepted (the
-  // last one included: a failing next_state is the outcome). The results are
-  // kept in order, and paired with their commands only for a report.
-  STM::Internal::forget_failing_call();
-  std::vector<STM::res> results;
-  results.reserve(cmds.size());
-  state current = s;
-  for (std::size_t i = 0; i < cmds.size(); ++i) {
-    const cmd& c = cmds[i];
-    results.push_back(S::run(c, sut));
-    std::optional<report> verdict = check_post(c, current, results.back());
-    if (verdict) {
-      STM::Internal::note_failing_call(cmds.size(), i + 1);
-      trace executed;
-      executed.reserve(results.size());
-      for (std::size_t j = 0; j < results.size(); ++j)
-        executed.emplace_back(cmds[j], std::move(results[j]));
-      return std::pair<trace, report>(std::move(executed), *std::move(verdict));
-    }
-    current = S::next_state(c, current);
-  }
-  return std::nullopt;
+  return Internal::lock_step(check_post, s, sut, cmds);
 }
 
 template <STM::Spec S>
