@@ -100,7 +100,8 @@ TEST(GtestIntegration, AnErrorShowsItsException) {
 TEST(GtestIntegration, TheReplayLineReproducesTheCounterExample) {
   // No seed given: the program draws one, and its replay line must find the
   // same (unshrunk, so seed-dependent) counter-example again, alone.
-  for (const std::string test : {"Fixture.SeedDecides", "Fixture.AgreementFails"}) {
+  for (const std::string test :
+       {"Fixture.SeedDecides", "Fixture.AgreementFails", "Fixture.ParallelFails"}) {
     const outcome first = run_fixture("Fixture.*");
     const std::string failure = failure_of(first.out, test);
     const std::string replay = replay_of(failure);
@@ -113,6 +114,18 @@ TEST(GtestIntegration, TheReplayLineReproducesTheCounterExample) {
     EXPECT_NE(again.out.find("1 FAILED TEST"), std::string::npos) << again.out;
     EXPECT_EQ(failure_of(again.out, test), failure);
   }
+}
+
+TEST(GtestIntegration, AParallelFailureEndsWithTheGoogleTestReplayLineOnly) {
+  // The parallel test's own "--seed" line would not replay a GoogleTest program.
+  const outcome o = run_fixture("Fixture.ParallelFails", {"STM_GTEST_SEED=7"});
+  const std::string failure = failure_of(o.out, "Fixture.ParallelFails");
+  const std::string tail = " of 25 of this triple)\n\n\nreplay with: STM_GTEST_SEED=7 " + fixture +
+                           " --gtest_filter=Fixture.ParallelFails\n\n";
+  EXPECT_NE(failure.find("Results observed in the parallel run:"), std::string::npos) << failure;
+  ASSERT_GE(failure.size(), tail.size()) << failure;
+  EXPECT_EQ(failure.substr(failure.size() - tail.size()), tail) << failure;
+  EXPECT_EQ(failure.find("replay with: "), failure.rfind("replay with: ")) << failure;
 }
 
 TEST(GtestIntegration, LongModeIsPartOfTheReplayLine) {

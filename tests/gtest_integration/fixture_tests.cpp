@@ -2,6 +2,7 @@
 // with ctest: console_test.cpp runs this program and reads what it prints.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <variant>
 
 #include "STM/arbitraries.h"
+#include "STM/parallel_test.h"
 #include "STM/rtype_show.h"
 #include "exn/exn.h"
 #include "gtest_integration/check.h"
@@ -65,6 +67,38 @@ struct Counter_spec {
   static bool postcond(const cmd&, const state&, const STM::res&) { return true; }
 };
 
+// Thread-safe, but its get answers one more than it counted: every parallel
+// run with a get is unexplained, whatever the timing.
+struct Off_by_one_spec {
+  struct incr {};
+  struct get {};
+  using cmd = std::variant<incr, get>;
+  using state = std::int64_t;
+  using sut = std::unique_ptr<std::atomic<std::int64_t>>;
+
+  static QCheck::arbitrary<cmd> arb_cmd(const state&) {
+    return QCheck::make<cmd>(QCheck::Gen::oneofl<cmd>({incr{}, get{}}), show_cmd);
+  }
+  static state init_state() { return 0; }
+  static std::string show_cmd(const cmd& c) {
+    return std::holds_alternative<incr>(c) ? "incr sut" : "get sut";
+  }
+  static state next_state(const cmd& c, const state& n) {
+    return std::holds_alternative<incr>(c) ? n + 1 : n;
+  }
+  static sut init_sut() { return std::make_unique<std::atomic<std::int64_t>>(0); }
+  static void cleanup(sut&) {}
+  static bool precond(const cmd&, const state&) { return true; }
+  static STM::res run(const cmd& c, sut& s) {
+    if (std::holds_alternative<get>(c)) return STM::res(STM::int_, s->load() + 1);
+    s->fetch_add(1);
+    return STM::res(STM::unit, Values::unit{});
+  }
+  static bool postcond(const cmd& c, const state& n, const STM::res& r) {
+    return std::holds_alternative<incr>(c) || r == STM::res(STM::int_, n);
+  }
+};
+
 std::optional<Vetra_runtime_qcheck_stm::report> check_get(const Counter_spec::cmd& c,
                                                           const Counter_spec::state& n,
                                                           const STM::res& r) {
@@ -114,6 +148,10 @@ TEST(Fixture, Errors) {
   STM_EXPECT_PASSES(
       QCheck::Test::make(10, "raises", STM::Arb::int_range(0, 9),
                          [](const std::int64_t&) -> bool { throw Exn::Failure("boom"); }));
+}
+
+TEST(Fixture, ParallelFails) {
+  STM_EXPECT_PASSES(STM::parallel_test<Off_by_one_spec>(100, "off by one"));
 }
 
 TEST(Fixture, AssertStopsTheTest) {

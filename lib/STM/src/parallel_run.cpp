@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "STM/parallel_run.h"
+#include "qcheck/seed.h"
 
 namespace STM::detail {
 namespace {
@@ -106,6 +107,8 @@ bool run_two(std::function<void()> prefix, std::function<void()> left, std::func
 }
 
 std::string replay_line(std::int64_t seed) {
+  // "--seed" means nothing to a host such as GoogleTest, which prints its own line.
+  if (QCheck_base_runner::host_replays()) return "";
   const std::string program = program_invocation_name;
   if (seed >= 0) {
     return "replay with: " + program + " --seed " + std::to_string(seed) + "\n";

@@ -6,6 +6,7 @@
 #include "gtest_integration/settings.h"
 #include "qcheck/random.h"
 #include "qcheck/runner.h"
+#include "qcheck/seed.h"
 #include "replay.h"
 
 namespace Gtest_integration {
@@ -22,6 +23,16 @@ void print_counts(const settings& s, const QCheck::Test::t& test, const QCheck::
   std::fflush(stdout);
 }
 
+// Our replay line ends the failure, so messages leave out the console
+// runner's "--seed" one; restored however the check ends.
+struct host_replays_scope {
+  bool before = QCheck_base_runner::host_replays();
+  host_replays_scope() { QCheck_base_runner::set_host_replays(true); }
+  ~host_replays_scope() { QCheck_base_runner::set_host_replays(before); }
+  host_replays_scope(const host_replays_scope&) = delete;
+  host_replays_scope& operator=(const host_replays_scope&) = delete;
+};
+
 }  // namespace
 
 ::testing::AssertionResult passes(const char* /*expression*/, const QCheck::Test::t& test) {
@@ -31,7 +42,10 @@ void print_counts(const settings& s, const QCheck::Test::t& test, const QCheck::
   // Every test starts from the seed itself, as under the console runner, so
   // that one test replays alone with the same draws.
   QCheck::Random_state st = QCheck::Random_state::make(s.seed);
-  const QCheck::Test::result r = QCheck::Test::check(test, st, s.long_mode, nullptr, s.statistics);
+  const QCheck::Test::result r = [&] {
+    const host_replays_scope scope;
+    return QCheck::Test::check(test, st, s.long_mode, nullptr, s.statistics);
+  }();
   if (s.statistics) {
     std::fputs(QCheck_base_runner::statistics_text(test.name(), r).c_str(), stdout);
     std::fflush(stdout);

@@ -4,6 +4,7 @@ namespace QCheck_base_runner {
 namespace {
 
 std::int64_t seed_cell = -1;
+bool host_replays_cell = false;
 
 }  // namespace
 
@@ -12,6 +13,13 @@ std::int64_t seed() noexcept {
 }
 void set_seed(std::int64_t s) noexcept {
   seed_cell = s;
+}
+
+bool host_replays() noexcept {
+  return host_replays_cell;
+}
+void set_host_replays(bool on) noexcept {
+  host_replays_cell = on;
 }
 
 }  // namespace QCheck_base_runner

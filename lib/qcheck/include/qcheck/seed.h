@@ -12,4 +12,11 @@ std::int64_t seed() noexcept;
 /// Sets the seed cell (-1 for not given).
 void set_seed(std::int64_t s) noexcept;
 
+/// True while a host other than the console runner (the GoogleTest
+/// integration) checks a test and ends its failure with a replay line of
+/// its own: a message then leaves out the console runner's "--seed" line,
+/// which would not replay under that host. False until set.
+bool host_replays() noexcept;
+void set_host_replays(bool on) noexcept;
+
 }  // namespace QCheck_base_runner
