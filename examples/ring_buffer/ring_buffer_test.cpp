@@ -1,6 +1,6 @@
 // The ring buffer checked against a model: the list of its elements, oldest
-// first, and a capacity of 3. The planted fault is found and shrunk to the
-// shortest sequence that wraps the read position round and pops once more.
+// first, and a capacity of 3. The planted fault is found and shrunk to a
+// sequence that wraps the read position round and pops once more.
 #include <cstdint>
 #include <memory>
 #include <optional>
