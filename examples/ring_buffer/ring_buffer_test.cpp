@@ -10,6 +10,7 @@
 
 #include "STM/arbitraries.h"
 #include "STM/commands.h"
+#include "STM/declarations.h"
 #include "STM/rtype_show.h"
 #include "STM/sequential_test.h"
 #include "qcheck/runner.h"
@@ -72,6 +73,11 @@ struct Ring_buffer_spec {
 };
 
 }  // namespace
+
+// Shrink to a shortest failing sequence: single commands and pairs are
+// removed anywhere, not only chunks from the front.
+template <>
+inline constexpr STM::shrinking STM::shrink_mode<Ring_buffer_spec> = STM::shrinking::thorough;
 
 int main(int argc, char** argv) {
   return QCheck_base_runner::run_main([&] {
