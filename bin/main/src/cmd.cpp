@@ -31,6 +31,11 @@ std::string show_cmd(const cmd& c) {
   return std::visit(show_visitor{}, c);
 }
 
+std::string cmd_kind(const cmd& c) {
+  static constexpr const char* names[] = {"add_vertex", "add_edge", "check_path"};
+  return names[c.index()];
+}
+
 QCheck::arbitrary<cmd> arb_cmd_of_vertices(const QCheck::Gen::gen<std::int64_t>& vertex) {
   namespace Gen = QCheck::Gen;
   std::vector<Gen::gen<cmd>> cases{

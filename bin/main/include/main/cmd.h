@@ -33,6 +33,11 @@ struct state;
 /// "protect (fun () -> check_path 4 5 sut)".
 std::string show_cmd(const cmd& c);
 
+/// The name of a command's operation: "add_vertex", "add_edge" or
+/// "check_path" (the statistics' command kinds; `show_cmd` wraps a
+/// check_path in `protect`).
+std::string cmd_kind(const cmd& c);
+
 /// The generator of one command: the case uniformly among the three, then its
 /// vertices from `vertex`, the second one drawn before the first; printed by
 /// `show_cmd`, no shrinker.

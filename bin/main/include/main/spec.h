@@ -19,6 +19,7 @@ struct Spec {
   using sut = Main::sut;
 
   static std::string show_cmd(const cmd& c) { return Main::show_cmd(c); }
+  static std::string cmd_kind(const cmd& c) { return Main::cmd_kind(c); }
   static const state& init_state() { return Main::init_state(); }
   static sut init_sut() { return Main::init_sut(); }
   static void cleanup(sut& g) { Main::cleanup(g); }
