@@ -17,6 +17,7 @@
 #include "qcheck/failure.h"
 #include "qcheck/gen.h"
 #include "qcheck/test.h"
+#include "support/counter_spec.h"
 #include "vetra_runtime/init.h"
 #include "vetra_runtime_qcheck_stm/vetra_runtime_qcheck_stm.h"
 
@@ -34,38 +35,6 @@ QCheck::Test::t not_three_mod_seven() {
   return QCheck::Test::make(1000, "not 3 mod 7", arb,
                             [](const std::int64_t& x) { return x % 7 != 3; });
 }
-
-// A counter that adds 2 instead of 1 on its fourth increment.
-struct Counter_spec {
-  struct incr {};
-  struct get {};
-  using cmd = std::variant<incr, get>;
-  using state = std::int64_t;
-  struct counter {
-    std::int64_t n = 0;
-  };
-  using sut = std::unique_ptr<counter>;
-
-  static QCheck::arbitrary<cmd> arb_cmd(const state&) {
-    return QCheck::make<cmd>(QCheck::Gen::oneofl<cmd>({incr{}, get{}}), show_cmd);
-  }
-  static state init_state() { return 0; }
-  static std::string show_cmd(const cmd& c) {
-    return std::holds_alternative<incr>(c) ? "incr sut" : "get sut";
-  }
-  static state next_state(const cmd& c, const state& n) {
-    return std::holds_alternative<incr>(c) ? n + 1 : n;
-  }
-  static sut init_sut() { return std::make_unique<counter>(); }
-  static void cleanup(sut&) {}
-  static bool precond(const cmd&, const state&) { return true; }
-  static STM::res run(const cmd& c, sut& s) {
-    if (std::holds_alternative<get>(c)) return STM::res(STM::int_, s->n);
-    s->n += s->n == 3 ? 2 : 1;
-    return STM::res(STM::unit, Values::unit{});
-  }
-  static bool postcond(const cmd&, const state&, const STM::res&) { return true; }
-};
 
 // Thread-safe, but its get answers one more than it counted: every parallel
 // run with a get is unexplained, whatever the timing.
@@ -99,21 +68,6 @@ struct Off_by_one_spec {
   }
 };
 
-std::optional<Vetra_runtime_qcheck_stm::report> check_get(const Counter_spec::cmd& c,
-                                                          const Counter_spec::state& n,
-                                                          const STM::res& r) {
-  const std::int64_t* v = r.get<std::int64_t>(STM::int_);
-  if (std::holds_alternative<Counter_spec::incr>(c) || (v != nullptr && *v == n)) {
-    return std::nullopt;
-  }
-  return Vetra_runtime_qcheck_stm::report{
-      "Counter",
-      "make ()",
-      Vetra_runtime_qcheck_stm::expected_result::value(STM::res(STM::int_, n)),
-      "get",
-      {{"result = n", {{"counter", 7, 100, 104}, {"counter", 7, 100, 115}}}}};
-}
-
 TEST(Fixture, Plain) {
   SUCCEED();
 }
@@ -139,9 +93,11 @@ TEST(Fixture, ReportsTheMessage) {
 
 TEST(Fixture, AgreementFails) {
   Vetra_runtime::initialise();
-  using Tests = Vetra_runtime_qcheck_stm::Make<Counter_spec>;
+  // The counter adds 2 instead of 1 on its fourth increment.
+  Support::Counter::faulty = true;
+  using Tests = Vetra_runtime_qcheck_stm::Make<Support::Counter_spec>;
   STM_EXPECT_PASSES(Tests::agree_test(
-      1000, "Counter tests", [] {}, check_get));
+      1000, "Counter tests", [] {}, Support::check_counter_get));
 }
 
 TEST(Fixture, Errors) {
