@@ -1,7 +1,5 @@
 #include "qcheck/test.h"
 
-#include <cstdio>
-
 #include "text/text.h"
 
 namespace QCheck::Test {
@@ -49,18 +47,4 @@ void check_exn(const t& test, std::optional<std::int64_t> seed) {
   }
 }
 
-namespace detail {
-
-std::string too_few_passed_warning(const std::string& name, std::int64_t passed,
-                                   std::int64_t count) {
-  char percent[64];
-  std::snprintf(percent, sizeof percent, "%.1f",
-                100.0 * static_cast<double>(passed) / static_cast<double>(count));
-  return "WARNING: only " + std::string(percent) + "% tests (of " + std::to_string(count) +
-         ") passed precondition for " + Text::quote_string(name) +
-         "\n\nNOTE: it is likely that the precondition is too strong, or that the generator is "
-         "buggy.\n";
-}
-
-}  // namespace detail
 }  // namespace QCheck::Test

@@ -1,195 +1,135 @@
-// The check and shrink loops of a test, for one input type and property.
+// The check and shrink loops of a test. The loops are compiled once, in
+// check_loop.cpp, over `body`, the typed half of a test seen through erased
+// inputs; `cell<T, P>` is the thin typed adaptor that `Test::make` builds.
 // Included by "qcheck/test.h"; see there for the conventions.
 #pragma once
 
-#include <map>
-#include <optional>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "qcheck/backtrace.h"
 #include "qcheck/settings.h"
 #include "qcheck/test.h"
 
 namespace QCheck::Test::detail {
 
-enum class verdict : unsigned char { pass, fail, discard, error };
+/// An owned input of the erased loop: a heap value of the test's input type.
+class box {
+ public:
+  box() noexcept = default;
+  /// A box holding `x`.
+  template <class T>
+  static box of(T&& x) {
+    using V = std::remove_cvref_t<T>;
+    return box(new V(std::forward<T>(x)), [](void* p) { delete static_cast<V*>(p); });
+  }
+  box(box&& o) noexcept : p_(std::exchange(o.p_, nullptr)), drop_(o.drop_) {}
+  box& operator=(box&& o) noexcept {
+    box(std::move(o)).swap(*this);
+    return *this;
+  }
+  ~box() {
+    if (p_ != nullptr) drop_(p_);
+  }
+  const void* get() const noexcept { return p_; }
+  explicit operator bool() const noexcept { return p_ != nullptr; }
 
-/// What a failing run left behind; untouched by passing and discarded runs.
-struct failure_info {
-  std::vector<std::string> messages;
-  std::optional<Exn::value> exception;
-  std::string backtrace;
+ private:
+  box(void* p, void (*drop)(void*)) noexcept : p_(p), drop_(drop) {}
+  void swap(box& o) noexcept {
+    std::swap(p_, o.p_);
+    std::swap(drop_, o.drop_);
+  }
+  void* p_ = nullptr;
+  void (*drop_)(void*) = nullptr;
 };
 
-/// Runs the property once and classifies the outcome.
+/// A non-owning reference to the loop's consumer of shrink candidates:
+/// true to go on, false to stop.
+class candidate_fn {
+ public:
+  template <class F>
+  explicit candidate_fn(F& f) noexcept
+      : obj_(&f), call_([](void* o, const void* x) { return (*static_cast<F*>(o))(x); }) {}
+  bool operator()(const void* x) const { return call_(obj_, x); }
+
+ private:
+  void* obj_;
+  bool (*call_)(void*, const void*);
+};
+
+/// The typed half of a test: its arbitrary and property over inputs passed
+/// as pointers to values of its input type. Exceptions propagate; the loop
+/// classifies them.
+class body {
+ public:
+  /// Draws an input.
+  virtual box generate(Random_state& st) const = 0;
+  /// A copy of `x` (a kept shrink candidate).
+  virtual box copy(const void* x) const = 0;
+  /// The property's verdict on `x`.
+  virtual bool holds(const void* x) const = 0;
+  /// Whether the arbitrary has a shrinker.
+  virtual bool can_shrink() const = 0;
+  /// Offers the shrinker's candidates for `x` to `k` until it returns false.
+  virtual void shrink(const void* x, candidate_fn k) const = 0;
+  /// Whether the arbitrary has a printer.
+  virtual bool can_print() const = 0;
+  /// The printer's text of `x`.
+  virtual std::string print(const void* x) const = 0;
+  /// Whether the arbitrary has `collect`, `parts`, and the names of its `stats`.
+  virtual bool has_collect() const = 0;
+  virtual bool has_parts() const = 0;
+  virtual std::vector<std::string> stat_names() const = 0;
+  /// The class of `x` by `collect`, its statistic `i`, the classes of its parts.
+  virtual std::string collect(const void* x) const = 0;
+  virtual std::int64_t stat(std::size_t i, const void* x) const = 0;
+  virtual std::vector<std::string> parts(const void* x) const = 0;
+
+ protected:
+  ~body() = default;
+};
+
+/// The check loop with shrinking over `b` (conventions in "qcheck/test.h").
+result check_loop(const body& b, Random_state& st, std::int64_t count, std::int64_t max_gen,
+                  const std::string& name, listener* events, bool statistics);
+
 template <class T, class P>
-verdict run_property(const P& prop, const T& x, failure_info& info) {
-  try {
-    if (prop(x)) return verdict::pass;
-    info = failure_info{};
-    return verdict::fail;
-  } catch (const QCheck2::Failed_precondition&) {
-    return verdict::discard;
-  } catch (const User_fail& e) {
-    info = failure_info{};
-    info.messages.push_back(e.message());
-    return verdict::fail;
-  } catch (...) {
-    info = failure_info{};
-    info.exception = Exn::value::current();
-    info.backtrace = Backtrace::of_current_exception();
-    return verdict::error;
-  }
-}
-
-/// The report text of an input: the printer's text, "<no printer provided>",
-/// or a note when the printer itself raised.
-template <class T>
-std::string input_text(const arbitrary<T>& arb, const T& x) {
-  if (!arb.print) return "<no printer provided>";
-  try {
-    return (*arb.print)(x);
-  } catch (...) {
-    return "<printer raised " + Exn::to_string(Exn::value::current()) + ">";
-  }
-}
-
-std::string too_few_passed_warning(const std::string& name, std::int64_t passed,
-                                   std::int64_t count);
-
-template <class T, class P>
-class cell final : public t::cell {
+class cell final : public t::cell, private body {
  public:
   cell(arbitrary<T> arb, P prop) : arb_(std::move(arb)), prop_(std::move(prop)) {}
 
   result run(Random_state& st, std::int64_t count, std::int64_t max_gen, const std::string& name,
              listener* events, bool statistics) const override {
-    result r;
-    r.count = count;
-    auto notify = [&](stage at, std::int64_t steps = 0, std::int64_t attempts = 0) {
-      if (events != nullptr) {
-        events->on_progress(
-            progress{at, r.generated, r.errored, r.failed, r.passed, count, steps, attempts});
-      }
-    };
-    const bool tallies =
-        statistics && (arb_.collect.has_value() || !arb_.stats.empty() || arb_.parts.has_value());
-    std::map<std::string, std::size_t> class_index, part_index;
-    if (tallies) {
-      for (const auto& [stat_name, f] : arb_.stats)
-        r.stats.emplace_back(stat_name, std::vector<std::int64_t>());
-    }
-
-    std::optional<T> failing;
-    failure_info info;
-    verdict kind = verdict::pass;
-    while (r.passed < count && r.generated < max_gen) {
-      notify(stage::generating);
-      std::optional<T> x;
-      try {
-        x.emplace(arb_.gen(st));
-      } catch (...) {
-        ++r.errored;
-        r.outcome = state::errored;
-        r.exception = Exn::value::current();
-        r.backtrace = Backtrace::of_current_exception();
-        r.instances.push_back(counter_example{"<input could not be generated>", 0, {}});
-        return r;
-      }
-      ++r.generated;
-      if (tallies) {
-        notify(stage::collecting);
-        tally(r, class_index, part_index, *x);
-      }
-      notify(stage::testing);
-      kind = run_property(prop_, *x, info);
-      if (kind == verdict::pass) {
-        ++r.passed;
-      } else if (kind == verdict::discard) {
-        ++r.discarded;
-      } else {
-        ++(kind == verdict::fail ? r.failed : r.errored);
-        failing = std::move(x);
-        break;
-      }
-    }
-
-    if (!failing) {
-      if (count > 0 && r.passed * 20 < count) {
-        r.warnings.push_back(too_few_passed_warning(name, r.passed, count));
-      }
-      return r;
-    }
-
-    std::int64_t steps = shrink(failing, kind, info, events, notify);
-    r.outcome = kind == verdict::fail ? state::failed : state::errored;
-    r.instances.push_back(counter_example{input_text(arb_, *failing), steps, info.messages});
-    r.exception = std::move(info.exception);
-    r.backtrace = std::move(info.backtrace);
-    return r;
+    return check_loop(*this, st, count, max_gen, name, events, statistics);
   }
 
  private:
-  void tally(result& r, std::map<std::string, std::size_t>& class_index,
-             std::map<std::string, std::size_t>& part_index, const T& x) const {
-    if (arb_.collect) {
-      std::string cls = (*arb_.collect)(x);
-      auto [it, fresh] = class_index.try_emplace(cls, r.collected.size());
-      if (fresh) r.collected.emplace_back(std::move(cls), 0);
-      ++r.collected[it->second].second;
-    }
-    for (std::size_t i = 0; i < arb_.stats.size(); ++i) {
-      r.stats[i].second.push_back(arb_.stats[i].second(x));
-    }
-    if (arb_.parts) {
-      for (std::string& cls : (*arb_.parts)(x)) {
-        auto [it, fresh] = part_index.try_emplace(cls, r.parts.size());
-        if (fresh) r.parts.emplace_back(std::move(cls), 0);
-        ++r.parts[it->second].second;
-      }
-    }
-  }
+  static const T& of(const void* x) noexcept { return *static_cast<const T*>(x); }
 
-  // Replaces `failing` (and its `kind` and `info`) by smaller inputs that
-  // fail the same way; returns the number of steps.
-  template <class Notify>
-  std::int64_t shrink(std::optional<T>& failing, verdict& kind, failure_info& info,
-                      listener* events, const Notify& notify) const {
-    if (!arb_.shrink) return 0;
-    std::int64_t steps = 0;
-    for (;;) {
-      notify(stage::shrinking, steps, 0);
-      std::int64_t attempts = 0;
-      std::optional<T> smaller;
-      failure_info smaller_info;
-      try {
-        (*arb_.shrink) (*failing)([&](const T& candidate) {
-          ++attempts;
-          notify(stage::shrinking, steps, attempts);
-          if (run_property(prop_, candidate, smaller_info) != kind) return true;
-          smaller.emplace(candidate);
-          return false;
-        });
-      } catch (...) {
-        kind = verdict::error;
-        info = failure_info{};
-        info.exception = Exn::value::current();
-        info.backtrace = Backtrace::of_current_exception();
-        return steps;
-      }
-      if (!smaller) return steps;
-      failing = std::move(smaller);
-      info = std::move(smaller_info);
-      ++steps;
-      if (events != nullptr) {
-        const T& shown = *failing;
-        auto text = [&] { return input_text(arb_, shown); };
-        events->on_shrink_step(steps, lazy_text(text));
-      }
-    }
+  box generate(Random_state& st) const override { return box::of(arb_.gen(st)); }
+  box copy(const void* x) const override { return box::of(of(x)); }
+  bool holds(const void* x) const override { return static_cast<bool>(prop_(of(x))); }
+  bool can_shrink() const override { return arb_.shrink.has_value(); }
+  void shrink(const void* x, candidate_fn k) const override {
+    (*arb_.shrink)(of(x))([&](const T& candidate) { return k(&candidate); });
   }
+  bool can_print() const override { return arb_.print.has_value(); }
+  std::string print(const void* x) const override { return (*arb_.print)(of(x)); }
+  bool has_collect() const override { return arb_.collect.has_value(); }
+  bool has_parts() const override { return arb_.parts.has_value(); }
+  std::vector<std::string> stat_names() const override {
+    std::vector<std::string> names;
+    for (const auto& stat_entry : arb_.stats) names.push_back(stat_entry.first);
+    return names;
+  }
+  std::string collect(const void* x) const override { return (*arb_.collect)(of(x)); }
+  std::int64_t stat(std::size_t i, const void* x) const override {
+    return arb_.stats[i].second(of(x));
+  }
+  std::vector<std::string> parts(const void* x) const override { return (*arb_.parts)(of(x)); }
 
   arbitrary<T> arb_;
   P prop_;

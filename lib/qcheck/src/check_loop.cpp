@@ -1,0 +1,208 @@
+#include "qcheck/check_loop.h"
+
+#include <cstdio>
+#include <map>
+#include <optional>
+
+#include "qcheck/backtrace.h"
+#include "text/text.h"
+
+namespace QCheck::Test::detail {
+namespace {
+
+enum class verdict : unsigned char { pass, fail, discard, error };
+
+// What a failing run left behind; untouched by passing and discarded runs.
+struct failure_info {
+  std::vector<std::string> messages;
+  std::optional<Exn::value> exception;
+  std::string backtrace;
+};
+
+failure_info current_exception_info() {
+  failure_info info;
+  info.exception = Exn::value::current();
+  info.backtrace = Backtrace::of_current_exception();
+  return info;
+}
+
+// Runs the property once and classifies the outcome.
+verdict run_property(const body& b, const void* x, failure_info& info) {
+  try {
+    if (b.holds(x)) return verdict::pass;
+    info = failure_info{};
+    return verdict::fail;
+  } catch (const QCheck2::Failed_precondition&) {
+    return verdict::discard;
+  } catch (const User_fail& e) {
+    info = failure_info{};
+    info.messages.push_back(e.message());
+    return verdict::fail;
+  } catch (...) {
+    info = current_exception_info();
+    return verdict::error;
+  }
+}
+
+// The report text of an input: the printer's text, "<no printer provided>",
+// or a note when the printer itself raised.
+std::string input_text(const body& b, const void* x) {
+  if (!b.can_print()) return "<no printer provided>";
+  try {
+    return b.print(x);
+  } catch (...) {
+    return "<printer raised " + Exn::to_string(Exn::value::current()) + ">";
+  }
+}
+
+std::string too_few_passed_warning(const std::string& name, std::int64_t passed,
+                                   std::int64_t count) {
+  char percent[64];
+  std::snprintf(percent, sizeof percent, "%.1f",
+                100.0 * static_cast<double>(passed) / static_cast<double>(count));
+  return "WARNING: only " + std::string(percent) + "% tests (of " + std::to_string(count) +
+         ") passed precondition for " + Text::quote_string(name) +
+         "\n\nNOTE: it is likely that the precondition is too strong, or that the generator is "
+         "buggy.\n";
+}
+
+// One run of the loop: the result being built and the listener it informs.
+class run_state {
+ public:
+  run_state(const body& b, std::int64_t count, listener* events)
+      : b_(b), events_(events), count_(count) {
+    r.count = count;
+  }
+
+  void notify(stage at, std::int64_t steps = 0, std::int64_t attempts = 0) const {
+    if (events_ != nullptr) {
+      events_->on_progress(
+          progress{at, r.generated, r.errored, r.failed, r.passed, count_, steps, attempts});
+    }
+  }
+
+  void tally(const void* x) {
+    if (b_.has_collect()) {
+      std::string cls = b_.collect(x);
+      auto [it, fresh] = class_index_.try_emplace(cls, r.collected.size());
+      if (fresh) r.collected.emplace_back(std::move(cls), 0);
+      ++r.collected[it->second].second;
+    }
+    for (std::size_t i = 0; i < r.stats.size(); ++i) r.stats[i].second.push_back(b_.stat(i, x));
+    if (b_.has_parts()) {
+      for (std::string& cls : b_.parts(x)) {
+        auto [it, fresh] = part_index_.try_emplace(cls, r.parts.size());
+        if (fresh) r.parts.emplace_back(std::move(cls), 0);
+        ++r.parts[it->second].second;
+      }
+    }
+  }
+
+  // Replaces `failing` (and its `kind` and `info`) by smaller inputs that
+  // fail the same way; returns the number of steps.
+  std::int64_t shrink(box& failing, verdict& kind, failure_info& info) const {
+    if (!b_.can_shrink()) return 0;
+    std::int64_t steps = 0;
+    for (;;) {
+      notify(stage::shrinking, steps, 0);
+      std::int64_t attempts = 0;
+      box smaller;
+      failure_info smaller_info;
+      try {
+        auto consider = [&](const void* candidate) {
+          ++attempts;
+          notify(stage::shrinking, steps, attempts);
+          if (run_property(b_, candidate, smaller_info) != kind) return true;
+          smaller = b_.copy(candidate);
+          return false;
+        };
+        b_.shrink(failing.get(), candidate_fn(consider));
+      } catch (...) {
+        kind = verdict::error;
+        info = current_exception_info();
+        return steps;
+      }
+      if (!smaller) return steps;
+      failing = std::move(smaller);
+      info = std::move(smaller_info);
+      ++steps;
+      if (events_ != nullptr) {
+        auto text = [&] { return input_text(b_, failing.get()); };
+        events_->on_shrink_step(steps, lazy_text(text));
+      }
+    }
+  }
+
+  result r;
+
+ private:
+  const body& b_;
+  listener* events_;
+  std::int64_t count_;
+  std::map<std::string, std::size_t> class_index_, part_index_;
+};
+
+}  // namespace
+
+result check_loop(const body& b, Random_state& st, std::int64_t count, std::int64_t max_gen,
+                  const std::string& name, listener* events, bool statistics) {
+  run_state run(b, count, events);
+  result& r = run.r;
+  std::vector<std::string> stat_names;
+  if (statistics) stat_names = b.stat_names();
+  const bool tallies = statistics && (b.has_collect() || !stat_names.empty() || b.has_parts());
+  if (tallies) {
+    for (std::string& stat_name : stat_names)
+      r.stats.emplace_back(std::move(stat_name), std::vector<std::int64_t>());
+  }
+
+  box failing;
+  failure_info info;
+  verdict kind = verdict::pass;
+  while (r.passed < count && r.generated < max_gen) {
+    run.notify(stage::generating);
+    box x;
+    try {
+      x = b.generate(st);
+    } catch (...) {
+      ++r.errored;
+      r.outcome = state::errored;
+      r.exception = Exn::value::current();
+      r.backtrace = Backtrace::of_current_exception();
+      r.instances.push_back(counter_example{"<input could not be generated>", 0, {}});
+      return std::move(r);
+    }
+    ++r.generated;
+    if (tallies) {
+      run.notify(stage::collecting);
+      run.tally(x.get());
+    }
+    run.notify(stage::testing);
+    kind = run_property(b, x.get(), info);
+    if (kind == verdict::pass) {
+      ++r.passed;
+    } else if (kind == verdict::discard) {
+      ++r.discarded;
+    } else {
+      ++(kind == verdict::fail ? r.failed : r.errored);
+      failing = std::move(x);
+      break;
+    }
+  }
+
+  if (!failing) {
+    if (count > 0 && r.passed * 20 < count) {
+      r.warnings.push_back(too_few_passed_warning(name, r.passed, count));
+    }
+    return std::move(r);
+  }
+
+  std::int64_t steps = run.shrink(failing, kind, info);
+  r.outcome = kind == verdict::fail ? state::failed : state::errored;
+  r.instances.push_back(counter_example{input_text(b, failing.get()), steps, info.messages});
+  r.exception = std::move(info.exception);
+  r.backtrace = std::move(info.backtrace);
+  return std::move(r);
+}
+
+}  // namespace QCheck::Test::detail
