@@ -1,0 +1,29 @@
+// The state-machine testing engine in one include: the specification
+// interface and its declarations, typed results, command arbitraries, the
+// engine instance, and the sequential and parallel tests. Files that want
+// a shorter compile include only the headers they use.
+#pragma once
+
+#include "STM/spec.h"  // IWYU pragma: export
+
+#include "STM/declarations.h"  // IWYU pragma: export
+
+#include "STM/check_spec.h"  // IWYU pragma: export
+
+#include "STM/contract.h"  // IWYU pragma: export
+
+#include "STM/rtype.h"  // IWYU pragma: export
+
+#include "STM/res.h"  // IWYU pragma: export
+
+#include "STM/rtype_show.h"  // IWYU pragma: export
+
+#include "STM/arbitraries.h"  // IWYU pragma: export
+
+#include "STM/commands.h"  // IWYU pragma: export
+
+#include "STM/internal.h"  // IWYU pragma: export
+
+#include "STM/sequential_test.h"  // IWYU pragma: export
+
+#include "STM/parallel_test.h"  // IWYU pragma: export
