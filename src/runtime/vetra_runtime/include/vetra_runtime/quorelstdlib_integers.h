@@ -12,20 +12,23 @@ namespace Vetra_runtime::Quorelstdlib {
 
 using integer = ::Z::t;
 
+// The operations whose meaning and name are those of the unbounded integers
+// are theirs; the others are defined here.
+
 /// x + 1.
-integer succ(const integer& x);
+using ::Z::succ;
 /// x - 1.
-integer pred(const integer& x);
+using ::Z::pred;
 /// -x.
-integer neg(const integer& x);
+using ::Z::neg;
 /// x + y.
-integer add(const integer& x, const integer& y);
+using ::Z::add;
 /// x - y.
-integer sub(const integer& x, const integer& y);
+using ::Z::sub;
 /// x * y.
-integer mul(const integer& x, const integer& y);
+using ::Z::mul;
 /// Quotient truncated towards zero; Exn::Division_by_zero when y is zero.
-integer div(const integer& x, const integer& y);
+using ::Z::div;
 /// Remainder with the sign of x, so that x = div(x, y) * y + mod(x, y);
 /// Exn::Division_by_zero when y is zero.
 integer mod(const integer& x, const integer& y);
@@ -33,23 +36,23 @@ integer mod(const integer& x, const integer& y);
 /// the native range; a negative n or a result too large fails as ::Z::pow.
 integer pow(const integer& x, const integer& n);
 /// |x|.
-integer abs(const integer& x);
-integer min(const integer& x, const integer& y);
-integer max(const integer& x, const integer& y);
+using ::Z::abs;
+using ::Z::max;
+using ::Z::min;
 /// x > y.
-bool gt(const integer& x, const integer& y);
+using ::Z::gt;
 /// x >= y.
 bool ge(const integer& x, const integer& y);
 /// x < y.
-bool lt(const integer& x, const integer& y);
+using ::Z::lt;
 /// x <= y.
 bool le(const integer& x, const integer& y);
 /// Bitwise operations with two's-complement semantics.
-integer logand(const integer& x, const integer& y);
-integer logor(const integer& x, const integer& y);
-integer logxor(const integer& x, const integer& y);
+using ::Z::logand;
+using ::Z::logor;
+using ::Z::logxor;
 /// -x - 1.
-integer lognot(const integer& x);
+using ::Z::lognot;
 /// Shifts by n bits: ::Z::Overflow when n lies outside the native range,
 /// Invalid_argument when it is negative. shift_right rounds towards minus
 /// infinity, shift_right_trunc towards zero.
