@@ -31,8 +31,11 @@ cxx=${CXX:-g++-12}
   echo "compile_time: no peer file $peer" >&2
   exit 1
 }
-ours=(bin/main/src/path_test.cpp bench/path_scenarios/specs.cpp bench/path_scenarios/scenarios.cpp
-  tests/readme_example/counter_test.cpp examples/counter/counter_test.cpp)
+# instances.cpp compiles the engine and the bridge for the Path specification
+# that path_test.cpp only declares; read the two figures together.
+ours=(bin/main/src/path_test.cpp bin/main/src/instances.cpp bench/path_scenarios/specs.cpp
+  bench/path_scenarios/scenarios.cpp tests/readme_example/counter_test.cpp
+  examples/counter/counter_test.cpp)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
