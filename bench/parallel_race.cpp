@@ -1,8 +1,10 @@
 // The parallel test on the racy counter of examples/parallel_counter.
-//   parallel_race find [FIRST_SEED N_SEEDS COUNT REPEAT]
+//   parallel_race find [FIRST_SEED N_SEEDS COUNT REPEAT [standard|thorough|both]]
 //     per seed: whether the lost update was found, the time of the whole
 //     test (find and shrink) and the shrunk triple's number of commands;
-//     then the share found and the medians over the seeds that found it;
+//     then the share found and the medians over the seeds that found it,
+//     with the standard shrinker, the thorough one, or both (the default:
+//     each seed in one mode then the other, so that both see the same load);
 //   parallel_race cost [RUNS]
 //     the time of one run of a two-command triple on the atomic counter
 //     (two threads started, the barrier, joined), against the same commands
@@ -19,6 +21,7 @@
 
 #include "../examples/parallel_counter/counter_spec.h"
 #include "../examples/parallel_counter/counters.h"
+#include "STM/declarations.h"
 #include "STM/parallel_test.h"
 #include "qcheck/random.h"
 #include "qcheck/test.h"
@@ -45,34 +48,71 @@ std::size_t commands_in(const std::string& text) {
   return n;
 }
 
-int find(std::int64_t first, std::int64_t n, std::int64_t count, std::int64_t repeat) {
-  using S = Counter_spec<Racy_counter>;
-  STM::parallel_options opts;
-  opts.repeat = repeat;
-  const QCheck::Test::t test = STM::parallel_test<S>(count, "racy counter", opts);
+/// The racy counter shrunk by the thorough shrinker.
+struct Thorough_racy_spec : Counter_spec<Racy_counter> {};
+
+}  // namespace
+
+template <>
+inline constexpr STM::shrinking STM::shrink_mode<Thorough_racy_spec> = STM::shrinking::thorough;
+
+namespace {
+
+/// The seeds one test found its fault on, with the time and shrunk size of each.
+struct find_runs {
+  const char* mode;
+  QCheck::Test::t test;
   std::vector<double> times;
   std::vector<std::size_t> sizes;
-  for (std::int64_t seed = first; seed < first + n; ++seed) {
-    QCheck::Random_state st = QCheck::Random_state::make(seed);
-    const auto t0 = clock_type::now();
-    const QCheck::Test::result r = QCheck::Test::check(test, st);
-    const double ms = ms_since(t0);
-    const bool found = r.outcome == QCheck::Test::state::failed;
-    const std::size_t size = found ? commands_in(r.instances[0].text) : 0;
-    std::fprintf(stderr, "seed %lld: %s, %.1f ms, %zu commands\n", static_cast<long long>(seed),
-                 found ? "found" : "not found", ms, size);
-    if (found) {
-      times.push_back(ms);
-      sizes.push_back(size);
-    }
+};
+
+void find_once(find_runs& runs, std::int64_t seed) {
+  QCheck::Random_state st = QCheck::Random_state::make(seed);
+  const auto t0 = clock_type::now();
+  const QCheck::Test::result r = QCheck::Test::check(runs.test, st);
+  const double ms = ms_since(t0);
+  const bool found = r.outcome == QCheck::Test::state::failed;
+  const std::size_t size = found ? commands_in(r.instances[0].text) : 0;
+  std::fprintf(stderr, "seed %lld, %s: %s, %.1f ms, %zu commands\n", static_cast<long long>(seed),
+               runs.mode, found ? "found" : "not found", ms, size);
+  if (found) {
+    runs.times.push_back(ms);
+    runs.sizes.push_back(size);
   }
-  std::printf(
-      "find: count %lld, repeat %lld: found on %zu of %lld seeds; median %.1f ms to find and "
-      "shrink; median shrunk size %zu commands (min %zu, max %zu)\n",
-      static_cast<long long>(count), static_cast<long long>(repeat), times.size(),
-      static_cast<long long>(n), median(times), median(sizes),
-      sizes.empty() ? 0 : *std::min_element(sizes.begin(), sizes.end()),
-      sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end()));
+}
+
+int find(std::int64_t first, std::int64_t n, std::int64_t count, std::int64_t repeat,
+         const std::string& modes) {
+  if (modes != "standard" && modes != "thorough" && modes != "both") {
+    std::fprintf(stderr, "find: the mode is standard, thorough or both, not '%s'\n", modes.c_str());
+    return 2;
+  }
+  STM::parallel_options opts;
+  opts.repeat = repeat;
+  std::vector<find_runs> all;
+  if (modes != "thorough") {
+    all.push_back({"standard",
+                   STM::parallel_test<Counter_spec<Racy_counter>>(count, "racy counter", opts),
+                   {},
+                   {}});
+  }
+  if (modes != "standard") {
+    all.push_back(
+        {"thorough", STM::parallel_test<Thorough_racy_spec>(count, "racy counter", opts), {}, {}});
+  }
+  for (std::int64_t seed = first; seed < first + n; ++seed) {
+    for (find_runs& runs : all) find_once(runs, seed);
+  }
+  for (const find_runs& runs : all) {
+    const std::vector<std::size_t>& sizes = runs.sizes;
+    std::printf(
+        "find, %s: count %lld, repeat %lld: found on %zu of %lld seeds; median %.1f ms to find "
+        "and shrink; median shrunk size %zu commands (min %zu, max %zu)\n",
+        runs.mode, static_cast<long long>(count), static_cast<long long>(repeat), runs.times.size(),
+        static_cast<long long>(n), median(runs.times), median(sizes),
+        sizes.empty() ? 0 : *std::min_element(sizes.begin(), sizes.end()),
+        sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end()));
+  }
   return 0;
 }
 
@@ -158,9 +198,12 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "find") {
     return find(arg(argc, argv, 2, 1), arg(argc, argv, 3, 100), arg(argc, argv, 4, 200),
-                arg(argc, argv, 5, STM::parallel_options{}.repeat));
+                arg(argc, argv, 5, STM::parallel_options{}.repeat), argc > 6 ? argv[6] : "both");
   }
   if (mode == "cost") return cost(arg(argc, argv, 2, 2000));
-  std::fprintf(stderr, "usage: %s find [FIRST_SEED N_SEEDS COUNT REPEAT] | cost [RUNS]\n", argv[0]);
+  std::fprintf(stderr,
+               "usage: %s find [FIRST_SEED N_SEEDS COUNT REPEAT [standard|thorough|both]] | cost "
+               "[RUNS]\n",
+               argv[0]);
   return 2;
 }

@@ -1,5 +1,6 @@
 // The parallel test through the check loop: a correct counter passes, a
-// racy one is found and shrunk to the smallest triple that shows the race,
+// racy one is found and shrunk to the smallest triple that shows the race
+// (by the standard and the thorough shrinker),
 // exceptions and hooks that throw make the test errored with their text,
 // a hung command ends the test with a timeout, and the options are checked.
 #include <gtest/gtest.h>
@@ -9,12 +10,23 @@
 #include <string>
 #include <thread>
 
+#include "STM/declarations.h"
 #include "STM/parallel_test.h"
 #include "exn/exn.h"
 #include "qcheck/random.h"
 #include "qcheck/test.h"
 #include "shared_counter.h"
 #include "support/caught.h"
+
+namespace {
+
+/// The racy counter, shrunk by the thorough shrinker.
+struct racy_thorough_spec : Shared::racy_spec {};
+
+}  // namespace
+
+template <>
+inline constexpr STM::shrinking STM::shrink_mode<racy_thorough_spec> = STM::shrinking::thorough;
 
 namespace {
 
@@ -51,19 +63,31 @@ TEST_F(Parallel_test, CorrectCountersPassAndEverySystemIsCleanedOnce) {
 }
 
 TEST_F(Parallel_test, LostUpdateIsFoundAndShrunkToTwoIncrementsAndTwoReads) {
-  const QCheck::Test::result r = check(STM::parallel_test<racy_spec>(100, "racy"), 3);
-  ASSERT_EQ(r.outcome, state::failed);
-  ASSERT_EQ(r.instances.size(), 1u);
-  const QCheck::Test::counter_example& ce = r.instances[0];
-  // Only incr ; get beside incr ; get shows a lost update: with fewer
-  // commands every result has an explaining interleaving.
-  EXPECT_EQ(occurrences(ce.text, "incr"), 2u) << ce.text;
-  EXPECT_EQ(occurrences(ce.text, "get"), 2u) << ce.text;
-  ASSERT_EQ(ce.messages.size(), 1u);
-  EXPECT_NE(ce.messages[0].find("get : 1"), std::string::npos) << ce.messages[0];
-  EXPECT_NE(ce.messages[0].find("no interleaving of the two columns explains these results"),
-            std::string::npos);
-  EXPECT_EQ(hook.cleaned, hook.created.load());
+  struct mode_case {
+    const char* mode;
+    QCheck::Test::t test;
+  };
+  const mode_case cases[] = {
+      {"standard", STM::parallel_test<racy_spec>(100, "racy")},
+      {"thorough", STM::parallel_test<racy_thorough_spec>(100, "racy")},
+  };
+  for (const mode_case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    reset_hooks();
+    const QCheck::Test::result r = check(c.test, 3);
+    ASSERT_EQ(r.outcome, state::failed);
+    ASSERT_EQ(r.instances.size(), 1u);
+    const QCheck::Test::counter_example& ce = r.instances[0];
+    // Only incr ; get beside incr ; get shows a lost update: with fewer
+    // commands every result has an explaining interleaving.
+    EXPECT_EQ(occurrences(ce.text, "incr"), 2u) << ce.text;
+    EXPECT_EQ(occurrences(ce.text, "get"), 2u) << ce.text;
+    ASSERT_EQ(ce.messages.size(), 1u);
+    EXPECT_NE(ce.messages[0].find("get : 1"), std::string::npos) << ce.messages[0];
+    EXPECT_NE(ce.messages[0].find("no interleaving of the two columns explains these results"),
+              std::string::npos);
+    EXPECT_EQ(hook.cleaned, hook.created.load());
+  }
 }
 
 TEST_F(Parallel_test, ThrowingHooksMakeTheTestErroredWithTheirText) {

@@ -11,6 +11,7 @@
 #include "STM/parallel_test.h"
 #include "exn/exn.h"
 #include "qcheck/runner.h"
+#include "qcheck/seed.h"
 #include "shared_counter.h"
 #include "support/caught.h"
 
@@ -31,7 +32,10 @@ std::vector<std::string> texts(const std::vector<typename STM::Internal::Make<S>
 class Run_triple : public ::testing::Test {
  protected:
   void SetUp() override { reset_hooks(); }
-  void TearDown() override { QCheck_base_runner::set_seed(-1); }
+  void TearDown() override {
+    QCheck_base_runner::set_seed(-1);
+    QCheck_base_runner::set_host_replays(false);
+  }
   static constexpr std::chrono::milliseconds limit{5000};
 };
 
@@ -99,7 +103,8 @@ TEST_F(Run_triple, HungCommandEndsTheRunWithATimeoutAndAbandonsTheSystem) {
 }
 
 // An unexplained run fails with the triple in three columns, each command
-// with its result, the verdict and the replay line.
+// with its result, the verdict and the replay line; a host that prints its
+// own replay line gets the message ending with the verdict.
 TEST_F(Run_triple, UnexplainedRunFailsWithTheObservedColumns) {
   // Neither column changes what the other reads, so the results do not
   // depend on which thread runs first.
@@ -107,15 +112,20 @@ TEST_F(Run_triple, UnexplainedRunFailsWithTheObservedColumns) {
   const std::string program = program_invocation_name;
   struct seeded {
     std::int64_t seed;
+    bool host_replays;
     std::string replay;
   };
   const std::vector<seeded> cases{
-      {-1, "replay with: " + program +
-               " --seed N, where N is the random seed printed at the start of the run\n"},
-      {7, "replay with: " + program + " --seed 7\n"},
+      {-1, false,
+       "\nreplay with: " + program +
+           " --seed N, where N is the random seed printed at the start of the run\n"},
+      {7, false, "\nreplay with: " + program + " --seed 7\n"},
+      {7, true, ""},
   };
   for (const seeded& c : cases) {
+    SCOPED_TRACE(c.replay);
     QCheck_base_runner::set_seed(c.seed);
+    QCheck_base_runner::set_host_replays(c.host_replays);
     const Exn::value e = Support::caught([&] { STM::parallel_prop<wrong_spec>(t, {}); });
     ASSERT_TRUE(e.is<QCheck2::Test::User_fail>()) << Exn::to_string(e);
     EXPECT_EQ(e.as<QCheck2::Test::User_fail>()->message(),
@@ -130,11 +140,11 @@ TEST_F(Run_triple, UnexplainedRunFailsWithTheObservedColumns) {
               "                   get : 1                                    \n"
               "\n"
               "no interleaving of the two columns explains these results (run 1 of 25 of this "
-              "triple)\n" +
+              "triple)" +
                   c.replay);
   }
-  EXPECT_EQ(hook.created, 2);
-  EXPECT_EQ(hook.cleaned, 2);
+  EXPECT_EQ(hook.created, 3);
+  EXPECT_EQ(hook.cleaned, 3);
 }
 
 TEST_F(Run_triple, TripleBreakingAPreconditionInSomeInterleavingIsDiscarded) {

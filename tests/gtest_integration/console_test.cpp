@@ -120,7 +120,7 @@ TEST(GtestIntegration, AParallelFailureEndsWithTheGoogleTestReplayLineOnly) {
   // The parallel test's own "--seed" line would not replay a GoogleTest program.
   const outcome o = run_fixture("Fixture.ParallelFails", {"STM_GTEST_SEED=7"});
   const std::string failure = failure_of(o.out, "Fixture.ParallelFails");
-  const std::string tail = " of 25 of this triple)\n\n\nreplay with: STM_GTEST_SEED=7 " + fixture +
+  const std::string tail = " of 25 of this triple)\n\nreplay with: STM_GTEST_SEED=7 " + fixture +
                            " --gtest_filter=Fixture.ParallelFails\n\n";
   EXPECT_NE(failure.find("Results observed in the parallel run:"), std::string::npos) << failure;
   ASSERT_GE(failure.size(), tail.size()) << failure;

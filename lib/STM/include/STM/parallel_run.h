@@ -2,6 +2,7 @@
 // property and test (definitions of what "STM/parallel_test.h" declares).
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -9,16 +10,22 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "STM/declarations.h"
 #include "STM/internal.h"
 #include "STM/parallel_test.h"
 #include "STM/res.h"
 #include "STM/rtype_show.h"
+#include "STM/thorough_shrink.h"
 #include "exn/exn.h"
+#include "qcheck/arbitrary.h"
 #include "qcheck/failure.h"
-#include "qcheck/runner.h"
+#include "qcheck/iter.h"
+#include "qcheck/seed.h"
+#include "qcheck/shrink.h"
 #include "qcheck/test.h"
 #include "util/vertical.h"
 
@@ -37,8 +44,10 @@ namespace STM::detail {
 bool run_two(std::function<void()> prefix, std::function<void()> left, std::function<void()> right,
              std::chrono::milliseconds limit);
 
-/// The replay line of a failure message: the program with the seed of the
-/// run when the runner was given one, otherwise how to find it.
+/// The replay line of a failure message, ending with a newline: the program
+/// with the seed of the run when the runner was given one, otherwise how to
+/// find it. Empty while a host such as the GoogleTest integration ends the
+/// failure with a replay line of its own (`QCheck_base_runner::host_replays()`).
 std::string replay_line(std::int64_t seed);
 
 /// What `run` gave for `c`; an exception escaping it becomes its result, an
@@ -129,7 +138,9 @@ observation<S> run_triple(const typename Internal::Make<S>::triple& t,
 }
 
 /// The message of an unexplained run: the triple in three columns, each
-/// command with its result, and how to replay.
+/// command with its result, the verdict and, on a line of its own, how to
+/// replay. Without a replay line it ends with the verdict, without a newline,
+/// as the other failure messages do.
 template <Spec S>
 std::string failure_message(const observation<S>& o, std::int64_t run, std::int64_t repeat) {
   auto show = [](const typename Internal::Make<S>::observed& p) {
@@ -138,9 +149,80 @@ std::string failure_message(const observation<S>& o, std::int64_t run, std::int6
   std::string m = "Results observed in the parallel run:\n\n";
   m += Util::print_triple_vertical(show, o.prefix, o.left, o.right);
   m += "\nno interleaving of the two columns explains these results (run " + std::to_string(run) +
-       " of " + std::to_string(repeat) + " of this triple)\n";
-  m += replay_line(QCheck_base_runner::seed());
+       " of " + std::to_string(repeat) + " of this triple)";
+  if (const std::string replay = replay_line(QCheck_base_runner::seed()); !replay.empty()) {
+    m += "\n" + replay;
+  }
   return m;
+}
+
+/// The shrinker of the parallel test's triples: `standard` (the engine's
+/// `shrink_triple`) alone, unless `S` declares the thorough mode
+/// (`STM::shrink_mode`). Then its candidates come first, followed, for the
+/// prefix, the left and the right list in turn, by the thorough removals
+/// (`Internal::thorough_removals`), and then, for each list in the same
+/// order, by two of its commands shrunk at once
+/// (`Internal::thorough_pair_shrinks`), each command by the shrinker of
+/// `arb_cmd` in the state its list reaches before it (the prefix from the
+/// initial state, both lists from the state after the prefix; a
+/// `next_state` that throws leaves the shrinker, as in the standard
+/// candidates). Every added candidate is built when the enumeration reaches
+/// it and offered only if every interleaving of it respects the
+/// preconditions.
+template <Spec S>
+QCheck::Shrink::shrinker<typename Internal::Make<S>::triple> triple_shrinker(
+    QCheck::Shrink::shrinker<typename Internal::Make<S>::triple> standard) {
+  using M = Internal::Make<S>;
+  using triple = typename M::triple;
+  using cmd_list = typename M::cmd_list;
+  using cmd = typename S::cmd;
+  using state = typename S::state;
+  if constexpr (STM::shrink_mode<S> != STM::shrinking::thorough) {
+    return standard;
+  } else {
+    return [standard = std::move(standard)](const triple& t) -> QCheck::Iter::iter<triple> {
+      return [standard, t](QCheck::Iter::consumer<triple> k) {
+        if (!standard(t)(k)) return false;
+        const std::array<const cmd_list*, 3> lists{&std::get<0>(t), &std::get<1>(t),
+                                                   &std::get<2>(t)};
+        const state& init = Internal::detail::initial_state<S>();
+        // The triple with list `which` replaced by `l`, when it is valid.
+        auto offer = [&](std::size_t which, const cmd_list& l) {
+          const cmd_list& p = which == 0 ? l : *lists[0];
+          const cmd_list& a = which == 1 ? l : *lists[1];
+          const cmd_list& b = which == 2 ? l : *lists[2];
+          if (!M::all_interleavings_ok(p, a, b, init)) return true;
+          return k(triple(p, a, b));
+        };
+        for (std::size_t which = 0; which < 3; ++which) {
+          if (!Internal::thorough_removals<cmd>(*lists[which],
+                                                [&](const cmd_list& l) { return offer(which, l); }))
+            return false;
+        }
+        if (!S::arb_cmd(init).shrink) return true;
+        state spawn = init;
+        for (const cmd& c : *lists[0]) spawn = S::next_state(c, spawn);
+        for (std::size_t which = 0; which < 3; ++which) {
+          // The state before each command of the list.
+          std::vector<state> before;
+          before.reserve(lists[which]->size());
+          state current = which == 0 ? init : spawn;
+          for (const cmd& c : *lists[which]) {
+            before.push_back(current);
+            current = S::next_state(c, current);
+          }
+          auto elem_at = [&before](std::size_t n, const cmd& c) {
+            QCheck::arbitrary<cmd> a = S::arb_cmd(before[n]);
+            return a.shrink ? (*a.shrink)(c) : QCheck::Iter::empty<cmd>();
+          };
+          if (!Internal::thorough_pair_shrinks<cmd>(
+                  elem_at, *lists[which], [&](const cmd_list& l) { return offer(which, l); }))
+            return false;
+        }
+        return true;
+      };
+    };
+  }
 }
 
 }  // namespace STM::detail
@@ -169,8 +251,10 @@ QCheck::Test::t parallel_test(std::int64_t count, std::string name, parallel_opt
   if (opts.time_limit.count() <= 0)
     throw Exn::Invalid_argument("parallel_test: time_limit must be positive");
   using M = Internal::Make<S>;
+  QCheck::arbitrary<typename M::triple> arb = M::arb_cmds_triple(opts.seq_len, opts.par_len);
+  if (arb.shrink) arb.shrink = detail::triple_shrinker<S>(std::move(*arb.shrink));
   return QCheck::Test::make(
-      count, std::move(name), M::arb_cmds_triple(opts.seq_len, opts.par_len),
+      count, std::move(name), std::move(arb),
       [opts](const typename M::triple& t) { return parallel_prop<S>(t, opts); });
 }
 

@@ -63,8 +63,12 @@ struct Parallel_timeout : Exn::exception {
 /// A test named `name` of `count` triples drawn by `arb_cmds_triple`
 /// (`opts.seq_len`, `opts.par_len`): triples with an interleaving that
 /// breaks a precondition are discarded; the others are run `opts.repeat`
-/// times each. A failure's message shows the triple in three columns, each
-/// command with the result it returned, and how to replay the run.
+/// times each. A failing triple shrinks by the engine's `shrink_triple`;
+/// when `S` declares `STM::shrink_mode<S> = STM::shrinking::thorough`, then
+/// also by single, adjacent and (on short lists) any two commands removed
+/// from each of its lists, and by two commands of a list shrunk at once. A
+/// failure's message shows the triple in three columns, each command with
+/// the result it returned, and how to replay the run.
 /// `Exn::Invalid_argument` for a negative count or seq_len, a par_len or
 /// repeat below 1, or a time limit that is not positive.
 template <Spec S>

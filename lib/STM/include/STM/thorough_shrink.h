@@ -63,6 +63,24 @@ template <class Cmd>
 QCheck::Iter::iter<std::vector<Cmd>> shrink_list_thorough(
     const std::optional<QCheck::Shrink::shrinker<Cmd>>& elem, const std::vector<Cmd>& cmds);
 
+/// The removals the thorough shrinker offers after the spine's, front to
+/// back, each passed to `k` until it returns false: `cmds` without command i
+/// (on lists of more than four, where the spine has not offered them all);
+/// without commands i and i + 1; and, on lists of at most
+/// `pairwise_shrink_limit` commands, without any other two. False when `k`
+/// stopped the enumeration.
+template <class Cmd>
+bool thorough_removals(const std::vector<Cmd>& cmds, QCheck::Iter::consumer<std::vector<Cmd>> k);
+
+/// On lists of at most `pairwise_shrink_limit` commands, `cmds` with
+/// commands i < j both replaced by one of their candidates, where
+/// `elem_at(n, c)` gives the candidates (a `QCheck::Iter::iter<Cmd>`) of
+/// command `c` at position n; nothing on longer lists. False when `k`
+/// stopped the enumeration.
+template <class Cmd, class Elem_at>
+bool thorough_pair_shrinks(const Elem_at& elem_at, const std::vector<Cmd>& cmds,
+                           QCheck::Iter::consumer<std::vector<Cmd>> k);
+
 // ---------------------------------------------------------------------------
 
 namespace detail {
@@ -105,14 +123,15 @@ bool remove_pairs(const std::vector<Cmd>& cmds, QCheck::Iter::consumer<std::vect
   return true;
 }
 
-/// Commands i < j both replaced by one of their own candidates.
-template <class Cmd>
-bool shrink_pairs(const QCheck::Shrink::shrinker<Cmd>& elem, const std::vector<Cmd>& cmds,
+/// Commands i < j both replaced by one of their own candidates, those of
+/// the command at position n given by `elem_at(n, command)`.
+template <class Cmd, class Elem_at>
+bool shrink_pairs(const Elem_at& elem_at, const std::vector<Cmd>& cmds,
                   QCheck::Iter::consumer<std::vector<Cmd>> k) {
   for (std::size_t i = 0; i < cmds.size(); ++i) {
     for (std::size_t j = i + 1; j < cmds.size(); ++j) {
-      const bool more = elem(cmds[i])([&](const Cmd& ci) {
-        return elem(cmds[j])([&](const Cmd& cj) {
+      const bool more = elem_at(i, cmds[i])([&](const Cmd& ci) {
+        return elem_at(j, cmds[j])([&](const Cmd& cj) {
           std::vector<Cmd> copy = cmds;
           copy[i] = ci;
           copy[j] = cj;
@@ -154,15 +173,25 @@ QCheck::Iter::iter<std::vector<Cmd>> shrink_list_thorough(
     if (cut < cmds.size() &&
         !k(list(cmds.begin(), cmds.begin() + static_cast<std::ptrdiff_t>(cut))))
       return false;
-    // Up to four commands the spine has already offered every single removal.
-    if (cmds.size() > 4 && !detail::remove_runs(cmds, 1, k)) return false;
-    if (!detail::remove_runs(cmds, 2, k)) return false;
-    if (cmds.size() <= pairwise_shrink_limit && !detail::remove_pairs(cmds, k)) return false;
+    if (!thorough_removals(cmds, k)) return false;
     if (!elem) return true;
     if (!QCheck::Shrink::list_elems(*elem)(cmds)(k)) return false;
-    if (cmds.size() > pairwise_shrink_limit) return true;
-    return detail::shrink_pairs(*elem, cmds, k);
+    return thorough_pair_shrinks([&e = *elem](std::size_t, const Cmd& c) { return e(c); }, cmds, k);
   };
+}
+
+template <class Cmd>
+bool thorough_removals(const std::vector<Cmd>& cmds, QCheck::Iter::consumer<std::vector<Cmd>> k) {
+  // Up to four commands the spine has already offered every single removal.
+  if (cmds.size() > 4 && !detail::remove_runs(cmds, 1, k)) return false;
+  if (!detail::remove_runs(cmds, 2, k)) return false;
+  return cmds.size() > pairwise_shrink_limit || detail::remove_pairs(cmds, k);
+}
+
+template <class Cmd, class Elem_at>
+bool thorough_pair_shrinks(const Elem_at& elem_at, const std::vector<Cmd>& cmds,
+                           QCheck::Iter::consumer<std::vector<Cmd>> k) {
+  return cmds.size() > pairwise_shrink_limit || detail::shrink_pairs(elem_at, cmds, k);
 }
 
 }  // namespace STM::Internal
