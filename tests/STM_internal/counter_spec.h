@@ -126,7 +126,7 @@ inline QCheck::arbitrary<cmd> arb_for(std::int64_t v, draws d, bool shrinks) {
   });
   std::optional<QCheck::Shrink::shrinker<cmd>> shrinker;
   if (shrinks) shrinker = QCheck::Shrink::shrinker<cmd>(shrink_cmd);
-  return QCheck::make<cmd>(std::move(g), QCheck::Print::printer<cmd>(show), std::move(shrinker));
+  return QCheck::make<cmd>(std::move(g), QCheck::Print::string_of<cmd>(show), std::move(shrinker));
 }
 
 struct sut {

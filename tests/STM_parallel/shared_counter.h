@@ -91,7 +91,7 @@ struct spec {
 
   static QCheck::arbitrary<cmd> arb_cmd(const state&) {
     return QCheck::make<cmd>(QCheck::Gen::oneofl<cmd>({cmd{Cmds}...}),
-                             QCheck::Print::printer<cmd>(show));
+                             QCheck::Print::string_of<cmd>(show));
   }
   static state init_state() { return 0; }
   static std::string show_cmd(const cmd& c) { return show(c); }

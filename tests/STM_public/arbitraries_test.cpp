@@ -100,7 +100,7 @@ TEST(SmallString, ShrinksByRemovingThenBySimplifyingCharacters) {
 TEST(ElementOf, DrawsEveryElementAndShrinksTowardsEarlierOnes) {
   const std::vector<std::string> xs{"a", "b", "c", "d", "e"};
   const auto arb =
-      STM::Arb::element_of(xs, QCheck::Print::printer<std::string>(QCheck::Print::string));
+      STM::Arb::element_of(xs, QCheck::Print::string_of<std::string>(QCheck::Print::string));
   std::vector<std::string> seen;
   for (const std::string& x : draws(arb, 200)) {
     ASSERT_NE(std::find(xs.begin(), xs.end(), x), xs.end());

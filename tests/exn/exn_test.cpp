@@ -87,19 +87,19 @@ TEST(Exn, StructuralEquality) {
   EXPECT_NE(foreign, Exn::value::of(std::runtime_error("x")));
 }
 
-// The registry is process-wide; this test registers printers that only ever
+// The registry is process-wide; this test registers text hooks that only ever
 // accept its own exception type, so other tests see the standard texts.
 struct Registered : Exn::exception {
   explicit Registered(std::int64_t n) : exception("Test.Registered", {n}) {}
 };
 
-TEST(Exn, RegisteredPrintersAreAskedFirstAndMayDecline) {
+TEST(Exn, RegisteredTextHooksAreAskedFirstAndMayDecline) {
   int declined = 0;
-  Exn::register_printer([&declined](const Exn::value&) -> std::optional<std::string> {
+  Exn::register_text_hook([&declined](const Exn::value&) -> std::optional<std::string> {
     ++declined;
     return std::nullopt;
   });
-  Exn::register_printer([](const Exn::value& v) -> std::optional<std::string> {
+  Exn::register_text_hook([](const Exn::value& v) -> std::optional<std::string> {
     if (const auto* r = v.as<Registered>())
       return "registered " + std::to_string(std::get<std::int64_t>(r->args()[0]));
     return std::nullopt;

@@ -25,7 +25,7 @@ Gen::gen<std::int64_t> counter_gen() {
 }
 
 arbitrary<std::int64_t> counting_arb(bool shrinks = true) {
-  return make(counter_gen(), Print::printer<std::int64_t>(Print::int_),
+  return make(counter_gen(), Print::string_of<std::int64_t>(Print::int_),
               shrinks ? std::optional<Shrink::shrinker<std::int64_t>>(Shrink::int_) : std::nullopt);
 }
 
@@ -124,7 +124,7 @@ TEST(CheckLoop, ErrorsAreShrunkAmongErrorsOnly) {
   // error, skipped), 38 (raises) -> step; the smallest raising input is 30.
   const auto t =
       QT::make(100, "raises",
-               make(Gen::pure<std::int64_t>(50), Print::printer<std::int64_t>(Print::int_),
+               make(Gen::pure<std::int64_t>(50), Print::string_of<std::int64_t>(Print::int_),
                     Shrink::shrinker<std::int64_t>(Shrink::int_)),
                [](const std::int64_t& x) {
                  if (x >= 30) throw Exn::Failure("at " + std::to_string(x));
@@ -186,7 +186,7 @@ TEST(CheckLoop, WarningThresholdIsFivePercent) {
 TEST(CheckLoop, DiscardedCandidatesDoNotShrink) {
   const auto t =
       QT::make(10, "t",
-               make(Gen::pure<std::int64_t>(8), Print::printer<std::int64_t>(Print::int_),
+               make(Gen::pure<std::int64_t>(8), Print::string_of<std::int64_t>(Print::int_),
                     Shrink::shrinker<std::int64_t>(Shrink::int_)),
                [](const std::int64_t& x) {
                  QCheck2::assume(x != 0 && x != 4);

@@ -14,7 +14,7 @@ namespace {
 using namespace QCheck;
 
 TEST(Print, ContainerTexts) {
-  const Print::printer<std::int64_t> i = Print::int_;
+  const Print::string_of<std::int64_t> i = Print::int_;
   EXPECT_EQ(Print::option(i)(std::nullopt), "None");
   EXPECT_EQ(Print::option(i)(std::optional<std::int64_t>(-3)), "Some (-3)");
   EXPECT_EQ(Print::option(Print::option(i))(std::optional(std::optional<std::int64_t>(1))),
@@ -23,10 +23,10 @@ TEST(Print, ContainerTexts) {
   EXPECT_EQ(Print::list(i)({1, 2, 3}), "[1; 2; 3]");
   EXPECT_EQ(Print::array(i)({}), "[||]");
   EXPECT_EQ(Print::array(i)({4, -5}), "[|4; -5|]");
-  EXPECT_EQ(Print::pair(i, Print::printer<std::string>(Print::string))({1, "a\"b"}),
+  EXPECT_EQ(Print::pair(i, Print::string_of<std::string>(Print::string))({1, "a\"b"}),
             "(1, \"a\\\"b\")");
-  EXPECT_EQ(Print::triple(i, Print::printer<bool>(Print::bool_),
-                          Print::printer<char>(Print::char_))({1, true, '\n'}),
+  EXPECT_EQ(Print::triple(i, Print::string_of<bool>(Print::bool_),
+                          Print::string_of<char>(Print::char_))({1, true, '\n'}),
             "(1, true, '\\n')");
   EXPECT_EQ(Print::float_(2.0), "2.");
 }
@@ -39,7 +39,7 @@ TEST(Arbitrary, MakeAndSetPrint) {
   EXPECT_FALSE(plain.collect.has_value());
   EXPECT_TRUE(plain.stats.empty());
 
-  const auto full = make(Gen::int_bound(5), Print::printer<std::int64_t>(Print::int_),
+  const auto full = make(Gen::int_bound(5), Print::string_of<std::int64_t>(Print::int_),
                          Shrink::shrinker<std::int64_t>(Shrink::int_));
   ASSERT_TRUE(full.print && full.shrink);
   EXPECT_EQ((*full.print)(4), "4");

@@ -8,8 +8,8 @@
 namespace Exn {
 namespace {
 
-std::vector<printer>& printers() {
-  static std::vector<printer> registry;
+std::vector<text_hook>& text_hooks() {
+  static std::vector<text_hook> registry;
   return registry;
 }
 
@@ -79,8 +79,8 @@ bool operator==(const value& a, const value& b) {
   return typeid(*a.ours_) == typeid(*b.ours_) && a.ours_->equal_args(*b.ours_);
 }
 
-void register_printer(printer p) {
-  printers().push_back(std::move(p));
+void register_text_hook(text_hook h) {
+  text_hooks().push_back(std::move(h));
 }
 
 std::string standard_text(const exception& e) {
@@ -107,8 +107,8 @@ std::string standard_text(const exception& e) {
 }
 
 std::string to_string(const value& v) {
-  for (const printer& p : printers()) {
-    if (std::optional<std::string> text = p(v)) return *std::move(text);
+  for (const text_hook& hook : text_hooks()) {
+    if (std::optional<std::string> text = hook(v)) return *std::move(text);
   }
   if (v.ours() != nullptr) return standard_text(*v.ours());
   try {

@@ -45,12 +45,12 @@ QCheck::Iter::iter<std::string> shrink_small_string(const std::string& s);
 /// occurrence in `xs`: the first element, then halfway back, ..., up to the
 /// element just before it. The first element has no candidates.
 template <std::equality_comparable T>
-QCheck::arbitrary<T> element_of(std::vector<T> xs, QCheck::Print::printer<T> print);
+QCheck::arbitrary<T> element_of(std::vector<T> xs, QCheck::Print::string_of<T> print);
 
 // ---------------------------------------------------------------------------
 
 template <std::equality_comparable T>
-QCheck::arbitrary<T> element_of(std::vector<T> xs, QCheck::Print::printer<T> print) {
+QCheck::arbitrary<T> element_of(std::vector<T> xs, QCheck::Print::string_of<T> print) {
   QCheck::Gen::gen<T> gen = QCheck::Gen::oneofl(xs);
   // One copy of the elements, shared by the shrinker and its candidates.
   auto items = std::make_shared<const std::vector<T>>(std::move(xs));

@@ -50,7 +50,7 @@ struct weighted {
 /// zero (`Exn::Invalid_argument`).
 template <class Cmd>
 QCheck::arbitrary<Cmd> commands(std::vector<weighted<Cmd>> alternatives,
-                                QCheck::Print::printer<Cmd> show);
+                                QCheck::Print::string_of<Cmd> show);
 
 /// An alternative for a command type `Cmd` that is a `std::variant` with the
 /// case `C`, an aggregate of as many fields (0 to 4) as `args` has
@@ -159,7 +159,7 @@ auto command_case(std::int64_t weight, QCheck::arbitrary<Args>... args) {
 
 template <class Cmd>
 QCheck::arbitrary<Cmd> commands(std::vector<weighted<Cmd>> alternatives,
-                                QCheck::Print::printer<Cmd> show) {
+                                QCheck::Print::string_of<Cmd> show) {
   std::vector<std::pair<std::int64_t, QCheck::Gen::gen<Cmd>>> gens;
   std::vector<QCheck::Shrink::shrinker<Cmd>> shrinkers;
   gens.reserve(alternatives.size());

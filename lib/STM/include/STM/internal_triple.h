@@ -286,7 +286,7 @@ QCheck::arbitrary<typename Make<S>::triple> Make<S>::arb_triple(std::int64_t seq
                          gen_cmds_size(arb2, spawn, Gen::pure(n - n_left)));
     });
   });
-  QCheck::Print::printer<triple> print = [](const triple& t) {
+  QCheck::Print::string_of<triple> print = [](const triple& t) {
     return Util::print_triple_vertical([](const cmd& c) { return S::show_cmd(c); }, t);
   };
   return QCheck::make<triple>(std::move(gen), std::move(print),

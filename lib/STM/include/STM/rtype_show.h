@@ -33,10 +33,10 @@ template <class T>
 class rtype_show {
  public:
   using value_type = T;
-  using printer = std::function<std::string(const T&)>;
+  using string_of = QCheck::Print::string_of<T>;
 
   /// Pairs `type` with `show`; `show` must describe values of `type`.
-  rtype_show(rtype type, printer show);
+  rtype_show(rtype type, string_of show);
   /// Refers to a node that lives for the whole program (the ready-made values).
   constexpr explicit rtype_show(const detail::show_node<T>& node) noexcept : node_(&node) {}
 
@@ -171,9 +171,9 @@ class closure_node final : public show_node<T> {
   std::function<std::string(const T&)> f_;
 };
 
-/// The printer of `s` as a plain function, for the library's container printers.
+/// The text function of `s`, for the library's container texts.
 template <class T>
-QCheck::Print::printer<T> element_printer(const rtype_show<T>& s) {
+QCheck::Print::string_of<T> element_string_of(const rtype_show<T>& s) {
   return [s](const T& x) { return s.show(x); };
 }
 
@@ -188,7 +188,7 @@ std::string show_result(const rtype_show<T>& ok, const rtype_show<E>& err,
 }  // namespace detail
 
 template <class T>
-rtype_show<T>::rtype_show(rtype type, printer show) {
+rtype_show<T>::rtype_show(rtype type, string_of show) {
   auto node = std::make_shared<const detail::closure_node<T>>(std::move(type), std::move(show));
   node_ = node.get();
   owner_ = std::move(node);
@@ -207,7 +207,7 @@ std::string rtype_show<T>::show(const T& v) const {
 template <class T>
 rtype_show<std::optional<T>> option(const rtype_show<T>& s) {
   return rtype_show<std::optional<T>>(rtype(Option, {s.type()}),
-                                      QCheck::Print::option(detail::element_printer(s)));
+                                      QCheck::Print::option(detail::element_string_of(s)));
 }
 
 template <class T, class E>
@@ -219,7 +219,7 @@ rtype_show<Values::result<T, E>> result(const rtype_show<T>& ok, const rtype_sho
 
 template <template <class...> class L, class T>
 rtype_show<L<T>> list(const rtype_show<T>& s) {
-  QCheck::Print::printer<std::vector<T>> p = QCheck::Print::list(detail::element_printer(s));
+  QCheck::Print::string_of<std::vector<T>> p = QCheck::Print::list(detail::element_string_of(s));
   if constexpr (std::is_same_v<L<T>, std::vector<T>>) {
     return rtype_show<L<T>>(rtype(List, {s.type()}), std::move(p));
   } else {
@@ -232,12 +232,12 @@ rtype_show<L<T>> list(const rtype_show<T>& s) {
 template <class T>
 rtype_show<std::vector<T>> array(const rtype_show<T>& s) {
   return rtype_show<std::vector<T>>(rtype(Array, {s.type()}),
-                                    QCheck::Print::array(detail::element_printer(s)));
+                                    QCheck::Print::array(detail::element_string_of(s)));
 }
 
 template <class T>
 rtype_show<seq_reader<T>> seq(const rtype_show<T>& s) {
-  QCheck::Print::printer<std::vector<T>> p = QCheck::Print::list(detail::element_printer(s));
+  QCheck::Print::string_of<std::vector<T>> p = QCheck::Print::list(detail::element_string_of(s));
   return rtype_show<seq_reader<T>>(rtype(Seq, {s.type()}), [p](const seq_reader<T>& next) {
     std::vector<T> items;
     if (next) {

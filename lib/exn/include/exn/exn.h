@@ -65,7 +65,7 @@ class exception : public std::exception {
   /// dynamic type; override when an argument is an `other_arg` standing for
   /// a value that has an equality of its own.
   virtual bool equal_args(const exception& other) const;
-  /// The standard text (without registered printers); cached on first call.
+  /// The standard text (without registered text hooks); cached on first call.
   const char* what() const noexcept override;
 
  private:
@@ -178,21 +178,21 @@ class value {
   const exception* ours_;
 };
 
-/// A printer of the exception-text service: the text of an exception it
-/// knows, or nothing to let the next printer or the standard rules decide.
-using printer = std::function<std::optional<std::string>(const value&)>;
+/// A hook of the exception-text service: the text of an exception it
+/// knows, or nothing to let the next hook or the standard rules decide.
+using text_hook = std::function<std::optional<std::string>(const value&)>;
 
-/// Registers a printer; printers are asked in registration order. Register
+/// Registers a text hook; hooks are asked in registration order. Register
 /// at start-up only: the registry is read without locks afterwards.
-void register_printer(printer p);
+void register_text_hook(text_hook h);
 
-/// The standard text of an exception: the first registered printer that
+/// The standard text of an exception: the first registered text hook that
 /// accepts it, otherwise the built-in rules. Exceptions that are not ours:
 /// std::bad_alloc gives "Out of memory"; another std::exception gives
 /// Std_exception("<what()>"); anything else gives "Unknown_exception".
 std::string to_string(const value& e);
 
-/// The built-in rules alone, without registered printers.
+/// The built-in rules alone, without registered text hooks.
 std::string standard_text(const exception& e);
 
 }  // namespace Exn

@@ -3,7 +3,7 @@
 //
 //   %s  a string (anything convertible to std::string_view)
 //   %d  an integer (any integral type but bool and char)
-//   %a  two arguments: a printer callable as p(formatter&, value), then the value
+//   %a  two arguments: a callback callable as p(formatter&, value), then the value
 //   %%  a percent sign
 //   @[  @[<n>  @[<h n>  @[<v n>  @[<hv n>  @[<b n>  @[<hov n>   open a box
 //       (b and hov are the same packing box as "@[<n>"; n may be left out)

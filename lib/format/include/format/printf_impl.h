@@ -23,17 +23,18 @@ inline constexpr bool is_text = std::is_convertible_v<const bare<A>&, std::strin
 template <class A>
 inline constexpr bool is_integer =
     std::is_integral_v<bare<A>> && !std::is_same_v<bare<A>, bool> && !std::is_same_v<bare<A>, char>;
-/// What %a accepts: a printer `P` of values `V`.
+/// What %a accepts: a callback `P` that writes values `V` to a formatter.
 template <class P, class V>
-inline constexpr bool is_printer = std::is_invocable_v<const bare<P>&, formatter&, const bare<V>&>;
+inline constexpr bool is_formatter_callback =
+    std::is_invocable_v<const bare<P>&, formatter&, const bare<V>&>;
 
 template <std::size_t I, class... Args>
 using nth = std::tuple_element_t<I, std::tuple<Args...>>;
 
 template <std::size_t I, class... Args>
-consteval bool printer_at() {
+consteval bool formatter_callback_at() {
   if constexpr (I + 1 < sizeof...(Args)) {
-    return is_printer<nth<I, Args...>, nth<I + 1, Args...>>;
+    return is_formatter_callback<nth<I, Args...>, nth<I + 1, Args...>>;
   } else {
     return false;
   }
@@ -47,11 +48,11 @@ struct arg_kinds {
     struct kinds {
       bool text[sizeof...(Args) + 1];
       bool integer[sizeof...(Args) + 1];
-      bool printer[sizeof...(Args) + 1];
+      bool callback[sizeof...(Args) + 1];
     };
     return kinds{{is_text<nth<I, Args...>>..., false},
                  {is_integer<nth<I, Args...>>..., false},
-                 {printer_at<I, Args...>()..., false}};
+                 {formatter_callback_at<I, Args...>()..., false}};
   }
   static constexpr auto value = make(std::index_sequence_for<Args...>{});
 };
@@ -70,8 +71,8 @@ constexpr const char* format_problem(std::string_view f) {
       problem = "format: %s needs a string";
     } else if (c == 'd' && !kinds.integer[next]) {
       problem = "format: %d needs an integer";
-    } else if (c == 'a' && !kinds.printer[next]) {
-      problem = "format: %a needs a printer callable as p(formatter&, value), then the value";
+    } else if (c == 'a' && !kinds.callback[next]) {
+      problem = "format: %a needs a callback callable as p(formatter&, value), then the value";
     }
     next += need;
     return problem == nullptr;
@@ -104,7 +105,7 @@ void convert(const Tuple& t, char conversion, formatter& out) {
     if constexpr (is_integer<A>) print_integer(out, std::get<I>(t));
   } else if constexpr (I + 1 < std::tuple_size_v<Tuple>) {
     using V = std::tuple_element_t<I + 1, Tuple>;
-    if constexpr (is_printer<A, V>) std::get<I>(t)(out, std::get<I + 1>(t));
+    if constexpr (is_formatter_callback<A, V>) std::get<I>(t)(out, std::get<I + 1>(t));
   }
 }
 

@@ -24,7 +24,7 @@ struct arbitrary {
   Gen::gen<T> gen;
   /// Shows an input in a report; without one the report reads
   /// "<no printer provided>".
-  std::optional<Print::printer<T>> print;
+  std::optional<Print::string_of<T>> print;
   /// Candidates for a failing input; without one the input is not shrunk.
   std::optional<Shrink::shrinker<T>> shrink;
   /// A size measure of an input, for callers that compare counter-examples.
@@ -42,7 +42,7 @@ struct arbitrary {
 /// optional fields empty.
 template <class T>
 arbitrary<T> make(Gen::gen<T> gen,
-                  std::optional<Print::printer<std::type_identity_t<T>>> print = std::nullopt,
+                  std::optional<Print::string_of<std::type_identity_t<T>>> print = std::nullopt,
                   std::optional<Shrink::shrinker<std::type_identity_t<T>>> shrink = std::nullopt) {
   // Built in place: an arbitrary is made for every command drawn when the
   // command arbitrary depends on the model state.
@@ -51,7 +51,7 @@ arbitrary<T> make(Gen::gen<T> gen,
 
 /// A copy of `arb` with the printer `print`.
 template <class T>
-arbitrary<T> set_print(Print::printer<std::type_identity_t<T>> print, arbitrary<T> arb) {
+arbitrary<T> set_print(Print::string_of<std::type_identity_t<T>> print, arbitrary<T> arb) {
   arb.print = std::move(print);
   return arb;
 }

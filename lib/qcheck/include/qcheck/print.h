@@ -1,4 +1,5 @@
-// Value printers: the text of a value in the syntax a programmer writes it in.
+// Value texts: the text of a value in the syntax a programmer writes it in,
+// as functions from a value to its text.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +12,10 @@
 
 namespace QCheck::Print {
 
-/// A printer of T.
+/// The text function of T: a value's text as a string. `STM::rtype_show`
+/// keeps one of these too (`rtype_show<T>::string_of`).
 template <class T>
-using printer = std::function<std::string(const T&)>;
+using string_of = std::function<std::string(const T&)>;
 
 /// A native integer in decimal.
 std::string int_(const std::int64_t& x);
@@ -33,26 +35,26 @@ std::string unit(const U&) {
 
 /// None, or Some (x) with x printed by `p`.
 template <class T>
-printer<std::optional<T>> option(printer<T> p);
+string_of<std::optional<T>> option(string_of<T> p);
 /// [a; b; c] (the empty list is []).
 template <class T>
-printer<std::vector<T>> list(printer<T> p);
+string_of<std::vector<T>> list(string_of<T> p);
 /// [|a; b; c|] (the empty array is [||]).
 template <class T>
-printer<std::vector<T>> array(printer<T> p);
+string_of<std::vector<T>> array(string_of<T> p);
 /// (a, b).
 template <class A, class B>
-printer<std::pair<A, B>> pair(printer<A> a, printer<B> b);
+string_of<std::pair<A, B>> pair(string_of<A> a, string_of<B> b);
 /// (a, b, c).
 template <class A, class B, class C>
-printer<std::tuple<A, B, C>> triple(printer<A> a, printer<B> b, printer<C> c);
+string_of<std::tuple<A, B, C>> triple(string_of<A> a, string_of<B> b, string_of<C> c);
 
 // ---------------------------------------------------------------------------
 // Definitions
 
 namespace detail {
 template <class T>
-std::string join(const std::vector<T>& xs, const printer<T>& p, const char* open,
+std::string join(const std::vector<T>& xs, const string_of<T>& p, const char* open,
                  const char* close) {
   std::string out = open;
   bool first = true;
@@ -67,7 +69,7 @@ std::string join(const std::vector<T>& xs, const printer<T>& p, const char* open
 }  // namespace detail
 
 template <class T>
-printer<std::optional<T>> option(printer<T> p) {
+string_of<std::optional<T>> option(string_of<T> p) {
   return [p = std::move(p)](const std::optional<T>& x) -> std::string {
     if (!x) return "None";
     return "Some (" + p(*x) + ")";
@@ -75,24 +77,24 @@ printer<std::optional<T>> option(printer<T> p) {
 }
 
 template <class T>
-printer<std::vector<T>> list(printer<T> p) {
+string_of<std::vector<T>> list(string_of<T> p) {
   return [p = std::move(p)](const std::vector<T>& xs) { return detail::join(xs, p, "[", "]"); };
 }
 
 template <class T>
-printer<std::vector<T>> array(printer<T> p) {
+string_of<std::vector<T>> array(string_of<T> p) {
   return [p = std::move(p)](const std::vector<T>& xs) { return detail::join(xs, p, "[|", "|]"); };
 }
 
 template <class A, class B>
-printer<std::pair<A, B>> pair(printer<A> a, printer<B> b) {
+string_of<std::pair<A, B>> pair(string_of<A> a, string_of<B> b) {
   return [a = std::move(a), b = std::move(b)](const std::pair<A, B>& x) {
     return "(" + a(x.first) + ", " + b(x.second) + ")";
   };
 }
 
 template <class A, class B, class C>
-printer<std::tuple<A, B, C>> triple(printer<A> a, printer<B> b, printer<C> c) {
+string_of<std::tuple<A, B, C>> triple(string_of<A> a, string_of<B> b, string_of<C> c) {
   return [a = std::move(a), b = std::move(b), c = std::move(c)](const std::tuple<A, B, C>& x) {
     return "(" + a(std::get<0>(x)) + ", " + b(std::get<1>(x)) + ", " + c(std::get<2>(x)) + ")";
   };

@@ -12,7 +12,7 @@ void initialise() {
   std::call_once(once, [] {
     detail::location_printer();
     detail::report_printers_table();
-    Exn::register_printer(detail::partial_function_message);
+    Exn::register_text_hook(detail::partial_function_message);
   });
 }
 

@@ -17,9 +17,9 @@ void unstyled(Format::formatter& out, const location& loc) {
 }  // namespace
 
 const Fmt::t<location>& detail::location_printer() {
-  static const Fmt::t<location> printer =
+  static const Fmt::t<location> styled =
       detail::styled_list<location>({Format::style::underline, Format::style::bold}, unstyled);
-  return printer;
+  return styled;
 }
 
 void pp_loc(Format::formatter& out, const location& loc) {
