@@ -58,7 +58,8 @@ enum class shrinking {
 
 /// Declares how failing sequences of `S` shrink, for every test built on
 /// `Internal::Make<S>::arb_cmds` (the sequential test, the bridge's
-/// agreement test):
+/// agreement test) and for the parallel test's triples (each of the three
+/// lists shrunk the same way):
 ///
 ///   template <>
 ///   inline constexpr STM::shrinking STM::shrink_mode<My_spec> =
