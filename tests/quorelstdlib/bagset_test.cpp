@@ -1,5 +1,6 @@
 // The shared bag-and-set component: focus/unfocus, the one-pass merge and
-// the items it hands its join, and the exit exception stopping a merge.
+// the items it hands its join, the set operations built on it, and the exit
+// exception stopping a merge.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,6 +78,26 @@ TEST(BagSet, AnExitFromTheJoinStopsTheMergeAndOnlyThePredicatesCatchIt) {
   EXPECT_TRUE(Ops::holds(stop_at_both, zl({5, 1}), zl({4, 0})));
   EXPECT_NO_THROW(Ops::disjoint(zl({5, 3}), zl({3})));
   EXPECT_FALSE(Ops::disjoint(zl({5, 3}), zl({3})));
+}
+
+TEST(BagSet, TheSetOperationsKeepTheOneSidedEntriesTheyNeedAndAskBothForTheRest) {
+  std::vector<std::string> asked;
+  auto both = [&asked](const Z::t& a, const Z::t& b) -> std::optional<Z::t> {
+    asked.push_back(Z::to_string(a) + "/" + Z::to_string(b));
+    if (Z::to_string(a) == "5") return std::nullopt;
+    return Z::add(a, b);
+  };
+  const auto s1 = zl({8, 5, 3, 1});
+  const auto s2 = zl({9, 5, 4, 1});
+  EXPECT_EQ(Cases::show(Ops::union_with(both, s1, s2)), "[9; 8; 4; 3; 2]");
+  EXPECT_EQ(Cases::show(Ops::inter_with(both, s1, s2)), "[2]");
+  EXPECT_EQ(Cases::show(Ops::diff_with(both, s1, s2)), "[8; 3; 2]");
+  EXPECT_EQ(asked, (std::vector<std::string>{"5/5", "1/1", "5/5", "1/1", "5/5", "1/1"}));
+
+  auto within = [](const Z::t& a, const Z::t& b) { return Z::to_string(a) == Z::to_string(b); };
+  EXPECT_TRUE(Ops::subset_with(within, zl({5, 1}), s2));
+  EXPECT_FALSE(Ops::subset_with(within, zl({5, 3}), s2));
+  EXPECT_FALSE(Ops::subset_with([](const Z::t&, const Z::t&) { return false; }, zl({5}), s2));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -33,6 +32,12 @@ struct BagType {
     if (e.second == ::Z::of_int(1)) return std::nullopt;
     return entry{e.first, ::Z::pred(e.second)};
   }
+  /// The entry of two entries of one element: the first one's element with
+  /// `op` of the two counts.
+  template <class Op>
+  static auto counts(Op op) {
+    return [op](const entry& a, const entry& b) { return entry{a.first, op(a.second, b.second)}; };
+  }
   /// Stable ascending sort, runs of equal (==) neighbours grouped into
   /// (first element of the run, run length), listed in decreasing order.
   static list<entry> of_list(const list<T>& l) {
@@ -54,9 +59,7 @@ template <class T>
 using t = list<std::pair<T, integer>>;
 template <class T>
 using ops = BagSet::Make<BagType<T>>;
-/// An element argument: deduced from the bag, converted to its element type.
-template <class T>
-using elt_arg = std::type_identity_t<T>;
+using BagSet::elt_arg;
 
 /// The count of x in b, or 0.
 template <class T>
@@ -93,36 +96,17 @@ t<T> remove(const elt_arg<T>& x, const t<T>& b) {
 /// Each element with the larger of its two counts.
 template <class T>
 t<T> union_(const t<T>& b1, const t<T>& b2) {
-  using E = std::pair<T, integer>;
-  return ops<T>::combine(
-      detail::overloaded{[](const BagSet::one_sided<E>& o) -> std::optional<E> { return o.entry; },
-                         [](const BagSet::two_sided<E>& p) -> std::optional<E> {
-                           return E{p.first.first, ::Z::max(p.first.second, p.second.second)};
-                         }},
-      b1, b2);
+  return ops<T>::union_with(BagType<T>::counts(::Z::max), b1, b2);
 }
 /// Each element with the sum of its two counts.
 template <class T>
 t<T> sum(const t<T>& b1, const t<T>& b2) {
-  using E = std::pair<T, integer>;
-  return ops<T>::combine(
-      detail::overloaded{[](const BagSet::one_sided<E>& o) -> std::optional<E> { return o.entry; },
-                         [](const BagSet::two_sided<E>& p) -> std::optional<E> {
-                           return E{p.first.first, ::Z::add(p.first.second, p.second.second)};
-                         }},
-      b1, b2);
+  return ops<T>::union_with(BagType<T>::counts(::Z::add), b1, b2);
 }
 /// The elements of both, each with the smaller count.
 template <class T>
 t<T> inter(const t<T>& b1, const t<T>& b2) {
-  using E = std::pair<T, integer>;
-  return ops<T>::combine(
-      detail::overloaded{
-          [](const BagSet::one_sided<E>&) -> std::optional<E> { return std::nullopt; },
-          [](const BagSet::two_sided<E>& p) -> std::optional<E> {
-            return E{p.first.first, ::Z::min(p.first.second, p.second.second)};
-          }},
-      b1, b2);
+  return ops<T>::inter_with(BagType<T>::counts(::Z::min), b1, b2);
 }
 /// Whether no element is in both.
 template <class T>
@@ -133,30 +117,19 @@ bool disjoint(const t<T>& b1, const t<T>& b2) {
 template <class T>
 t<T> diff(const t<T>& b1, const t<T>& b2) {
   using E = std::pair<T, integer>;
-  return ops<T>::combine(
-      detail::overloaded{[](const BagSet::one_sided<E>& o) -> std::optional<E> {
-                           if (o.from_second) return std::nullopt;
-                           return o.entry;
-                         },
-                         [](const BagSet::two_sided<E>& p) -> std::optional<E> {
-                           if (p.first.second <= p.second.second) return std::nullopt;
-                           return E{p.first.first, ::Z::sub(p.first.second, p.second.second)};
-                         }},
+  return ops<T>::diff_with(
+      [](const E& e1, const E& e2) -> std::optional<E> {
+        if (e1.second <= e2.second) return std::nullopt;
+        return E{e1.first, ::Z::sub(e1.second, e2.second)};
+      },
       b1, b2);
 }
 /// Whether every element of b1 occurs in b2 at least as often.
 template <class T>
 bool subset(const t<T>& b1, const t<T>& b2) {
   using E = std::pair<T, integer>;
-  return ops<T>::holds(detail::overloaded{[](const BagSet::one_sided<E>& o) -> std::optional<E> {
-                                            if (!o.from_second) throw Exn::Exit();
-                                            return std::nullopt;
-                                          },
-                                          [](const BagSet::two_sided<E>& p) -> std::optional<E> {
-                                            if (p.first.second > p.second.second) throw Exn::Exit();
-                                            return std::nullopt;
-                                          }},
-                       b1, b2);
+  return ops<T>::subset_with([](const E& e1, const E& e2) { return e1.second <= e2.second; }, b1,
+                             b2);
 }
 /// The greatest element; Invalid_argument "choose" when b is empty.
 template <class T>

@@ -7,6 +7,7 @@
 #include <compare>
 #include <concepts>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,11 @@ concept Description = requires(const typename D::elt& x, const typename D::entry
   { D::minusone(e) } -> std::same_as<std::optional<typename D::entry>>;
   { D::of_list(l) } -> std::same_as<list<typename D::entry>>;
 };
+
+/// An element argument: deduced from the bag or set, converted to its
+/// element type.
+template <class T>
+using elt_arg = std::type_identity_t<T>;
 
 /// A merge item for a key present in one list only; `from_second` tells which.
 template <class E>
@@ -148,6 +154,50 @@ struct Make {
     return holds(detail::overloaded{
                      [](const one_sided<entry>&) -> std::optional<entry> { return std::nullopt; },
                      [](const two_sided<entry>&) -> std::optional<entry> { throw Exn::Exit(); }},
+                 s1, s2);
+  }
+  /// Merges s1 and s2: a key in both gets what `both(first, second)` gives
+  /// (an entry or none); the entry of a key in one list only is kept when
+  /// `keep_first` (key of s1 only) or `keep_second` (of s2 only) says so.
+  template <class B>
+  static t merge_with(bool keep_first, bool keep_second, B&& both, const t& s1, const t& s2) {
+    return combine(detail::overloaded{[=](const one_sided<entry>& o) -> std::optional<entry> {
+                                        if (o.from_second ? keep_second : keep_first)
+                                          return o.entry;
+                                        return std::nullopt;
+                                      },
+                                      [&both](const two_sided<entry>& p) -> std::optional<entry> {
+                                        return both(p.first, p.second);
+                                      }},
+                   s1, s2);
+  }
+  /// The keys of either, a key in both with the entry `both(first, second)`.
+  template <class B>
+  static t union_with(B&& both, const t& s1, const t& s2) {
+    return merge_with(true, true, both, s1, s2);
+  }
+  /// The keys of both, each with the entry `both(first, second)`.
+  template <class B>
+  static t inter_with(B&& both, const t& s1, const t& s2) {
+    return merge_with(false, false, both, s1, s2);
+  }
+  /// The keys of s1: an entry of s1 only is kept, and a key in both keeps
+  /// what `both(first, second)` leaves of it (an entry or none).
+  template <class B>
+  static t diff_with(B&& both, const t& s1, const t& s2) {
+    return merge_with(true, false, both, s1, s2);
+  }
+  /// Whether every key of s1 is in s2 with `within(first, second)` true.
+  template <class W>
+  static bool subset_with(W&& within, const t& s1, const t& s2) {
+    return holds(detail::overloaded{[](const one_sided<entry>& o) -> std::optional<entry> {
+                                      if (!o.from_second) throw Exn::Exit();
+                                      return std::nullopt;
+                                    },
+                                    [&within](const two_sided<entry>& p) -> std::optional<entry> {
+                                      if (!within(p.first, p.second)) throw Exn::Exit();
+                                      return std::nullopt;
+                                    }},
                  s1, s2);
   }
   /// The greatest key; Invalid_argument "choose" when s is empty.

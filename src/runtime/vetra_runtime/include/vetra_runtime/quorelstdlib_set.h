@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -26,6 +25,8 @@ struct SetType {
   /// x, or the stored element unchanged.
   static entry plusone(const T& x, const std::optional<entry>& found) { return found ? *found : x; }
   static std::optional<entry> minusone(const entry&) { return std::nullopt; }
+  /// The first of two equal elements (the one of the first set).
+  static entry first(const entry& a, const entry&) { return a; }
   /// Stable decreasing sort keeping the first of elements that compare equal.
   static list<entry> of_list(const list<T>& l) {
     std::vector<T> items = l.to_vector();
@@ -42,9 +43,7 @@ template <class T>
 using t = list<T>;
 template <class T>
 using ops = BagSet::Make<SetType<T>>;
-/// An element argument: deduced from the set, converted to its element type.
-template <class T>
-using elt_arg = std::type_identity_t<T>;
+using BagSet::elt_arg;
 
 /// The structural order of the two representations: -1, 0 or 1.
 template <class T>
@@ -80,19 +79,12 @@ t<T> remove(const elt_arg<T>& x, const t<T>& s) {
 /// The elements of either; s1's element where both hold one.
 template <class T>
 t<T> union_(const t<T>& s1, const t<T>& s2) {
-  return ops<T>::combine(
-      detail::overloaded{[](const BagSet::one_sided<T>& o) -> std::optional<T> { return o.entry; },
-                         [](const BagSet::two_sided<T>& p) -> std::optional<T> { return p.first; }},
-      s1, s2);
+  return ops<T>::union_with(SetType<T>::first, s1, s2);
 }
 /// The elements of both, as stored in s1.
 template <class T>
 t<T> inter(const t<T>& s1, const t<T>& s2) {
-  return ops<T>::combine(
-      detail::overloaded{
-          [](const BagSet::one_sided<T>&) -> std::optional<T> { return std::nullopt; },
-          [](const BagSet::two_sided<T>& p) -> std::optional<T> { return p.first; }},
-      s1, s2);
+  return ops<T>::inter_with(SetType<T>::first, s1, s2);
 }
 /// Whether no element is in both.
 template <class T>
@@ -102,26 +94,13 @@ bool disjoint(const t<T>& s1, const t<T>& s2) {
 /// The elements of s1 that are not in s2.
 template <class T>
 t<T> diff(const t<T>& s1, const t<T>& s2) {
-  return ops<T>::combine(detail::overloaded{[](const BagSet::one_sided<T>& o) -> std::optional<T> {
-                                              if (o.from_second) return std::nullopt;
-                                              return o.entry;
-                                            },
-                                            [](const BagSet::two_sided<T>&) -> std::optional<T> {
-                                              return std::nullopt;
-                                            }},
-                         s1, s2);
+  return ops<T>::diff_with([](const T&, const T&) -> std::optional<T> { return std::nullopt; }, s1,
+                           s2);
 }
 /// Whether every element of s1 is in s2.
 template <class T>
 bool subset(const t<T>& s1, const t<T>& s2) {
-  return ops<T>::holds(detail::overloaded{[](const BagSet::one_sided<T>& o) -> std::optional<T> {
-                                            if (!o.from_second) throw Exn::Exit();
-                                            return std::nullopt;
-                                          },
-                                          [](const BagSet::two_sided<T>&) -> std::optional<T> {
-                                            return std::nullopt;
-                                          }},
-                       s1, s2);
+  return ops<T>::subset_with([](const T&, const T&) { return true; }, s1, s2);
 }
 /// The number of elements.
 template <class T>
