@@ -36,8 +36,9 @@ QCheck::Test::t not_three_mod_seven() {
                             [](const std::int64_t& x) { return x % 7 != 3; });
 }
 
-// Thread-safe, but its get answers one more than it counted: every parallel
-// run with a get is unexplained, whatever the timing.
+// Thread-safe, but its get answers 100 more than it counted, more than any
+// triple can increment: every parallel run with a get is unexplained,
+// whatever the timing, so the shrunk triple does not depend on it either.
 struct Off_by_one_spec {
   struct incr {};
   struct get {};
@@ -59,7 +60,7 @@ struct Off_by_one_spec {
   static void cleanup(sut&) {}
   static bool precond(const cmd&, const state&) { return true; }
   static STM::res run(const cmd& c, sut& s) {
-    if (std::holds_alternative<get>(c)) return STM::res(STM::int_, s->load() + 1);
+    if (std::holds_alternative<get>(c)) return STM::res(STM::int_, s->load() + 100);
     s->fetch_add(1);
     return STM::res(STM::unit, Values::unit{});
   }
