@@ -26,6 +26,12 @@ target_compile_options(stm_warnings INTERFACE -Wall -Wextra
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(stm_warnings INTERFACE -Wno-error=restrict)
 endif()
+# clang 14 writes DWARF 5 forms that valgrind 3.19 cannot read, which would
+# stop the suite's valgrind runs on a clang build: our own objects carry
+# version 4 debug information there (like the warnings, never a consumer's).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(stm_warnings INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-gdwarf-4>)
+endif()
 add_library(stm::warnings ALIAS stm_warnings)
 
 add_library(stm_sanitizers INTERFACE)
