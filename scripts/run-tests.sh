@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds everything and runs the whole test suite.
 # With SANITIZE=1 the suite is built and run with AddressSanitizer and
-# UndefinedBehaviorSanitizer in a separate build folder.
+# UndefinedBehaviorSanitizer (Debug) in a separate build folder; with
+# RELEASE=1 it is built as a Release build (full optimisation, no debug
+# information, as users ship) in build-release, without the benchmarks.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -10,6 +12,9 @@ if [ "${SANITIZE:-0}" = 1 ]; then
   bash "$root/scripts/build.sh" "$build" -DSTM_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+elif [ "${RELEASE:-0}" = 1 ]; then
+  build="$root/build-release"
+  bash "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DSTM_BUILD_BENCHMARKS=OFF
 else
   build="$root/build"
   bash "$root/scripts/build.sh" "$build"
