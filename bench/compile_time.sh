@@ -7,7 +7,8 @@
 #     BUILD_DIR  a configured build folder; its compile_commands.json gives
 #                our files' commands (include paths, defines, warnings,
 #                language level)
-#     PEER_FILE  default: /work/shared/bench-peers/rapidcheck/path_rc.cpp,
+#     PEER_FILE  default: the C++ peer's Path file in shared/bench-peers beside
+#                the checkout,
 #                compiled with its own minimal flags (needs librapidcheck-dev)
 #   REPEATS      compilations per file (default 5)
 #   CXX          the compiler for every file (default g++-12)
@@ -20,7 +21,7 @@ set -euo pipefail
 }
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
-peer=${2:-/work/shared/bench-peers/rapidcheck/path_rc.cpp}
+peer=${2:-$root/../shared/bench-peers/rapidcheck/path_rc.cpp}
 repeats=${REPEATS:-5}
 cxx=${CXX:-g++-12}
 [ -f "$build/compile_commands.json" ] || {

@@ -4,7 +4,7 @@
 # figures are taken side by side on the same machine at the same time.
 #   bench/peers.sh PATH_SCENARIOS [PEERS_DIR]
 #     PATH_SCENARIOS  our benchmark program (use a RelWithDebInfo build)
-#     PEERS_DIR       the peer harnesses (default: /work/shared/bench-peers)
+#     PEERS_DIR       the peer harnesses (default: shared/bench-peers beside the checkout)
 #   REPEATS, PEERS    passed on to the harnesses' run_all.sh
 # The harnesses install what they lack (Debian packages, an npm package), so
 # this needs root and the network. They run from a temporary copy, which is
@@ -15,7 +15,8 @@ set -euo pipefail
   exit 2
 }
 ours=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-peers=${2:-/work/shared/bench-peers}
+root=$(cd "$(dirname "$0")/.." && pwd)
+peers=${2:-$root/../shared/bench-peers}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$peers" "$work/peers"
