@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "qcheck/random.h"
+#include "qcheck/seed.h"
 #include "qcheck/test.h"
 
 namespace Gtest_integration {
@@ -16,12 +16,6 @@ bool read_switch(const char* name, const char* value, std::string& error) {
   if (std::string_view(value) == "1") return true;
   if (error.empty()) error = std::string(name) + " must be 0 or 1 but value is \"" + value + "\"";
   return false;
-}
-
-// The seed range of the console runner, so that seeds read alike in both.
-std::int64_t draw_from_system() {
-  QCheck::Random_state st = QCheck::Random_state::make_self_init();
-  return st.in_range(0, (std::int64_t{1} << 29) - 1);
 }
 
 const char* from_environment(const char* name) {
@@ -46,7 +40,7 @@ settings read_settings(const char* (*lookup)(const char* name), std::int64_t (*d
 }
 
 const settings& current_settings() {
-  static const settings s = read_settings(from_environment, draw_from_system);
+  static const settings s = read_settings(from_environment, QCheck_base_runner::draw_seed);
   return s;
 }
 

@@ -91,10 +91,7 @@ int run_tests(const std::vector<QCheck::Test::t>& tests, const cli_args& args) {
   sink out = standard_output();
   sink shrink_log(args.debug_shrink_out.get(), "the shrink log " + args.debug_shrink_file, true);
   std::int64_t seed = args.seed;
-  if (seed == -1) {
-    QCheck::Random_state system = QCheck::Random_state::make_self_init();
-    seed = system.in_range(0, 536870911);
-  }
+  if (seed == -1) seed = draw_seed();
   Console::seed_line(out, args.colors, seed);
   const QCheck::Random_state start = QCheck::Random_state::make(seed);
   QCheck::Backtrace::set_recording(args.backtraces);

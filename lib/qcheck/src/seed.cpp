@@ -1,5 +1,7 @@
 #include "qcheck/seed.h"
 
+#include "qcheck/random.h"
+
 namespace QCheck_base_runner {
 namespace {
 
@@ -13,6 +15,10 @@ std::int64_t seed() noexcept {
 }
 void set_seed(std::int64_t s) noexcept {
   seed_cell = s;
+}
+std::int64_t draw_seed() {
+  QCheck::Random_state system = QCheck::Random_state::make_self_init();
+  return system.in_range(0, (std::int64_t{1} << 29) - 1);
 }
 
 bool host_replays() noexcept {

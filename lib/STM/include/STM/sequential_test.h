@@ -113,25 +113,26 @@ bool sequential_prop(const std::vector<typename S::cmd>& cmds) {
   Internal::forget_failing_call();
   typename S::sut sut = S::init_sut();
   detail::cleanup_guard<S> guard(sut);
-  std::vector<res> results;
-  results.reserve(cmds.size());
-  state current = init;
-  for (std::size_t i = 0; i < cmds.size(); ++i) {
-    results.push_back(S::run(cmds[i], sut));
-    if (!S::postcond(cmds[i], current, results.back())) {
-      Internal::note_failing_call(cmds.size(), i + 1);
-      std::vector<std::pair<std::string, std::string>> calls;
-      calls.reserve(results.size());
-      for (std::size_t j = 0; j < results.size(); ++j) {
-        calls.emplace_back(S::show_cmd(cmds[j]), show_res(results[j]));
-      }
-      std::optional<std::string> shown_state;
-      if constexpr (Shows_state<S>) shown_state = S::show_state(current);
-      std::string message = failure_message(calls, cmds.size(), shown_state);
-      guard.release();
-      QCheck2::Test::fail_reportf(std::move(message));
-    }
-    current = S::next_state(cmds[i], current);
+  // What a failing call leaves for the message: the model state before it.
+  struct postcond_failed {
+    std::optional<std::string> state_before;
+  };
+  auto outcome = engine::lock_step(
+      [](const typename S::cmd& c, const state& before,
+         const res& r) -> std::optional<postcond_failed> {
+        if (S::postcond(c, before, r)) return std::nullopt;
+        postcond_failed failed;
+        if constexpr (Shows_state<S>) failed.state_before = S::show_state(before);
+        return failed;
+      },
+      init, sut, cmds);
+  if (outcome) {
+    std::vector<std::pair<std::string, std::string>> calls;
+    calls.reserve(outcome->first.size());
+    for (const auto& [c, r] : outcome->first) calls.emplace_back(S::show_cmd(c), show_res(r));
+    std::string message = failure_message(calls, cmds.size(), outcome->second.state_before);
+    guard.release();
+    QCheck2::Test::fail_reportf(std::move(message));
   }
   guard.release();
   return true;

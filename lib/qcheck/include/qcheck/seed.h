@@ -11,6 +11,9 @@ namespace QCheck_base_runner {
 std::int64_t seed() noexcept;
 /// Sets the seed cell (-1 for not given).
 void set_seed(std::int64_t s) noexcept;
+/// A seed drawn from the system's randomness, 0 .. 2^29 - 1: what a run that
+/// was given no seed starts from.
+std::int64_t draw_seed();
 
 /// True while a host other than the console runner (the GoogleTest
 /// integration) checks a test and ends its failure with a replay line of
