@@ -33,28 +33,27 @@ T median(std::vector<T> v) {
   return v[v.size() / 2];
 }
 
-/// The last failing sequence the property saw: the one the test reports,
-/// since every failing candidate is kept and the last step fails no more.
+/// The reported counter-example of a failed test: its length and its
+/// commands joined by "; " (the text holds one indented command a line).
 struct last_failure {
   std::size_t length = 0;
   std::string form;
 };
 
-template <class S>
-QCheck::Test::t recording_test(last_failure& out) {
-  using engine = STM::Internal::Make<S>;
-  return QCheck::Test::make(1000, "shrink quality", engine::arb_cmds(S::init_state()),
-                            [&out](const typename engine::cmd_list& cmds) {
-                              try {
-                                return STM::sequential_prop<S>(cmds);
-                              } catch (const QCheck::Test::User_fail&) {
-                                out.length = cmds.size();
-                                out.form.clear();
-                                for (const auto& c : cmds)
-                                  out.form += (out.form.empty() ? "" : "; ") + S::show_cmd(c);
-                                throw;
-                              }
-                            });
+last_failure reported(const QCheck::Test::result& r) {
+  last_failure out;
+  if (r.instances.empty()) return out;
+  const std::string& text = r.instances.front().text;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::size_t first = text.find_first_not_of(' ', at);
+    const std::string line = first < end ? text.substr(first, end - first) : std::string();
+    out.form += (out.length == 0 ? "" : "; ") + line;
+    ++out.length;
+    at = end + 1;
+  }
+  return out;
 }
 
 struct outcome {
@@ -67,8 +66,7 @@ struct outcome {
 
 template <class S>
 outcome measure(std::size_t minimal_length, std::int64_t seeds, std::int64_t first_seed) {
-  last_failure last;
-  const QCheck::Test::t test = recording_test<S>(last);
+  const QCheck::Test::t test = STM::sequential_test<S>(1000, "shrink quality");
   outcome o;
   o.seeds = seeds;
   std::vector<std::size_t> lengths;
@@ -81,6 +79,7 @@ outcome measure(std::size_t minimal_length, std::int64_t seeds, std::int64_t fir
     times.push_back(std::chrono::duration<double, std::milli>(clock_type::now() - t0).count());
     if (r.outcome != QCheck::Test::state::failed) continue;
     ++o.found;
+    const last_failure last = reported(r);
     lengths.push_back(last.length);
     if (last.length == minimal_length) {
       ++o.minimal;

@@ -1,9 +1,181 @@
-// The failure message of the sequential test.
+// The sequential test over the table of a specification, and its failure
+// message.
 #include "STM/sequential_test.h"
 
 #include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "STM/sequence_walks.h"
+#include "qcheck/failure.h"
 
 namespace STM {
+namespace detail {
+namespace {
+
+/// A model state of an erased specification, owned.
+class state_box {
+ public:
+  /// A state equal to the specification's initial state.
+  static state_box initial(const erased_spec& spec) {
+    return state_box(spec, spec.new_init_state());
+  }
+  state_box(const state_box& o) : spec_(o.spec_), p_(o.spec_->copy_state(o.p_)) {}
+  state_box(state_box&& o) noexcept : spec_(o.spec_), p_(std::exchange(o.p_, nullptr)) {}
+  state_box& operator=(const state_box& o) {
+    state_box copy(o);
+    swap(copy);
+    return *this;
+  }
+  state_box& operator=(state_box&& o) noexcept {
+    swap(o);
+    return *this;
+  }
+  ~state_box() {
+    if (p_ != nullptr) spec_->delete_state(p_);
+  }
+  const void* get() const noexcept { return p_; }
+  void* get() noexcept { return p_; }
+
+ private:
+  state_box(const erased_spec& spec, void* p) noexcept : spec_(&spec), p_(p) {}
+  void swap(state_box& o) noexcept {
+    std::swap(spec_, o.spec_);
+    std::swap(p_, o.p_);
+  }
+  const erased_spec* spec_;
+  void* p_;
+};
+
+/// A fresh system of an erased specification, cleaned up exactly once: by
+/// `release`, or when the box goes while unwinding.
+class sut_box {
+ public:
+  explicit sut_box(const erased_spec& spec) : spec_(spec), p_(spec.new_sut()) {}
+  sut_box(const sut_box&) = delete;
+  sut_box& operator=(const sut_box&) = delete;
+  /// Cleans up now; an exception from `cleanup` propagates.
+  void release() {
+    done_ = true;
+    spec_.cleanup(p_);
+  }
+  ~sut_box() {
+    // Unwinding already carries the run's own exception; one from cleanup
+    // would end the program, so it is dropped in favour of the first.
+    if (!done_) {
+      try {
+        spec_.cleanup(p_);
+      } catch (...) {
+      }
+    }
+    spec_.delete_sut(p_);
+  }
+  void* get() noexcept { return p_; }
+
+ private:
+  const erased_spec& spec_;
+  void* p_;
+  bool done_ = false;
+};
+
+/// The walks' access to an erased specification (see "STM/sequence_walks.h").
+struct erased_access {
+  using cmd = cmd_ref;
+  using state = state_box;
+  using sut = sut_box;
+  const erased_spec* spec;
+
+  bool precond(const cmd& c, const state& s) const { return spec->precond(c.get(), s.get()); }
+  state after(const cmd& c, const state& s) const {
+    state next = s;
+    step_or_keep(c, next);
+    return next;
+  }
+  void step_or_keep(const cmd& c, state& s) const {
+    try {
+      spec->step(c.get(), s.get());
+    } catch (...) {
+    }
+  }
+  void step(const cmd& c, state& s) const { spec->step(c.get(), s.get()); }
+  res run(const cmd& c, sut& x) const { return spec->run(c.get(), x.get()); }
+};
+
+using cmd_list = std::vector<cmd_ref>;
+
+}  // namespace
+
+bool sequential_prop(const erased_spec& spec, const cmd_list& cmds) {
+  const erased_access access{&spec};
+  const state_box init = state_box::initial(spec);
+  QCheck2::assume(Internal::walk::preconds_hold(access, init, cmds));
+  Internal::forget_failing_call();
+  sut_box sut(spec);
+  // What a failing call leaves for the message: the model state before it.
+  struct postcond_failed {
+    std::optional<std::string> state_before;
+  };
+  auto outcome = Internal::walk::lock_step(
+      access,
+      [&spec](const cmd_ref& c, const state_box& before,
+              const res& r) -> std::optional<postcond_failed> {
+        if (spec.postcond(c.get(), before.get(), r)) return std::nullopt;
+        postcond_failed failed;
+        if (spec.show_state != nullptr) failed.state_before = spec.show_state(before.get());
+        return failed;
+      },
+      init, sut, cmds);
+  if (outcome) {
+    std::vector<std::pair<std::string, std::string>> calls;
+    calls.reserve(outcome->first.size());
+    for (const auto& [c, r] : outcome->first)
+      calls.emplace_back(spec.show_cmd(c.get()), show_res(r));
+    std::string message = failure_message(calls, cmds.size(), outcome->second.state_before);
+    sut.release();
+    QCheck2::Test::fail_reportf(std::move(message));
+  }
+  sut.release();
+  return true;
+}
+
+QCheck::Test::t sequential_test(const erased_spec& spec, std::int64_t count, std::string name) {
+  const erased_spec* t = &spec;
+  const erased_access access{t};
+  const state_box init = state_box::initial(spec);
+  // The command arbitrary of the initial state prints and shrinks every
+  // command of a sequence.
+  const std::shared_ptr<const void> arb = spec.cmd_arbitrary(init.get());
+  std::optional<QCheck::Shrink::shrinker<cmd_ref>> elem;
+  if (spec.shrinks(arb.get())) {
+    elem = [t, arb](const cmd_ref& c) -> QCheck::Iter::iter<cmd_ref> {
+      return [t, arb, c](QCheck::Iter::consumer<cmd_ref> k) {
+        return t->shrink(arb.get(), c.get(), k);
+      };
+    };
+  }
+  std::optional<QCheck::Print::string_of<cmd_ref>> print;
+  if (spec.prints(arb.get())) {
+    print = [t, arb](const cmd_ref& c) { return t->print(arb.get(), c.get()); };
+  }
+  const auto draw = [t](const state_box& s, QCheck::Random_state& st) {
+    return t->draw(s.get(), st);
+  };
+  const auto valid = [access, init](const cmd_list& l) {
+    return Internal::walk::preconds_hold(access, init, l);
+  };
+  const auto kind = [t](const cmd_ref& c) { return t->cmd_kind(c.get()); };
+  const Internal::walk::sequence_draw how{spec.arb_cmd_ignores_state, spec.max_cmds};
+  QCheck::arbitrary<cmd_list> sequences =
+      spec.shrink_mode == shrinking::thorough
+          ? Internal::walk::sequence_arbitrary<shrinking::thorough>(access, draw, init, how, valid,
+                                                                    elem, print, kind)
+          : Internal::walk::sequence_arbitrary<shrinking::standard>(
+                access, draw, init, how, valid, std::move(elem), std::move(print), kind);
+  return QCheck::Test::make(count, std::move(name), std::move(sequences),
+                            [t](const cmd_list& l) { return sequential_prop(*t, l); });
+}
+
+}  // namespace detail
 
 std::string failure_message(const std::vector<std::pair<std::string, std::string>>& calls,
                             std::size_t total, const std::optional<std::string>& state_before) {

@@ -68,15 +68,30 @@ template <class S>
 inline constexpr shrinking shrink_mode = shrinking::standard;
 
 namespace detail {
+/// Declarations are variable templates; a static member of the same name in
+/// `S` would be silently ignored, so it is refused with the form to write.
+template <class S>
+consteval bool no_member_declarations() {
+  static_assert(
+      !requires { S::arb_cmd_ignores_state; },
+      "declare `template <> inline constexpr bool "
+      "STM::arb_cmd_ignores_state<Spec> = true;` instead of a static member");
+  static_assert(
+      !requires { S::equal_states_behave_alike; },
+      "declare `template <> inline constexpr bool "
+      "STM::equal_states_behave_alike<Spec> = true;` instead of a static member");
+  return true;
+}
+
+/// The drawn length `n` under the bound `max` (0: no bound).
+constexpr std::int64_t bounded_length(std::int64_t n, std::int64_t max) noexcept {
+  return max == 0 ? n : n % (max + 1);
+}
 /// The drawn length `n` under the bound `max_cmds<S>`.
 template <class S>
 constexpr std::int64_t bounded_length(std::int64_t n) noexcept {
   static_assert(max_cmds<S> >= 0, "STM::max_cmds must not be negative");
-  if constexpr (max_cmds<S> == 0) {
-    return n;
-  } else {
-    return n % (max_cmds<S> + 1);
-  }
+  return bounded_length(n, max_cmds<S>);
 }
 }  // namespace detail
 

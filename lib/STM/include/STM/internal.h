@@ -32,16 +32,7 @@ struct Make_test_peer;
 /// they are built from follow.
 template <Spec S>
 struct Make {
-  // Declarations are variable templates (STM/declarations.h); a member of the
-  // same name would be silently ignored, so it is refused.
-  static_assert(
-      !requires { S::arb_cmd_ignores_state; },
-      "declare `template <> inline constexpr bool "
-      "STM::arb_cmd_ignores_state<Spec> = true;` instead of a static member");
-  static_assert(
-      !requires { S::equal_states_behave_alike; },
-      "declare `template <> inline constexpr bool "
-      "STM::equal_states_behave_alike<Spec> = true;` instead of a static member");
+  static_assert(STM::detail::no_member_declarations<S>());
 
   using cmd = typename S::cmd;
   using state = typename S::state;

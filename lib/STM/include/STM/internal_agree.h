@@ -42,28 +42,7 @@ auto Make<S>::lock_step(const Judge& judge, const state& s, sut& sut, const cmd_
     -> std::optional<
         std::pair<trace, typename std::invoke_result_t<const Judge&, const cmd&, const state&,
                                                        const res&>::value_type>> {
-  // Only the results are kept while the run goes on; they are paired with
-  // their commands once a finding needs them, so a passing run copies no
-  // command. The model is not asked for the state after the judged call.
-  forget_failing_call();
-  std::vector<res> results;
-  results.reserve(cmds.size());
-  state current = s;
-  for (std::size_t i = 0; i < cmds.size(); ++i) {
-    const cmd& c = cmds[i];
-    results.push_back(S::run(c, sut));
-    auto finding = judge(c, current, results.back());
-    if (finding) {
-      note_failing_call(cmds.size(), i + 1);
-      trace executed;
-      executed.reserve(results.size());
-      for (std::size_t j = 0; j < results.size(); ++j)
-        executed.emplace_back(cmds[j], std::move(results[j]));
-      return std::pair(std::move(executed), *std::move(finding));
-    }
-    current = S::next_state(c, current);
-  }
-  return std::nullopt;
+  return walk::lock_step(detail::spec_access<S>{}, judge, s, sut, cmds);
 }
 
 template <Spec S>

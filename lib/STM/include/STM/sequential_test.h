@@ -3,17 +3,19 @@
 // judged by the specification's boolean `postcond`.
 #pragma once
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
-#include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "STM/check_spec.h"
-#include "STM/internal.h"
+#include "STM/declarations.h"
+#include "STM/erased_spec.h"
 #include "STM/res.h"
-#include "qcheck/failure.h"
 #include "qcheck/test.h"
 
 namespace STM {
@@ -47,9 +49,9 @@ template <class S>
 bool sequential_prop(const std::vector<typename S::cmd>& cmds);
 
 /// The test of `sequential_prop<S>` with `count` cases and the name `name`,
-/// over `Internal::Make<S>::arb_cmds(init_state)`: sequences shrunk by the
-/// engine, printed one command per line, their length bounded by
-/// `STM::max_cmds<S>` when declared. Checks `S` with `check_spec` first, so
+/// over the sequences `Internal::Make<S>::arb_cmds(init_state)` draws: the
+/// same draws, shrinking and printing (one command per line), their length
+/// bounded by `STM::max_cmds<S>` when declared. Checks `S` with `check_spec` first, so
 /// that a specification missing a member fails to compile with a message
 /// naming it.
 template <class S>
@@ -75,76 +77,28 @@ std::string failure_message(const std::vector<std::pair<std::string, std::string
 
 namespace detail {
 
-/// Cleans the system up once, when the run ends in any way.
-template <class S>
-class cleanup_guard {
- public:
-  explicit cleanup_guard(typename S::sut& s) noexcept : sut_(s) {}
-  cleanup_guard(const cleanup_guard&) = delete;
-  cleanup_guard& operator=(const cleanup_guard&) = delete;
-  /// Cleans up now; an exception from `cleanup` propagates.
-  void release() {
-    done_ = true;
-    S::cleanup(sut_);
-  }
-  ~cleanup_guard() {
-    if (done_) return;
-    // Unwinding already carries the run's own exception; one from cleanup
-    // would end the program, so it is dropped in favour of the first.
-    try {
-      S::cleanup(sut_);
-    } catch (...) {
-    }
-  }
-
- private:
-  typename S::sut& sut_;
-  bool done_ = false;
-};
+/// `sequential_prop` and `sequential_test` over the table of a specification
+/// (compiled once, in the library).
+bool sequential_prop(const erased_spec& spec, const std::vector<cmd_ref>& cmds);
+QCheck::Test::t sequential_test(const erased_spec& spec, std::int64_t count, std::string name);
 
 }  // namespace detail
 
 template <class S>
 bool sequential_prop(const std::vector<typename S::cmd>& cmds) {
-  using engine = Internal::Make<S>;
-  using state = typename S::state;
-  const state init = Internal::detail::initial_state<S>();
-  QCheck2::assume(engine::cmds_ok(init, cmds));
-  Internal::forget_failing_call();
-  typename S::sut sut = S::init_sut();
-  detail::cleanup_guard<S> guard(sut);
-  // What a failing call leaves for the message: the model state before it.
-  struct postcond_failed {
-    std::optional<std::string> state_before;
-  };
-  auto outcome = engine::lock_step(
-      [](const typename S::cmd& c, const state& before,
-         const res& r) -> std::optional<postcond_failed> {
-        if (S::postcond(c, before, r)) return std::nullopt;
-        postcond_failed failed;
-        if constexpr (Shows_state<S>) failed.state_before = S::show_state(before);
-        return failed;
-      },
-      init, sut, cmds);
-  if (outcome) {
-    std::vector<std::pair<std::string, std::string>> calls;
-    calls.reserve(outcome->first.size());
-    for (const auto& [c, r] : outcome->first) calls.emplace_back(S::show_cmd(c), show_res(r));
-    std::string message = failure_message(calls, cmds.size(), outcome->second.state_before);
-    guard.release();
-    QCheck2::Test::fail_reportf(std::move(message));
-  }
-  guard.release();
-  return true;
+  static_assert(detail::no_member_declarations<S>());
+  std::vector<detail::cmd_ref> refs;
+  refs.reserve(cmds.size());
+  for (const typename S::cmd& c : cmds) refs.push_back(std::make_shared<const typename S::cmd>(c));
+  return detail::sequential_prop(detail::erased_spec_of<S>::table, refs);
 }
 
 template <class S>
 QCheck::Test::t sequential_test(std::int64_t count, std::string name) {
   if constexpr (check_spec<S>()) {
-    using engine = Internal::Make<S>;
-    return QCheck::Test::make(
-        count, std::move(name), engine::arb_cmds(Internal::detail::initial_state<S>()),
-        [](const typename engine::cmd_list& cmds) { return sequential_prop<S>(cmds); });
+    static_assert(detail::no_member_declarations<S>());
+    static_assert(max_cmds<S> >= 0, "STM::max_cmds must not be negative");
+    return detail::sequential_test(detail::erased_spec_of<S>::table, count, std::move(name));
   } else {
     // check_spec has reported what is missing.
     return QCheck::Test::t(std::move(name), count, 1, nullptr);

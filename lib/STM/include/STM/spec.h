@@ -4,6 +4,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <string>
 
 #include "STM/declarations.h"
@@ -69,4 +70,32 @@ concept Spec = std::copy_constructible<typename S::cmd> &&
   { S::postcond(c, s, r) } -> std::convertible_to<bool>;
 };
 
+namespace detail {
+
+/// The specification's initial state, whether it is a value or a function.
+template <class S>
+decltype(auto) initial_state() {
+  if constexpr (requires { S::init_state(); }) {
+    return S::init_state();
+  } else {
+    return (S::init_state);
+  }
+}
+
+/// The kind of `c` in the statistics: `S::cmd_kind(c)` when the
+/// specification has one, else the first word of `S::show_cmd(c)`.
+template <class S>
+std::string cmd_kind(const typename S::cmd& c) {
+  if constexpr (requires {
+                  { S::cmd_kind(c) } -> std::convertible_to<std::string>;
+                }) {
+    return S::cmd_kind(c);
+  } else {
+    std::string text = S::show_cmd(c);
+    if (const std::size_t space = text.find(' '); space != std::string::npos) text.erase(space);
+    return text;
+  }
+}
+
+}  // namespace detail
 }  // namespace STM

@@ -1,0 +1,150 @@
+// A specification seen through a table of plain functions over untyped
+// commands, states and systems. The ready-made sequential test hands the
+// table of its specification to code compiled once in the library, so that
+// a user's test file instantiates only these small functions, not the
+// generation, shrinking, lock-step and reporting machinery.
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "STM/declarations.h"
+#include "STM/res.h"
+#include "STM/spec.h"
+#include "qcheck/arbitrary.h"
+#include "qcheck/iter.h"
+#include "qcheck/random.h"
+
+namespace STM::detail {
+
+/// A command of an erased sequence: shared and immutable, so that the lists
+/// a shrinker builds share their commands instead of copying them.
+using cmd_ref = std::shared_ptr<const void>;
+
+/// The table of one specification. Commands, states and systems are passed
+/// as pointers to values of the specification's own types; a state or a
+/// system is made on the heap by the table and deleted through it.
+struct erased_spec {
+  // The model.
+  /// A new state equal to `init_state()`.
+  void* (*new_init_state)();
+  void* (*copy_state)(const void* state);
+  void (*delete_state)(void* state) noexcept;
+  bool (*precond)(const void* cmd, const void* state);
+  /// The state becomes `next_state(cmd, state)`; when that throws, the
+  /// exception propagates and the state is unchanged.
+  void (*step)(const void* cmd, void* state);
+  /// `show_state` of the state; null when the specification has none.
+  std::string (*show_state)(const void* state);
+
+  // The commands.
+  /// A command drawn from `arb_cmd(state)`.
+  cmd_ref (*draw)(const void* state, QCheck::Random_state& st);
+  std::string (*show_cmd)(const void* cmd);
+  /// The kind of the command in the statistics.
+  std::string (*cmd_kind)(const void* cmd);
+  /// A copy of `arb_cmd(state)` (a `QCheck::arbitrary` of the command type),
+  /// whose printer and shrinker serve the whole sequence.
+  std::shared_ptr<const void> (*cmd_arbitrary)(const void* state);
+  /// Whether that arbitrary has a printer, and the printer's text of `cmd`.
+  bool (*prints)(const void* arb);
+  std::string (*print)(const void* arb, const void* cmd);
+  /// Whether that arbitrary has a shrinker, and its candidates for `cmd`,
+  /// offered to `k` until it returns false (false then).
+  bool (*shrinks)(const void* arb);
+  bool (*shrink)(const void* arb, const void* cmd, QCheck::Iter::consumer<cmd_ref> k);
+
+  // The system.
+  /// A new system from `init_sut()`.
+  void* (*new_sut)();
+  void (*cleanup)(void* sut);
+  void (*delete_sut)(void* sut) noexcept;
+  res (*run)(const void* cmd, void* sut);
+  bool (*postcond)(const void* cmd, const void* state, const res& r);
+
+  // The declarations.
+  bool arb_cmd_ignores_state;
+  shrinking shrink_mode;
+  std::int64_t max_cmds;
+};
+
+/// The table of `S` (a `Spec`; `show_state` optional).
+template <class S>
+struct erased_spec_of;
+
+// ---------------------------------------------------------------------------
+
+template <class S>
+struct erased_spec_of {
+  using cmd = typename S::cmd;
+  using state = typename S::state;
+  using sut = typename S::sut;
+  using cmd_arb = QCheck::arbitrary<cmd>;
+
+  static const cmd& c(const void* p) noexcept { return *static_cast<const cmd*>(p); }
+  static const state& s(const void* p) noexcept { return *static_cast<const state*>(p); }
+
+  static cmd_ref ref(cmd&& x) { return std::make_shared<const cmd>(std::move(x)); }
+
+  static void* new_init_state() { return new state(initial_state<S>()); }
+  static void* copy_state(const void* p) { return new state(s(p)); }
+  static void delete_state(void* p) noexcept { delete static_cast<state*>(p); }
+  static bool precond(const void* x, const void* p) { return S::precond(c(x), s(p)); }
+  static void step(const void* x, void* p) {
+    state next = S::next_state(c(x), s(p));
+    *static_cast<state*>(p) = std::move(next);
+  }
+  static std::string show_state(const void* p) { return S::show_state(s(p)); }
+  static constexpr std::string (*show_state_or_null())(const void*) {
+    if constexpr (requires(const state& x) {
+                    { S::show_state(x) } -> std::convertible_to<std::string>;
+                  }) {
+      return &show_state;
+    } else {
+      return nullptr;
+    }
+  }
+
+  static cmd_ref draw(const void* p, QCheck::Random_state& st) {
+    return ref(S::arb_cmd(s(p)).gen(st));
+  }
+  static std::string show_cmd(const void* x) { return S::show_cmd(c(x)); }
+  static std::string cmd_kind(const void* x) { return detail::cmd_kind<S>(c(x)); }
+  static const cmd_arb& a(const void* p) noexcept { return *static_cast<const cmd_arb*>(p); }
+  static std::shared_ptr<const void> cmd_arbitrary(const void* p) {
+    return std::make_shared<const cmd_arb>(S::arb_cmd(s(p)));
+  }
+  static bool prints(const void* p) { return a(p).print.has_value(); }
+  static std::string print(const void* p, const void* x) { return (*a(p).print)(c(x)); }
+  static bool shrinks(const void* p) { return a(p).shrink.has_value(); }
+  static bool shrink(const void* p, const void* x, QCheck::Iter::consumer<cmd_ref> k) {
+    return (*a(p).shrink)(c(x))([&k](const cmd& candidate) { return k(ref(cmd(candidate))); });
+  }
+
+  static void* new_sut() { return new sut(S::init_sut()); }
+  static void cleanup(void* p) { S::cleanup(*static_cast<sut*>(p)); }
+  static void delete_sut(void* p) noexcept { delete static_cast<sut*>(p); }
+  static res run(const void* x, void* p) { return S::run(c(x), *static_cast<sut*>(p)); }
+  static bool postcond(const void* x, const void* p, const res& r) {
+    return S::postcond(c(x), s(p), r);
+  }
+
+  static constexpr erased_spec table = {
+      &new_init_state, &copy_state,
+      &delete_state,   &precond,
+      &step,           show_state_or_null(),
+      &draw,           &show_cmd,
+      &cmd_kind,       &cmd_arbitrary,
+      &prints,         &print,
+      &shrinks,        &shrink,
+      &new_sut,        &cleanup,
+      &delete_sut,     &run,
+      &postcond,       arb_cmd_ignores_state<S>,
+      shrink_mode<S>,  max_cmds<S>,
+  };
+};
+
+}  // namespace STM::detail

@@ -1,0 +1,211 @@
+// The walks along a command sequence that every sequential test makes:
+// drawing the sequence state by state, checking its preconditions, running
+// it on the system in lock-step with the model, and the arbitrary of
+// sequences built from them. Each is written once over an access to the
+// model and the system, so that one body serves both callers: the engine
+// (`Internal::Make<S>`) reaches a specification's static members directly,
+// and the ready-made sequential test reaches them through a table of
+// functions compiled once in the library, so that a user's test file
+// compiles none of these walks.
+//
+// An access `a` of type `A` gives the types `A::cmd`, `A::state`, `A::sut`
+// and:
+//   a.precond(c, s) -> bool
+//   a.after(c, s) -> A::state    the state after `c`, or `s` itself when
+//                                `next_state` throws
+//   a.step_or_keep(c, s)         `s` becomes `a.after(c, s)`
+//   a.step(c, s)                 `s` becomes `next_state(c, s)`; an exception
+//                                propagates and leaves `s` as it was
+//   a.run(c, sut) -> res
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "STM/declarations.h"
+#include "STM/res.h"
+#include "STM/thorough_shrink.h"
+#include "qcheck/arbitrary.h"
+#include "qcheck/gen.h"
+#include "qcheck/random.h"
+#include "qcheck/shrink.h"
+#include "util/vertical.h"
+
+namespace STM::Internal::walk {
+
+/// Whether every command's precondition holds along `cmds` from `s`; a
+/// `next_state` that throws keeps the state. Stops at the first failure and
+/// never computes the state after the last command.
+template <class A>
+bool preconds_hold(const A& a, const typename A::state& s,
+                   const std::vector<typename A::cmd>& cmds);
+
+/// `n` commands, each drawn by `draw(state, st)` from the state the commands
+/// before it reach (`a.after`), or all from `s` when `ignores_state`. The
+/// state after the last command is not computed: nothing draws from it.
+template <class A, class Draw>
+std::vector<typename A::cmd> draw_sequence(const A& a, const Draw& draw, const typename A::state& s,
+                                           std::int64_t n, bool ignores_state,
+                                           QCheck::Random_state& st);
+
+/// The finding type of a judge `J` asked `judge(c, state, result)`.
+template <class J, class A>
+using finding_of = typename std::invoke_result_t<const J&, const typename A::cmd&,
+                                                 const typename A::state&, const res&>::value_type;
+
+/// Runs `cmds` on `sut` and the model in lock-step, asking `judge(c, state,
+/// result)` after each call for a finding (an optional); stops at the first
+/// one with the executed (command, result) pairs, the judged call last, and
+/// notes where the run stopped (`note_failing_call`). The model steps only
+/// over the calls the judge accepted.
+template <class A, class Judge>
+auto lock_step(const A& a, const Judge& judge, const typename A::state& s, typename A::sut& sut,
+               const std::vector<typename A::cmd>& cmds)
+    -> std::optional<std::pair<std::vector<std::pair<typename A::cmd, res>>, finding_of<Judge, A>>>;
+
+/// The standard candidates for a failing list: the spine removals
+/// (`QCheck::Shrink::list_spine`), then each command replaced by the
+/// candidates of `elem` (`QCheck::Shrink::list_elems`) when given.
+template <class Cmd>
+QCheck::Iter::iter<std::vector<Cmd>> shrink_list_standard(
+    const std::optional<QCheck::Shrink::shrinker<Cmd>>& elem, const std::vector<Cmd>& cmds);
+
+/// How the sequences of `sequence_arbitrary` are drawn.
+struct sequence_draw {
+  /// The command arbitrary is the same in every state (`arb_cmd_ignores_state`).
+  bool ignores_state = false;
+  /// The bound of `max_cmds` (0: none).
+  std::int64_t max_cmds = 0;
+};
+
+/// The engine's arbitrary of command sequences from `s`: the length drawn by
+/// `nat` under the bound, the commands by `draw_sequence`; shrunk by the
+/// spine and element candidates (`Mode` standard) or the thorough shrinker,
+/// keeping only the candidates `valid` accepts; printed one command per line
+/// by `print` when given; the statistic "length" and the parts `kind(c)` of
+/// each command.
+template <shrinking Mode, class A, class Draw, class Valid, class Kind>
+QCheck::arbitrary<std::vector<typename A::cmd>> sequence_arbitrary(
+    const A& a, Draw draw, const typename A::state& s, sequence_draw how, Valid valid,
+    std::optional<QCheck::Shrink::shrinker<typename A::cmd>> elem,
+    std::optional<QCheck::Print::string_of<typename A::cmd>> print, Kind kind);
+
+// ---------------------------------------------------------------------------
+
+template <class A>
+bool preconds_hold(const A& a, const typename A::state& s,
+                   const std::vector<typename A::cmd>& cmds) {
+  if (cmds.empty()) return true;
+  const std::size_t last = cmds.size() - 1;
+  if (!a.precond(cmds[0], s)) return false;
+  if (last == 0) return true;
+  typename A::state current = a.after(cmds[0], s);
+  for (std::size_t i = 1;; ++i) {
+    if (!a.precond(cmds[i], current)) return false;
+    if (i == last) return true;
+    a.step_or_keep(cmds[i], current);
+  }
+}
+
+template <class A, class Draw>
+std::vector<typename A::cmd> draw_sequence(const A& a, const Draw& draw, const typename A::state& s,
+                                           std::int64_t n, bool ignores_state,
+                                           QCheck::Random_state& st) {
+  std::vector<typename A::cmd> out;
+  if (n <= 0) return out;
+  out.reserve(static_cast<std::size_t>(n));
+  out.push_back(draw(s, st));
+  if (ignores_state) {
+    // Every state gives the same arbitrary: `s` stands for all of them.
+    for (std::int64_t i = 1; i < n; ++i) out.push_back(draw(s, st));
+    return out;
+  }
+  if (n == 1) return out;
+  typename A::state current = a.after(out.back(), s);
+  for (std::int64_t i = 1;; ++i) {
+    out.push_back(draw(current, st));
+    if (i + 1 == n) return out;
+    a.step_or_keep(out.back(), current);
+  }
+}
+
+template <class A, class Judge>
+auto lock_step(const A& a, const Judge& judge, const typename A::state& s, typename A::sut& sut,
+               const std::vector<typename A::cmd>& cmds)
+    -> std::optional<
+        std::pair<std::vector<std::pair<typename A::cmd, res>>, finding_of<Judge, A>>> {
+  // Only the results are kept while the run goes on; they are paired with
+  // their commands once a finding needs them, so a passing run copies no
+  // command. The model is not asked for the state after the judged call.
+  forget_failing_call();
+  std::vector<res> results;
+  results.reserve(cmds.size());
+  typename A::state current = s;
+  for (std::size_t i = 0; i < cmds.size(); ++i) {
+    const auto& c = cmds[i];
+    results.push_back(a.run(c, sut));
+    auto finding = judge(c, current, results.back());
+    if (finding) {
+      note_failing_call(cmds.size(), i + 1);
+      std::vector<std::pair<typename A::cmd, res>> executed;
+      executed.reserve(results.size());
+      for (std::size_t j = 0; j < results.size(); ++j)
+        executed.emplace_back(cmds[j], std::move(results[j]));
+      return std::pair(std::move(executed), *std::move(finding));
+    }
+    a.step(c, current);
+  }
+  return std::nullopt;
+}
+
+template <class Cmd>
+QCheck::Iter::iter<std::vector<Cmd>> shrink_list_standard(
+    const std::optional<QCheck::Shrink::shrinker<Cmd>>& elem, const std::vector<Cmd>& cmds) {
+  QCheck::Iter::iter<std::vector<Cmd>> spine = QCheck::Shrink::list_spine(cmds);
+  if (!elem) return spine;
+  return QCheck::Iter::append(std::move(spine), QCheck::Shrink::list_elems(*elem)(cmds));
+}
+
+template <shrinking Mode, class A, class Draw, class Valid, class Kind>
+QCheck::arbitrary<std::vector<typename A::cmd>> sequence_arbitrary(
+    const A& a, Draw draw, const typename A::state& s, sequence_draw how, Valid valid,
+    std::optional<QCheck::Shrink::shrinker<typename A::cmd>> elem,
+    std::optional<QCheck::Print::string_of<typename A::cmd>> print, Kind kind) {
+  using cmd = typename A::cmd;
+  using list = std::vector<cmd>;
+  QCheck::Shrink::shrinker<list> shrinker = QCheck::Shrink::filter(
+      std::move(valid), QCheck::Shrink::shrinker<list>([elem = std::move(elem)](const list& l) {
+        if constexpr (Mode == shrinking::thorough) {
+          return shrink_list_thorough(elem, l);
+        } else {
+          return shrink_list_standard(elem, l);
+        }
+      }));
+  QCheck::Gen::gen<list> gen = [a, draw = std::move(draw), s, how,
+                                size = QCheck::Gen::nat()](QCheck::Random_state& st) {
+    const std::int64_t n = STM::detail::bounded_length(size(st), how.max_cmds);
+    return draw_sequence(a, draw, s, n, how.ignores_state, st);
+  };
+  QCheck::arbitrary<list> arb =
+      QCheck::make<list>(std::move(gen), std::nullopt, std::move(shrinker));
+  // Read by the check loop only when statistics are asked for.
+  arb.stats.emplace_back("length",
+                         [](const list& l) { return static_cast<std::int64_t>(l.size()); });
+  arb.parts = [kind = std::move(kind)](const list& l) {
+    std::vector<std::string> kinds;
+    kinds.reserve(l.size());
+    for (const cmd& c : l) kinds.push_back(kind(c));
+    return kinds;
+  };
+  if (print) {
+    arb.print = [show = *std::move(print)](const list& l) { return Util::print_vertical(show, l); };
+  }
+  return arb;
+}
+
+}  // namespace STM::Internal::walk
