@@ -34,9 +34,13 @@ cxx=${CXX:-g++-12}
 }
 # instances.cpp compiles the engine and the bridge for the Path specification
 # that path_test.cpp only declares; read the two figures together.
+# The examples are the test files a user writes: each defines its
+# specification and its test in one file.
 ours=(bin/main/src/path_test.cpp bin/main/src/instances.cpp bench/path_scenarios/specs.cpp
   bench/path_scenarios/scenarios.cpp tests/readme_example/counter_test.cpp
-  examples/counter/counter_test.cpp)
+  examples/counter/counter_test.cpp examples/ring_buffer/ring_buffer_test.cpp
+  examples/kv_store/kv_store_test.cpp examples/gtest/counter_gtest.cpp
+  examples/bridge_reports/phone_book_test.cpp examples/parallel_counter/parallel_counter_test.cpp)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
