@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -95,6 +99,191 @@ TEST(Commands, APlainArbitraryIsAnAlternativeToo) {
   EXPECT_EQ(shown((*a.shrink)(add{2})), (std::vector<std::string>{"add 0", "add 1"}));
   // Without any shrinker the arbitrary has none.
   EXPECT_FALSE(STM::commands<cmd>({{1, QCheck::Gen::pure<cmd>(get{})}}, show).shrink.has_value());
+}
+
+// A case of four fields, beside cases of one and none, for the tests below.
+struct quad {
+  std::int64_t a;
+  std::string b;
+  std::int64_t c;
+  std::string d;
+};
+using wide = std::variant<add, get, quad>;
+
+std::string show_wide(const wide& w) {
+  if (const add* a = std::get_if<add>(&w)) return "add " + std::to_string(a->n);
+  if (const quad* q = std::get_if<quad>(&w)) {
+    return "quad " + std::to_string(q->a) + " " + q->b + " " + std::to_string(q->c) + " " + q->d;
+  }
+  return "get";
+}
+
+std::vector<std::string> shown_wide(const std::vector<wide>& ws) {
+  std::vector<std::string> out;
+  for (const wide& w : ws) out.push_back(show_wide(w));
+  return out;
+}
+
+// The third field has no shrinker: it stays while the others shrink.
+QCheck::arbitrary<std::int64_t> unshrunk() {
+  return QCheck::make(QCheck::Gen::int_range(0, 99));
+}
+
+TEST(Commands, DrawsLikeFrequencyOverTheCasesThenTheFieldsInOrder) {
+  // One draw picks the alternative as Gen.frequency does, then the chosen
+  // case draws its fields from the first to the last: the same commands and
+  // the same final state as a frequency over hand-written generators.
+  const QCheck::arbitrary<std::int64_t> n = STM::Arb::int_range(-20, 20);
+  const QCheck::arbitrary<std::string> s = STM::Arb::small_string();
+  const QCheck::Gen::gen<wide> plain = QCheck::Gen::map(
+      [](std::int64_t k) { return wide(add{1000 + k}); }, QCheck::Gen::int_range(0, 5));
+  const QCheck::arbitrary<wide> arb =
+      STM::commands<wide>({STM::command_case<add>(2, n),
+                           STM::command_case<get>(0),
+                           {1, plain},
+                           STM::command_case<quad>(3, n, s, unshrunk(), s)},
+                          show_wide);
+
+  const QCheck::Gen::gen<wide> quad_by_hand = [n, s, u = unshrunk()](QCheck::Random_state& st) {
+    const std::int64_t a = n.gen(st);
+    const std::string b = s.gen(st);
+    const std::int64_t c = u.gen(st);
+    const std::string d = s.gen(st);
+    return wide(quad{a, b, c, d});
+  };
+  const QCheck::Gen::gen<wide> by_hand = QCheck::Gen::frequency<wide>(
+      {{2, QCheck::Gen::map([](std::int64_t k) { return wide(add{k}); }, n.gen)},
+       {0, QCheck::Gen::pure(wide(get{}))},
+       {1, plain},
+       {3, quad_by_hand}});
+
+  for (std::int64_t seed : {1, 2, 77}) {
+    QCheck::Random_state st = QCheck::Random_state::make(seed);
+    QCheck::Random_state st_by_hand = QCheck::Random_state::make(seed);
+    const std::vector<wide> drawn = QCheck::Gen::generate(600, arb.gen, st);
+    EXPECT_EQ(shown_wide(drawn), shown_wide(QCheck::Gen::generate(600, by_hand, st_by_hand)))
+        << "seed " << seed;
+    EXPECT_TRUE(st == st_by_hand) << "seed " << seed;
+    std::int64_t plains = 0, quads = 0;
+    for (const wide& w : drawn) {
+      EXPECT_FALSE(std::holds_alternative<get>(w));  // weight 0
+      plains += std::holds_alternative<add>(w) && std::get<add>(w).n >= 1000;
+      quads += std::holds_alternative<quad>(w);
+    }
+    EXPECT_GT(plains, 0);
+    EXPECT_GT(quads, 0);
+  }
+}
+
+TEST(Commands, WeightsAreCheckedOverEveryKindOfAlternative) {
+  const QCheck::Gen::gen<wide> plain = QCheck::Gen::pure(wide(get{}));
+  struct row {
+    std::int64_t plain_weight, case_weight;
+    bool throws;
+  };
+  const std::vector<row> rows{
+      {0, 0, true}, {-1, 2, true}, {2, -1, true}, {0, 1, false}, {1, 0, false}};
+  for (const row& r : rows) {
+    auto make = [&] {
+      return STM::commands<wide>({{r.plain_weight, plain},
+                                  STM::command_case<add>(r.case_weight, STM::Arb::int_range(0, 9))},
+                                 show_wide);
+    };
+    if (r.throws) {
+      EXPECT_THROW(make(), Exn::Invalid_argument) << r.plain_weight << " " << r.case_weight;
+      continue;
+    }
+    const QCheck::arbitrary<wide> a = make();
+    QCheck::Random_state st = QCheck::Random_state::make(5);
+    for (const wide& w : QCheck::Gen::generate(50, a.gen, st)) {
+      EXPECT_EQ(std::holds_alternative<get>(w), r.plain_weight > 0) << show_wide(w);
+    }
+  }
+}
+
+TEST(Commands, AFourFieldCaseShrinksEachFieldInTurn) {
+  const QCheck::arbitrary<wide> arb = STM::commands<wide>(
+      {STM::command_case<add>(1, STM::Arb::int_range(0, 9)),
+       STM::command_case<quad>(1, STM::Arb::int_range(0, 9), STM::Arb::small_string(), unshrunk(),
+                               STM::Arb::small_string())},
+      show_wide);
+  EXPECT_EQ(shown_wide(QCheck::Iter::to_vector((*arb.shrink)(quad{2, "xy", 5, "z"}))),
+            (std::vector<std::string>{"quad 0 xy 5 z", "quad 1 xy 5 z", "quad 2  5 z",
+                                      "quad 2 x 5 z", "quad 2 y 5 z", "quad 2 ay 5 z",
+                                      "quad 2 xa 5 z", "quad 2 xy 5 ", "quad 2 xy 5 a"}));
+  EXPECT_EQ(shown_wide(QCheck::Iter::to_vector((*arb.shrink)(add{2}))),
+            (std::vector<std::string>{"add 0", "add 1"}));
+  EXPECT_TRUE(QCheck::Iter::to_vector((*arb.shrink)(get{})).empty());
+}
+
+TEST(Commands, ShrinkingReachesAFieldOrAlternativeOnlyWhenTheConsumerGoesOn) {
+  // Counts the calls of each shrinker and the candidates made of the first.
+  struct counts {
+    int first = 0, first_candidates = 0, second = 0, plain = 0;
+  };
+  auto c = std::make_shared<counts>();
+  QCheck::arbitrary<std::int64_t> first = STM::Arb::int_range(0, 9);
+  first.shrink = [c](const std::int64_t& x) {
+    ++c->first;
+    return QCheck::Iter::map(
+        [c](const std::int64_t& y) {
+          ++c->first_candidates;
+          return y;
+        },
+        STM::Arb::shrink_towards(0, x));
+  };
+  QCheck::arbitrary<std::string> second = STM::Arb::small_string();
+  second.shrink = [c](const std::string& x) {
+    ++c->second;
+    return STM::Arb::shrink_small_string(x);
+  };
+  // Answers every command, so that the count shows when it is reached.
+  const QCheck::arbitrary<cmd> plain = QCheck::make<cmd>(
+      QCheck::Gen::pure<cmd>(get{}), std::nullopt, [c](const cmd&) -> QCheck::Iter::iter<cmd> {
+        ++c->plain;
+        return QCheck::Iter::return_<cmd>(get{});
+      });
+  const QCheck::arbitrary<cmd> arb =
+      STM::commands<cmd>({STM::command_case<put>(1, first, second), {1, plain}}, show);
+
+  // put 7 "xy": the first field offers 0 4 6, the second "" "x" "y" "ay" "xa", then get.
+  struct row {
+    std::size_t taken;
+    counts expected;
+  };
+  const std::vector<row> rows{
+      {1, {1, 1, 0, 0}}, {3, {1, 3, 0, 0}}, {4, {1, 3, 1, 0}},
+      {8, {1, 3, 1, 0}}, {9, {1, 3, 1, 1}}, {20, {1, 3, 1, 1}},
+  };
+  for (const row& r : rows) {
+    *c = counts{};
+    const std::vector<cmd> got = QCheck::Iter::take(r.taken, (*arb.shrink)(put{7, "xy"}));
+    EXPECT_EQ(got.size(), std::min<std::size_t>(r.taken, 9)) << r.taken;
+    EXPECT_EQ(c->first, r.expected.first) << r.taken;
+    EXPECT_EQ(c->first_candidates, r.expected.first_candidates) << r.taken;
+    EXPECT_EQ(c->second, r.expected.second) << r.taken;
+    EXPECT_EQ(c->plain, r.expected.plain) << r.taken;
+  }
+}
+
+TEST(Commands, TheArbitraryAndItsCandidatesOutliveTheCasesTheyCameFrom) {
+  QCheck::Iter::iter<cmd> candidates;
+  QCheck::arbitrary<wide> other;
+  {
+    // One case converts for two command types; both keep its arbitraries.
+    const auto adds = STM::command_case<add>(1, STM::Arb::int_range(0, 9));
+    const QCheck::arbitrary<cmd> a = STM::commands<cmd>({adds}, show);
+    other = STM::commands<wide>({adds}, show_wide);
+    candidates = (*a.shrink)(add{3});
+  }
+  EXPECT_EQ(shown(candidates), (std::vector<std::string>{"add 0", "add 2"}));
+  QCheck::Random_state st = QCheck::Random_state::make(3);
+  for (const wide& w : QCheck::Gen::generate(20, other.gen, st)) {
+    ASSERT_TRUE(std::holds_alternative<add>(w));
+    EXPECT_LE(std::get<add>(w).n, 9);
+  }
+  EXPECT_EQ(shown_wide(QCheck::Iter::to_vector((*other.shrink)(add{1}))),
+            (std::vector<std::string>{"add 0"}));
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -18,6 +17,7 @@
 #include "qcheck/gen.h"
 #include "qcheck/iter.h"
 #include "qcheck/print.h"
+#include "qcheck/random.h"
 #include "qcheck/shrink.h"
 
 namespace STM {
@@ -68,26 +68,148 @@ auto command_case(std::int64_t weight, QCheck::arbitrary<Args>... args);
 
 // ---------------------------------------------------------------------------
 
-namespace detail {
+// The internals live in a namespace of their own: `STM::detail` is shared
+// with the rest of the engine.
+namespace detail::command_parts {
 
-/// References to the fields of an aggregate of N fields, in order.
-template <std::size_t N, class C>
-auto tie_fields(C& c) {
-  static_assert(N <= 4, "command_case takes at most four arguments");
-  if constexpr (N == 0) {
-    return std::tuple<>();
-  } else if constexpr (N == 1) {
+// Every alternative, and the combined arbitrary, is one of three callables
+// per command type: a plain function over a shared, type-erased context. So
+// the generator, iterator and shrinker wrappers are instantiated once per
+// command type however many cases and fields there are; what a case adds is
+// a few plain functions, and what a field adds is its generator and shrinker
+// behind a `const void*`.
+
+/// Shares `p`, destroyed by `destroy` with the last owner (defined in
+/// commands.cpp, so that the control block is compiled there once).
+std::shared_ptr<const void> share(const void* p, void (*destroy)(const void*) noexcept);
+
+template <class T>
+void destroy(const void* p) noexcept {
+  delete static_cast<const T*>(p);
+}
+
+/// The picking draw of `QCheck::Gen::frequency` over fixed weights.
+class frequency {
+ public:
+  /// The weights `weight(alts, 0)`, ..., `weight(alts, n - 1)`. Throws
+  /// `Exn::Invalid_argument("Gen.frequency")` for a negative weight or a
+  /// total of 0.
+  frequency(const void* alts, std::size_t n, std::int64_t (*weight)(const void*, std::size_t));
+  frequency(const frequency&) = delete;
+  frequency& operator=(const frequency&) = delete;
+  ~frequency();
+  /// The index of an alternative: one draw below the total weight.
+  std::size_t pick(QCheck::Random_state& st) const {
+    std::uint64_t r = st.below(total_);
+    for (std::size_t i = 0; i < weights_.size(); ++i) {
+      const auto w = static_cast<std::uint64_t>(weights_[i]);
+      if (r < w) return i;
+      r -= w;
+    }
+    return weights_.size() - 1;  // not reached
+  }
+
+ private:
+  std::vector<std::int64_t> weights_;
+  std::uint64_t total_;
+};
+
+template <class Cmd>
+using draw_fn = Cmd (*)(const void* ctx, QCheck::Random_state& st);
+/// Offers the candidates of `c` to `k`; false when `k` stopped.
+template <class Cmd>
+using shrink_fn = bool (*)(const void* ctx, const Cmd& c, QCheck::Iter::consumer<Cmd> k);
+
+/// The generator of an alternative and of the combined arbitrary.
+template <class Cmd>
+struct erased_gen {
+  draw_fn<Cmd> draw;
+  std::shared_ptr<const void> ctx;
+  Cmd operator()(QCheck::Random_state& st) const { return draw(ctx.get(), st); }
+};
+
+/// The candidates of `value`, offered when the iterator runs.
+template <class Cmd>
+struct erased_iter {
+  shrink_fn<Cmd> run;
+  std::shared_ptr<const void> ctx;
+  Cmd value;
+  bool operator()(QCheck::Iter::consumer<Cmd> k) const { return run(ctx.get(), value, k); }
+};
+
+/// A shrinker whose candidates are made only when its iterator runs.
+template <class Cmd>
+struct erased_shrinker {
+  bool (*owns)(const Cmd& c);  // nullptr: every command is its own
+  shrink_fn<Cmd> run;
+  std::shared_ptr<const void> ctx;
+  QCheck::Iter::iter<Cmd> operator()(const Cmd& c) const {
+    if (owns != nullptr && !owns(c)) return QCheck::Iter::iter<Cmd>();
+    return erased_iter<Cmd>{run, ctx, c};
+  }
+};
+
+/// What a case keeps of the arbitrary of a field of type A.
+template <class A>
+struct field_arb {
+  QCheck::Gen::gen<A> gen;
+  std::optional<QCheck::Shrink::shrinker<A>> shrink;
+};
+
+/// The arbitraries of a case's fields: slot I holds the `field_arb` of the
+/// I-th argument type, destroyed by its own function.
+struct case_context {
+  struct slot {
+    const void* arb = nullptr;
+    void (*destroy)(const void*) noexcept = nullptr;
+  };
+  slot slots[4];
+
+  case_context() = default;
+  case_context(const case_context&) = delete;
+  case_context& operator=(const case_context&) = delete;
+  ~case_context();
+
+  /// A new context with empty slots, owned by `owner` (so that the slots
+  /// filled before an exception are destroyed with it).
+  static case_context* make(std::shared_ptr<const void>& owner);
+
+  template <class A>
+  const field_arb<A>& arb(std::size_t i) const {
+    return *static_cast<const field_arb<A>*>(slots[i].arb);
+  }
+};
+
+/// Field I of an aggregate of N fields (0 <= I < N <= 4).
+template <std::size_t I, std::size_t N, class C>
+auto& field(C& c) {
+  if constexpr (N == 1) {
     auto& [a] = c;
-    return std::tie(a);
+    return a;
   } else if constexpr (N == 2) {
     auto& [a, b] = c;
-    return std::tie(a, b);
+    if constexpr (I == 0)
+      return a;
+    else
+      return b;
   } else if constexpr (N == 3) {
     auto& [a, b, x] = c;
-    return std::tie(a, b, x);
+    if constexpr (I == 0)
+      return a;
+    else if constexpr (I == 1)
+      return b;
+    else
+      return x;
   } else {
     auto& [a, b, x, y] = c;
-    return std::tie(a, b, x, y);
+    if constexpr (I == 0)
+      return a;
+    else if constexpr (I == 1)
+      return b;
+    else if constexpr (I == 2)
+      return x;
+    else
+      return y;
   }
 }
 
@@ -95,91 +217,119 @@ auto tie_fields(C& c) {
 template <class C, class... Args>
 class command_case {
  public:
-  command_case(std::int64_t weight, QCheck::arbitrary<Args>... args)
-      : weight_(weight),
-        args_(std::make_shared<const std::tuple<QCheck::arbitrary<Args>...>>(std::move(args)...)) {}
+  /// Takes the generator and the shrinker out of each of `args`.
+  command_case(std::int64_t weight, QCheck::arbitrary<Args>&... args) : weight_(weight) {
+    static_assert(sizeof...(Args) <= 4, "command_case takes at most four arguments");
+    if constexpr (sizeof...(Args) > 0) {
+      case_context* ctx = case_context::make(args_);
+      std::size_t i = 0;
+      ((ctx->slots[i].arb = new field_arb<Args>{std::move(args.gen), std::move(args.shrink)},
+        ctx->slots[i].destroy = &destroy<field_arb<Args>>, ++i),
+       ...);
+    }
+  }
 
   template <class Cmd>
   requires std::is_constructible_v<Cmd, C>
   operator weighted<Cmd>() const {  // NOLINT: converts in the list given to `commands`
-    return weighted<Cmd>(weight_, gen<Cmd>(), shrink<Cmd>());
+    return weighted<Cmd>(weight_, erased_gen<Cmd>{&draw<Cmd>, args_},
+                         erased_shrinker<Cmd>{&owns<Cmd>, &shrink<Cmd>, args_});
   }
 
  private:
-  template <class Cmd>
-  QCheck::Gen::gen<Cmd> gen() const {
-    return [args = args_](QCheck::Random_state& st) {
-      return std::apply([&](const QCheck::arbitrary<Args>&... a) { return Cmd(C{a.gen(st)...}); },
-                        *args);
-    };
-  }
+  using indices = std::index_sequence_for<Args...>;
 
   template <class Cmd>
-  QCheck::Shrink::shrinker<Cmd> shrink() const {
-    return [args = args_](const Cmd& c) -> QCheck::Iter::iter<Cmd> {
-      const C* own = std::get_if<C>(&c);
-      if (own == nullptr) return QCheck::Iter::empty<Cmd>();
-      return [args, value = *own](QCheck::Iter::consumer<Cmd> k) {
-        return shrink_fields<Cmd>(*args, value, k, std::index_sequence_for<Args...>());
-      };
-    };
+  static Cmd draw(const void* ctx, QCheck::Random_state& st) {
+    return draw_fields<Cmd>(static_cast<const case_context*>(ctx), st, indices());
   }
 
-  // The candidates of field I, then of the fields after it.
+  // The braced list draws the fields in order.
   template <class Cmd, std::size_t... I>
-  static bool shrink_fields(const std::tuple<QCheck::arbitrary<Args>...>& args, const C& value,
+  static Cmd draw_fields([[maybe_unused]] const case_context* ctx,
+                         [[maybe_unused]] QCheck::Random_state& st, std::index_sequence<I...>) {
+    return Cmd(C{ctx->arb<Args>(I).gen(st)...});
+  }
+
+  template <class Cmd>
+  static bool owns(const Cmd& c) {
+    return std::holds_alternative<C>(c);
+  }
+
+  // The candidates of each field in order, while `k` goes on.
+  template <class Cmd>
+  static bool shrink(const void* ctx, const Cmd& c, QCheck::Iter::consumer<Cmd> k) {
+    return shrink_fields(static_cast<const case_context*>(ctx), *std::get_if<C>(&c), k, indices());
+  }
+
+  template <class Cmd, std::size_t... I>
+  static bool shrink_fields([[maybe_unused]] const case_context* ctx,
+                            [[maybe_unused]] const C& value,
                             [[maybe_unused]] QCheck::Iter::consumer<Cmd> k,
                             std::index_sequence<I...>) {
-    return (shrink_field<Cmd, I>(std::get<I>(args), value, k) && ...);
+    return (shrink_field<I>(ctx->arb<Args>(I), value, k) && ...);
   }
 
-  template <class Cmd, std::size_t I, class A>
-  static bool shrink_field(const QCheck::arbitrary<A>& arb, const C& value,
-                           QCheck::Iter::consumer<Cmd> k) {
+  template <std::size_t I, class A, class Cmd>
+  static bool shrink_field(const field_arb<A>& arb, const C& value, QCheck::Iter::consumer<Cmd> k) {
     if (!arb.shrink) return true;
-    C copy = value;
-    auto field = std::get<I>(tie_fields<sizeof...(Args)>(copy));
-    return (*arb.shrink)(field)([&](const A& candidate) {
+    return (*arb.shrink)(field<I, sizeof...(Args)>(value))([&](const A& candidate) {
       C changed = value;
-      std::get<I>(tie_fields<sizeof...(Args)>(changed)) = candidate;
+      field<I, sizeof...(Args)>(changed) = candidate;
       return k(Cmd(std::move(changed)));
     });
   }
 
   std::int64_t weight_;
-  std::shared_ptr<const std::tuple<QCheck::arbitrary<Args>...>> args_;
+  std::shared_ptr<const void> args_;
 };
 
-}  // namespace detail
+/// What the combined arbitrary draws and shrinks from.
+template <class Cmd>
+struct alternatives {
+  frequency freq;
+  std::vector<weighted<Cmd>> alts;
+
+  static std::int64_t weight(const void* list, std::size_t i) {
+    return (*static_cast<const std::vector<weighted<Cmd>>*>(list))[i].weight;
+  }
+
+  static Cmd draw(const void* ctx, QCheck::Random_state& st) {
+    const alternatives& self = *static_cast<const alternatives*>(ctx);
+    return self.alts[self.freq.pick(st)].gen(st);
+  }
+
+  static bool shrink(const void* ctx, const Cmd& c, QCheck::Iter::consumer<Cmd> k) {
+    for (const weighted<Cmd>& alt : static_cast<const alternatives*>(ctx)->alts) {
+      if (alt.shrink && !(*alt.shrink)(c)(k)) return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace detail::command_parts
 
 template <class C, class... Args>
 auto command_case(std::int64_t weight, QCheck::arbitrary<Args>... args) {
-  return detail::command_case<C, Args...>(weight, std::move(args)...);
+  return detail::command_parts::command_case<C, Args...>(weight, args...);
 }
 
 template <class Cmd>
 QCheck::arbitrary<Cmd> commands(std::vector<weighted<Cmd>> alternatives,
                                 QCheck::Print::string_of<Cmd> show) {
-  std::vector<std::pair<std::int64_t, QCheck::Gen::gen<Cmd>>> gens;
-  std::vector<QCheck::Shrink::shrinker<Cmd>> shrinkers;
-  gens.reserve(alternatives.size());
-  for (weighted<Cmd>& alt : alternatives) {
-    gens.emplace_back(alt.weight, std::move(alt.gen));
-    if (alt.shrink) shrinkers.push_back(std::move(*alt.shrink));
-  }
-  QCheck::Gen::gen<Cmd> gen = QCheck::Gen::frequency(std::move(gens));
-  if (shrinkers.empty()) return QCheck::make<Cmd>(std::move(gen), std::move(show));
-  QCheck::Shrink::shrinker<Cmd> shrink =
-      [all = std::make_shared<const std::vector<QCheck::Shrink::shrinker<Cmd>>>(
-           std::move(shrinkers))](const Cmd& c) -> QCheck::Iter::iter<Cmd> {
-    return [all, c](QCheck::Iter::consumer<Cmd> k) {
-      for (const QCheck::Shrink::shrinker<Cmd>& s : *all) {
-        if (!s(c)(k)) return false;
-      }
-      return true;
-    };
-  };
-  return QCheck::make<Cmd>(std::move(gen), std::move(show), std::move(shrink));
+  bool shrinks = false;
+  for (const weighted<Cmd>& alt : alternatives) shrinks = shrinks || alt.shrink.has_value();
+  namespace parts = detail::command_parts;
+  using table = parts::alternatives<Cmd>;
+  // The weights are checked (and may throw) before the alternatives move.
+  std::shared_ptr<const void> ctx =
+      parts::share(new table{parts::frequency(&alternatives, alternatives.size(), &table::weight),
+                             std::move(alternatives)},
+                   &parts::destroy<table>);
+  QCheck::Gen::gen<Cmd> gen = parts::erased_gen<Cmd>{&table::draw, ctx};
+  if (!shrinks) return QCheck::make<Cmd>(std::move(gen), std::move(show));
+  return QCheck::make<Cmd>(std::move(gen), std::move(show),
+                           parts::erased_shrinker<Cmd>{nullptr, &table::shrink, std::move(ctx)});
 }
 
 }  // namespace STM
