@@ -22,6 +22,7 @@
 #include "../examples/parallel_counter/counter_spec.h"
 #include "../examples/parallel_counter/counters.h"
 #include "STM/declarations.h"
+#include "STM/parallel_run.h"
 #include "STM/parallel_test.h"
 #include "qcheck/random.h"
 #include "qcheck/test.h"

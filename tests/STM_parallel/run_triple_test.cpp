@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "STM/parallel_run.h"
 #include "STM/parallel_test.h"
 #include "exn/exn.h"
 #include "qcheck/runner.h"

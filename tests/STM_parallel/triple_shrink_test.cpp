@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "STM/declarations.h"
+#include "STM/parallel_run.h"
 #include "STM/parallel_test.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/gen.h"

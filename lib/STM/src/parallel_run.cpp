@@ -10,7 +10,7 @@
 #include <thread>
 #include <utility>
 
-#include "STM/parallel_run.h"
+#include "STM/parallel_walks.h"
 #include "qcheck/seed.h"
 
 namespace STM::detail {

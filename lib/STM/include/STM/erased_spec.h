@@ -14,6 +14,7 @@
 #include "STM/declarations.h"
 #include "STM/res.h"
 #include "STM/spec.h"
+#include "STM/state_keys.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/iter.h"
 #include "qcheck/random.h"
@@ -69,6 +70,15 @@ struct erased_spec {
   bool arb_cmd_ignores_state;
   shrinking shrink_mode;
   std::int64_t max_cmds;
+
+  // The keys of settled states, for the interleaving searches: null unless
+  // the specification declares `equal_states_behave_alike` and its states can
+  // be kept (`remembers_states`). With a hash, `state_hash` and
+  // `states_equal` are given and the searches keep a hash set; otherwise
+  // `state_less` is given and they keep an ordered set.
+  std::size_t (*state_hash)(const void* state);
+  bool (*states_equal)(const void* a, const void* b);
+  bool (*state_less)(const void* a, const void* b);
 };
 
 /// The table of `S` (a `Spec`; `show_state` optional).
@@ -132,18 +142,59 @@ struct erased_spec_of {
     return S::postcond(c(x), s(p), r);
   }
 
+  static std::size_t state_hash(const void* p) { return std::hash<state>{}(s(p)); }
+  static bool states_equal(const void* p, const void* q) { return s(p) == s(q); }
+  static bool state_less(const void* p, const void* q) { return s(p) < s(q); }
+  static constexpr bool hashed = remembers_states<S> && hashable_state<state>;
+  static constexpr bool ordered = remembers_states<S> && !hashable_state<state>;
+  static constexpr std::size_t (*state_hash_or_null())(const void*) {
+    if constexpr (hashed) {
+      return &state_hash;
+    } else {
+      return nullptr;
+    }
+  }
+  static constexpr bool (*states_equal_or_null())(const void*, const void*) {
+    if constexpr (hashed) {
+      return &states_equal;
+    } else {
+      return nullptr;
+    }
+  }
+  static constexpr bool (*state_less_or_null())(const void*, const void*) {
+    if constexpr (ordered) {
+      return &state_less;
+    } else {
+      return nullptr;
+    }
+  }
+
   static constexpr erased_spec table = {
-      &new_init_state, &copy_state,
-      &delete_state,   &precond,
-      &step,           show_state_or_null(),
-      &draw,           &show_cmd,
-      &cmd_kind,       &cmd_arbitrary,
-      &prints,         &print,
-      &shrinks,        &shrink,
-      &new_sut,        &cleanup,
-      &delete_sut,     &run,
-      &postcond,       arb_cmd_ignores_state<S>,
-      shrink_mode<S>,  max_cmds<S>,
+      &new_init_state,
+      &copy_state,
+      &delete_state,
+      &precond,
+      &step,
+      show_state_or_null(),
+      &draw,
+      &show_cmd,
+      &cmd_kind,
+      &cmd_arbitrary,
+      &prints,
+      &print,
+      &shrinks,
+      &shrink,
+      &new_sut,
+      &cleanup,
+      &delete_sut,
+      &run,
+      &postcond,
+      arb_cmd_ignores_state<S>,
+      shrink_mode<S>,
+      max_cmds<S>,
+      state_hash_or_null(),
+      states_equal_or_null(),
+      state_less_or_null(),
   };
 };
 

@@ -10,6 +10,7 @@
 #include "STM/res.h"
 #include "STM/sequence_walks.h"
 #include "STM/spec.h"
+#include "STM/triple_walks.h"
 
 namespace STM::Internal {
 namespace detail {
@@ -116,22 +117,11 @@ template <Spec S>
 QCheck::Iter::iter<typename Make<S>::cmd_list> Make<S>::shrink_cmd_list_elems(arb_fn arb,
                                                                               const cmd_list& cmds,
                                                                               const state& s) {
-  // Front to back without recursion: the commands before position i are
-  // kept, the state is advanced over them only once their candidates have
-  // been offered, and a failing precondition ends the enumeration.
   return [arb = std::move(arb), cmds, s](QCheck::Iter::consumer<cmd_list> k) {
-    state current = s;
-    for (std::size_t i = 0; i < cmds.size(); ++i) {
-      if (!S::precond(cmds[i], current)) return true;
-      const bool more = shrink_cmd(arb, cmds[i], current)([&](const cmd& candidate) {
-        cmd_list copy = cmds;
-        copy[i] = candidate;
-        return k(copy);
-      });
-      if (!more) return false;
-      current = S::next_state(cmds[i], current);
-    }
-    return true;
+    return walk::shrink_elems_along(
+        detail::spec_access<S>{},
+        [&arb](const cmd& c, const state& current) { return shrink_cmd(arb, c, current); }, cmds, s,
+        k);
   };
 }
 

@@ -31,9 +31,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
-#include "STM/internal.h"
+#include "STM/declarations.h"
+#include "STM/erased_spec.h"
 #include "STM/spec.h"
 #include "exn/exn.h"
 #include "qcheck/test.h"
@@ -74,13 +79,52 @@ struct Parallel_timeout : Exn::exception {
 template <Spec S>
 QCheck::Test::t parallel_test(std::int64_t count, std::string name, parallel_options opts = {});
 
+/// The triple `parallel_prop<S>` takes (the engine's `Internal::Make<S>::triple`).
+template <Spec S>
+using cmd_triple = std::tuple<std::vector<typename S::cmd>, std::vector<typename S::cmd>,
+                              std::vector<typename S::cmd>>;
+
 /// The property of `parallel_test` for one triple: discards it (assume)
 /// unless every interleaving respects the preconditions, then runs it
 /// `opts.repeat` times; true when every run is explained, else the user
 /// failure with the message described above.
 template <Spec S>
-bool parallel_prop(const typename Internal::Make<S>::triple& t, const parallel_options& opts);
+bool parallel_prop(const cmd_triple<S>& t, const parallel_options& opts);
+
+// ---------------------------------------------------------------------------
+
+namespace detail {
+
+/// A triple of an erased specification.
+using erased_triple = std::tuple<std::vector<cmd_ref>, std::vector<cmd_ref>, std::vector<cmd_ref>>;
+
+/// `parallel_prop` and `parallel_test` over the table of a specification
+/// (compiled once, in the library). `parallel_test` checks the options.
+bool parallel_prop(const erased_spec& spec, const erased_triple& t, const parallel_options& opts);
+QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::string name,
+                              const parallel_options& opts);
+
+}  // namespace detail
+
+template <Spec S>
+bool parallel_prop(const cmd_triple<S>& t, const parallel_options& opts) {
+  static_assert(detail::no_member_declarations<S>());
+  auto refs = [](const std::vector<typename S::cmd>& cmds) {
+    std::vector<detail::cmd_ref> out;
+    out.reserve(cmds.size());
+    for (const typename S::cmd& c : cmds) out.push_back(std::make_shared<const typename S::cmd>(c));
+    return out;
+  };
+  return detail::parallel_prop(
+      detail::erased_spec_of<S>::table,
+      detail::erased_triple(refs(std::get<0>(t)), refs(std::get<1>(t)), refs(std::get<2>(t))),
+      opts);
+}
+
+template <Spec S>
+QCheck::Test::t parallel_test(std::int64_t count, std::string name, parallel_options opts) {
+  static_assert(detail::no_member_declarations<S>());
+  return detail::parallel_test(detail::erased_spec_of<S>::table, count, std::move(name), opts);
+}
 
 }  // namespace STM
-
-#include "STM/parallel_run.h"
