@@ -10,6 +10,7 @@
 
 #include "STM/parallel_walks.h"
 #include "STM/triple_walks.h"
+#include "erased_model.h"
 #include "exn/exn.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/failure.h"
@@ -17,40 +18,6 @@
 
 namespace STM::detail {
 namespace {
-
-/// A model state of an erased specification, owned.
-class state_box {
- public:
-  /// A state equal to the specification's initial state.
-  static state_box initial(const erased_spec& spec) {
-    return state_box(spec, spec.new_init_state());
-  }
-  state_box(const state_box& o) : spec_(o.spec_), p_(o.spec_->copy_state(o.p_)) {}
-  state_box(state_box&& o) noexcept : spec_(o.spec_), p_(std::exchange(o.p_, nullptr)) {}
-  state_box& operator=(const state_box& o) {
-    state_box copy(o);
-    swap(copy);
-    return *this;
-  }
-  state_box& operator=(state_box&& o) noexcept {
-    swap(o);
-    return *this;
-  }
-  ~state_box() {
-    if (p_ != nullptr) spec_->delete_state(p_);
-  }
-  const void* get() const noexcept { return p_; }
-  void* get() noexcept { return p_; }
-
- private:
-  state_box(const erased_spec& spec, void* p) noexcept : spec_(&spec), p_(p) {}
-  void swap(state_box& o) noexcept {
-    std::swap(spec_, o.spec_);
-    std::swap(p_, o.p_);
-  }
-  const erased_spec* spec_;
-  void* p_;
-};
 
 /// A system of an erased specification, deleted with the box. Cleaning up
 /// is the run's business: an abandoned run deletes its system (when its
@@ -110,31 +77,15 @@ class erased_settled {
 
 /// The walks' access to an erased specification (see "STM/triple_walks.h"
 /// and "STM/parallel_walks.h").
-struct erased_access {
-  using cmd = cmd_ref;
-  using state = state_box;
+struct erased_access : erased_model {
   using sut = sut_box;
-  const erased_spec* spec;
   /// Shared: the access is copied into every generator, shrinker and run.
   std::shared_ptr<const state_box> init_state;
 
   explicit erased_access(const erased_spec& s)
-      : spec(&s), init_state(std::make_shared<const state_box>(state_box::initial(s))) {}
+      : erased_model{&s}, init_state(std::make_shared<const state_box>(state_box::initial(s))) {}
 
   const state& init() const { return *init_state; }
-  bool precond(const cmd& c, const state& s) const { return spec->precond(c.get(), s.get()); }
-  state after(const cmd& c, const state& s) const {
-    state next = s;
-    step_or_keep(c, next);
-    return next;
-  }
-  void step_or_keep(const cmd& c, state& s) const {
-    try {
-      spec->step(c.get(), s.get());
-    } catch (...) {
-    }
-  }
-  void step(const cmd& c, state& s) const { spec->step(c.get(), s.get()); }
   state next(const cmd& c, const state& s) const {
     state next = s;
     step(c, next);

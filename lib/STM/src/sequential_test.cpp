@@ -7,45 +7,12 @@
 #include <utility>
 
 #include "STM/sequence_walks.h"
+#include "erased_model.h"
 #include "qcheck/failure.h"
 
 namespace STM {
 namespace detail {
 namespace {
-
-/// A model state of an erased specification, owned.
-class state_box {
- public:
-  /// A state equal to the specification's initial state.
-  static state_box initial(const erased_spec& spec) {
-    return state_box(spec, spec.new_init_state());
-  }
-  state_box(const state_box& o) : spec_(o.spec_), p_(o.spec_->copy_state(o.p_)) {}
-  state_box(state_box&& o) noexcept : spec_(o.spec_), p_(std::exchange(o.p_, nullptr)) {}
-  state_box& operator=(const state_box& o) {
-    state_box copy(o);
-    swap(copy);
-    return *this;
-  }
-  state_box& operator=(state_box&& o) noexcept {
-    swap(o);
-    return *this;
-  }
-  ~state_box() {
-    if (p_ != nullptr) spec_->delete_state(p_);
-  }
-  const void* get() const noexcept { return p_; }
-  void* get() noexcept { return p_; }
-
- private:
-  state_box(const erased_spec& spec, void* p) noexcept : spec_(&spec), p_(p) {}
-  void swap(state_box& o) noexcept {
-    std::swap(spec_, o.spec_);
-    std::swap(p_, o.p_);
-  }
-  const erased_spec* spec_;
-  void* p_;
-};
 
 /// A fresh system of an erased specification, cleaned up exactly once: by
 /// `release`, or when the box goes while unwinding.
@@ -79,25 +46,8 @@ class sut_box {
 };
 
 /// The walks' access to an erased specification (see "STM/sequence_walks.h").
-struct erased_access {
-  using cmd = cmd_ref;
-  using state = state_box;
+struct erased_access : erased_model {
   using sut = sut_box;
-  const erased_spec* spec;
-
-  bool precond(const cmd& c, const state& s) const { return spec->precond(c.get(), s.get()); }
-  state after(const cmd& c, const state& s) const {
-    state next = s;
-    step_or_keep(c, next);
-    return next;
-  }
-  void step_or_keep(const cmd& c, state& s) const {
-    try {
-      spec->step(c.get(), s.get());
-    } catch (...) {
-    }
-  }
-  void step(const cmd& c, state& s) const { spec->step(c.get(), s.get()); }
   res run(const cmd& c, sut& x) const { return spec->run(c.get(), x.get()); }
 };
 
@@ -106,7 +56,7 @@ using cmd_list = std::vector<cmd_ref>;
 }  // namespace
 
 bool sequential_prop(const erased_spec& spec, const cmd_list& cmds) {
-  const erased_access access{&spec};
+  const erased_access access{{&spec}};
   const state_box init = state_box::initial(spec);
   QCheck2::assume(Internal::walk::preconds_hold(access, init, cmds));
   Internal::forget_failing_call();
@@ -140,7 +90,7 @@ bool sequential_prop(const erased_spec& spec, const cmd_list& cmds) {
 
 QCheck::Test::t sequential_test(const erased_spec& spec, std::int64_t count, std::string name) {
   const erased_spec* t = &spec;
-  const erased_access access{t};
+  const erased_access access{{t}};
   const state_box init = state_box::initial(spec);
   // The command arbitrary of the initial state prints and shrinks every
   // command of a sequence.

@@ -1,0 +1,70 @@
+// The model side of an erased specification, shared by the sequential and
+// the parallel test compiled over the table: an owned model state, and the
+// walks' access to the model (see "STM/sequence_walks.h"). Each test adds
+// its own system box and run on top.
+#pragma once
+
+#include <utility>
+
+#include "STM/erased_spec.h"
+
+namespace STM::detail {
+
+/// A model state of an erased specification, owned.
+class state_box {
+ public:
+  /// A state equal to the specification's initial state.
+  static state_box initial(const erased_spec& spec) {
+    return state_box(spec, spec.new_init_state());
+  }
+  state_box(const state_box& o) : spec_(o.spec_), p_(o.spec_->copy_state(o.p_)) {}
+  state_box(state_box&& o) noexcept : spec_(o.spec_), p_(std::exchange(o.p_, nullptr)) {}
+  state_box& operator=(const state_box& o) {
+    state_box copy(o);
+    swap(copy);
+    return *this;
+  }
+  state_box& operator=(state_box&& o) noexcept {
+    swap(o);
+    return *this;
+  }
+  ~state_box() {
+    if (p_ != nullptr) spec_->delete_state(p_);
+  }
+  const void* get() const noexcept { return p_; }
+  void* get() noexcept { return p_; }
+
+ private:
+  state_box(const erased_spec& spec, void* p) noexcept : spec_(&spec), p_(p) {}
+  void swap(state_box& o) noexcept {
+    std::swap(spec_, o.spec_);
+    std::swap(p_, o.p_);
+  }
+  const erased_spec* spec_;
+  void* p_;
+};
+
+/// The walks' access to the model of an erased specification: commands
+/// are `cmd_ref`, states `state_box`; a `next_state` that throws leaves the
+/// state as it was.
+struct erased_model {
+  using cmd = cmd_ref;
+  using state = state_box;
+  const erased_spec* spec;
+
+  bool precond(const cmd& c, const state& s) const { return spec->precond(c.get(), s.get()); }
+  state after(const cmd& c, const state& s) const {
+    state next = s;
+    step_or_keep(c, next);
+    return next;
+  }
+  void step_or_keep(const cmd& c, state& s) const {
+    try {
+      spec->step(c.get(), s.get());
+    } catch (...) {
+    }
+  }
+  void step(const cmd& c, state& s) const { spec->step(c.get(), s.get()); }
+};
+
+}  // namespace STM::detail
