@@ -1,7 +1,7 @@
 // The model side of an erased specification, shared by the sequential and
 // the parallel test compiled over the table: an owned model state, and the
-// walks' access to the model (see "STM/sequence_walks.h"). Each test adds
-// its own system box and run on top.
+// walks' access to the model (see "STM/sequence_walks.h"), and an owned
+// system.
 #pragma once
 
 #include <utility>
@@ -41,6 +41,22 @@ class state_box {
     std::swap(p_, o.p_);
   }
   const erased_spec* spec_;
+  void* p_;
+};
+
+/// A system of an erased specification, from `init_sut`, deleted with the
+/// box. Cleaning it up is the caller's business (an abandoned parallel run
+/// deletes its system, when its commands return, without cleaning it up).
+class sut_box {
+ public:
+  explicit sut_box(const erased_spec& spec) : spec_(spec), p_(spec.new_sut()) {}
+  sut_box(const sut_box&) = delete;
+  sut_box& operator=(const sut_box&) = delete;
+  ~sut_box() { spec_.delete_sut(p_); }
+  void* get() noexcept { return p_; }
+
+ private:
+  const erased_spec& spec_;
   void* p_;
 };
 

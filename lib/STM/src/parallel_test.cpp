@@ -19,22 +19,6 @@
 namespace STM::detail {
 namespace {
 
-/// A system of an erased specification, deleted with the box. Cleaning up
-/// is the run's business: an abandoned run deletes its system (when its
-/// commands return) without cleaning it up.
-class sut_box {
- public:
-  explicit sut_box(const erased_spec& spec) : spec_(spec), p_(spec.new_sut()) {}
-  sut_box(const sut_box&) = delete;
-  sut_box& operator=(const sut_box&) = delete;
-  ~sut_box() { spec_.delete_sut(p_); }
-  void* get() noexcept { return p_; }
-
- private:
-  const erased_spec& spec_;
-  void* p_;
-};
-
 /// The keys of settled states through the table.
 struct erased_keys {
   const erased_spec* spec = nullptr;

@@ -14,34 +14,31 @@ namespace STM {
 namespace detail {
 namespace {
 
-/// A fresh system of an erased specification, cleaned up exactly once: by
-/// `release`, or when the box goes while unwinding.
-class sut_box {
+/// Cleans a system up exactly once: by `release`, or when the guard goes
+/// while unwinding.
+class cleanup_guard {
  public:
-  explicit sut_box(const erased_spec& spec) : spec_(spec), p_(spec.new_sut()) {}
-  sut_box(const sut_box&) = delete;
-  sut_box& operator=(const sut_box&) = delete;
+  cleanup_guard(const erased_spec& spec, sut_box& sut) noexcept : spec_(spec), sut_(sut) {}
+  cleanup_guard(const cleanup_guard&) = delete;
+  cleanup_guard& operator=(const cleanup_guard&) = delete;
   /// Cleans up now; an exception from `cleanup` propagates.
   void release() {
     done_ = true;
-    spec_.cleanup(p_);
+    spec_.cleanup(sut_.get());
   }
-  ~sut_box() {
+  ~cleanup_guard() {
     // Unwinding already carries the run's own exception; one from cleanup
     // would end the program, so it is dropped in favour of the first.
-    if (!done_) {
-      try {
-        spec_.cleanup(p_);
-      } catch (...) {
-      }
+    if (done_) return;
+    try {
+      spec_.cleanup(sut_.get());
+    } catch (...) {
     }
-    spec_.delete_sut(p_);
   }
-  void* get() noexcept { return p_; }
 
  private:
   const erased_spec& spec_;
-  void* p_;
+  sut_box& sut_;
   bool done_ = false;
 };
 
@@ -61,6 +58,7 @@ bool sequential_prop(const erased_spec& spec, const cmd_list& cmds) {
   QCheck2::assume(Internal::walk::preconds_hold(access, init, cmds));
   Internal::forget_failing_call();
   sut_box sut(spec);
+  cleanup_guard guard(spec, sut);
   // What a failing call leaves for the message: the model state before it.
   struct postcond_failed {
     std::optional<std::string> state_before;
@@ -81,10 +79,10 @@ bool sequential_prop(const erased_spec& spec, const cmd_list& cmds) {
     for (const auto& [c, r] : outcome->first)
       calls.emplace_back(spec.show_cmd(c.get()), show_res(r));
     std::string message = failure_message(calls, cmds.size(), outcome->second.state_before);
-    sut.release();
+    guard.release();
     QCheck2::Test::fail_reportf(std::move(message));
   }
-  sut.release();
+  guard.release();
   return true;
 }
 
