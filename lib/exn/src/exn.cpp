@@ -49,6 +49,16 @@ const char* exception::what() const noexcept {
   return what_.c_str();
 }
 
+// Out of line, so that a file throwing one of these does not compile the
+// construction of the argument list.
+Invalid_argument::Invalid_argument(std::string message)
+    : exception("Invalid_argument", {std::move(message)}) {}
+
+Failure::Failure(std::string message) : exception("Failure", {std::move(message)}) {}
+
+located::located(std::string_view name, std::string file, std::int64_t line, std::int64_t column)
+    : exception(name, {std::move(file), line, column}) {}
+
 Assert_failure Assert_failure::at(source_location where) {
   return Assert_failure(where.file_name(), static_cast<std::int64_t>(where.line()),
                         static_cast<std::int64_t>(where.column()));

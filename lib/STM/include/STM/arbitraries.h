@@ -3,7 +3,6 @@
 // a shrinker that moves towards the simplest value.
 #pragma once
 
-#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -55,11 +54,13 @@ QCheck::arbitrary<T> element_of(std::vector<T> xs, QCheck::Print::string_of<T> p
   // One copy of the elements, shared by the shrinker and its candidates.
   auto items = std::make_shared<const std::vector<T>>(std::move(xs));
   QCheck::Shrink::shrinker<T> shrink = [items](const T& x) -> QCheck::Iter::iter<T> {
-    const auto at = std::find(items->begin(), items->end(), x);
-    if (at == items->end()) return QCheck::Iter::empty<T>();
+    // A loop rather than std::find: <algorithm> costs every including file.
+    std::size_t at = 0;
+    while (at < items->size() && !((*items)[at] == x)) ++at;
+    if (at == items->size()) return QCheck::Iter::empty<T>();
     return QCheck::Iter::map(
         [items](const std::int64_t& i) { return (*items)[static_cast<std::size_t>(i)]; },
-        shrink_towards(0, static_cast<std::int64_t>(at - items->begin())));
+        shrink_towards(0, static_cast<std::int64_t>(at)));
   };
   return QCheck::make<T>(std::move(gen), std::move(print), std::move(shrink));
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "STM/declarations.h"
 #include "STM/res.h"
@@ -47,8 +48,9 @@ struct erased_spec {
   std::string (*show_cmd)(const void* cmd);
   /// The kind of the command in the statistics.
   std::string (*cmd_kind)(const void* cmd);
-  /// A copy of `arb_cmd(state)` (a `QCheck::arbitrary` of the command type),
-  /// whose printer and shrinker serve the whole sequence.
+  /// `arb_cmd(state)` (a `QCheck::arbitrary` of the command type), whose
+  /// printer and shrinker serve the whole sequence: a copy, or the
+  /// arbitrary itself when `arb_cmd` returns a reference to one.
   std::shared_ptr<const void> (*cmd_arbitrary)(const void* state);
   /// Whether that arbitrary has a printer, and the printer's text of `cmd`.
   bool (*prints)(const void* arb);
@@ -125,7 +127,15 @@ struct erased_spec_of {
   static std::string cmd_kind(const void* x) { return detail::cmd_kind<S>(c(x)); }
   static const cmd_arb& a(const void* p) noexcept { return *static_cast<const cmd_arb*>(p); }
   static std::shared_ptr<const void> cmd_arbitrary(const void* p) {
-    return std::make_shared<const cmd_arb>(S::arb_cmd(s(p)));
+    using given = decltype(S::arb_cmd(s(p)));
+    if constexpr (std::is_lvalue_reference_v<given> &&
+                  std::is_same_v<std::remove_cvref_t<given>, cmd_arb>) {
+      // A reference to a long-lived arbitrary (see "STM/spec.h"): pointed
+      // to, not copied.
+      return std::shared_ptr<const void>(std::shared_ptr<const void>(), &S::arb_cmd(s(p)));
+    } else {
+      return std::make_shared<const cmd_arb>(S::arb_cmd(s(p)));
+    }
   }
   static bool prints(const void* p) { return a(p).print.has_value(); }
   static std::string print(const void* p, const void* x) { return (*a(p).print)(c(x)); }

@@ -80,13 +80,12 @@ struct Not_found : exception {
 };
 /// An argument outside the domain of an operation, with a message.
 struct Invalid_argument : exception {
-  explicit Invalid_argument(std::string message)
-      : exception("Invalid_argument", {std::move(message)}) {}
+  explicit Invalid_argument(std::string message);
   const std::string& message() const { return std::get<std::string>(args()[0]); }
 };
 /// A failed operation, with a message.
 struct Failure : exception {
-  explicit Failure(std::string message) : exception("Failure", {std::move(message)}) {}
+  explicit Failure(std::string message);
   const std::string& message() const { return std::get<std::string>(args()[0]); }
 };
 /// Early termination from inside an iteration, caught by the caller that set it up.
@@ -110,8 +109,7 @@ struct Stack_overflow : exception {
 /// File "f", line l, characters c-(c+width): text.
 class located : public exception {
  public:
-  located(std::string_view name, std::string file, std::int64_t line, std::int64_t column)
-      : exception(name, {std::move(file), line, column}) {}
+  located(std::string_view name, std::string file, std::int64_t line, std::int64_t column);
   const std::string& file() const { return std::get<std::string>(args()[0]); }
   std::int64_t line() const { return std::get<std::int64_t>(args()[1]); }
   std::int64_t column() const { return std::get<std::int64_t>(args()[2]); }
