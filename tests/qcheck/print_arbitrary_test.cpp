@@ -31,13 +31,27 @@ TEST(Print, ContainerTexts) {
   EXPECT_EQ(Print::float_(2.0), "2.");
 }
 
+TEST(Arbitrary, ExtrasAreSetOnOneArbitraryWithoutChangingEarlierCopies) {
+  auto arb = make(Gen::int_bound(5));
+  const auto before = arb;
+  edit_extras(arb).collect = [](const std::int64_t& x) { return x < 3 ? "low" : "high"; };
+  const auto with_collect = arb;
+  edit_extras(arb).stats.emplace_back("x", [](const std::int64_t& x) { return x; });
+  EXPECT_EQ(before.extras, nullptr);
+  ASSERT_NE(with_collect.extras, nullptr);
+  EXPECT_TRUE(with_collect.extras->stats.empty());
+  ASSERT_NE(arb.extras, nullptr);
+  ASSERT_TRUE(arb.extras->collect.has_value());
+  EXPECT_EQ((*arb.extras->collect)(4), "high");
+  ASSERT_EQ(arb.extras->stats.size(), 1U);
+  EXPECT_EQ(arb.extras->stats[0].second(4), 4);
+}
+
 TEST(Arbitrary, MakeAndSetPrint) {
   const auto plain = make(Gen::int_bound(5));
   EXPECT_FALSE(plain.print.has_value());
   EXPECT_FALSE(plain.shrink.has_value());
-  EXPECT_FALSE(plain.small.has_value());
-  EXPECT_FALSE(plain.collect.has_value());
-  EXPECT_TRUE(plain.stats.empty());
+  EXPECT_EQ(plain.extras, nullptr);
 
   const auto full = make(Gen::int_bound(5), Print::string_of<std::int64_t>(Print::int_),
                          Shrink::shrinker<std::int64_t>(Shrink::int_));

@@ -20,9 +20,10 @@ QCheck::Test::t counting_test(std::int64_t scale) {
   auto next = std::make_shared<std::int64_t>(0);
   QCheck::arbitrary<std::int64_t> arb = QCheck::make<std::int64_t>(
       [next, scale](QCheck::Random_state&) { return scale * (*next)++; });
-  arb.stats.emplace_back("value", [](const std::int64_t& x) { return x; });
-  arb.collect = [](const std::int64_t& x) { return x % 2 == 0 ? "even" : "odd"; };
-  arb.parts = [](const std::int64_t& x) {
+  QCheck::arbitrary_extras<std::int64_t>& extras = QCheck::edit_extras(arb);
+  extras.stats.emplace_back("value", [](const std::int64_t& x) { return x; });
+  extras.collect = [](const std::int64_t& x) { return x % 2 == 0 ? "even" : "odd"; };
+  extras.parts = [](const std::int64_t& x) {
     return x < 2 ? std::vector<std::string>{"small"} : std::vector<std::string>{"big", "big"};
   };
   return QCheck::Test::make(9, "counting", arb, [scale](const std::int64_t& x) {

@@ -194,9 +194,10 @@ QCheck::arbitrary<std::vector<typename A::cmd>> sequence_arbitrary(
   QCheck::arbitrary<list> arb =
       QCheck::make<list>(std::move(gen), std::nullopt, std::move(shrinker));
   // Read by the check loop only when statistics are asked for.
-  arb.stats.emplace_back("length",
-                         [](const list& l) { return static_cast<std::int64_t>(l.size()); });
-  arb.parts = [kind = std::move(kind)](const list& l) {
+  QCheck::arbitrary_extras<list>& extras = QCheck::edit_extras(arb);
+  extras.stats.emplace_back("length",
+                            [](const list& l) { return static_cast<std::int64_t>(l.size()); });
+  extras.parts = [kind = std::move(kind)](const list& l) {
     std::vector<std::string> kinds;
     kinds.reserve(l.size());
     for (const cmd& c : l) kinds.push_back(kind(c));

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -16,17 +17,11 @@
 
 namespace QCheck {
 
-/// How to produce, show and shrink inputs of type T.
+/// The fields of an arbitrary that only statistics and size comparisons
+/// read. Kept apart from the three every test uses, so that a file that
+/// never sets them does not compile their types.
 template <class T>
-struct arbitrary {
-  using value_type = T;
-  /// Draws an input.
-  Gen::gen<T> gen;
-  /// Shows an input in a report; without one the report reads
-  /// "<no printer provided>".
-  std::optional<Print::string_of<T>> print;
-  /// Candidates for a failing input; without one the input is not shrunk.
-  std::optional<Shrink::shrinker<T>> shrink;
+struct arbitrary_extras {
   /// A size measure of an input, for callers that compare counter-examples.
   std::optional<std::function<std::int64_t(const T&)>> small;
   /// Named integer statistics: the check loop tallies each over the inputs.
@@ -38,6 +33,34 @@ struct arbitrary {
   std::optional<std::function<std::vector<std::string>(const T&)>> parts;
 };
 
+/// How to produce, show and shrink inputs of type T.
+template <class T>
+struct arbitrary {
+  using value_type = T;
+  /// Draws an input.
+  Gen::gen<T> gen;
+  /// Shows an input in a report; without one the report reads
+  /// "<no printer provided>".
+  std::optional<Print::string_of<T>> print;
+  /// Candidates for a failing input; without one the input is not shrunk.
+  std::optional<Shrink::shrinker<T>> shrink;
+  /// The size measure, statistics and classifications, when any is set
+  /// (through `edit_extras`); shared by copies.
+  std::shared_ptr<const arbitrary_extras<T>> extras;
+};
+
+/// The extras of `arb`, to set: a fresh copy owned by `arb` alone, so that
+/// copies made before are unchanged. The reference is valid until `arb`'s
+/// extras are replaced.
+template <class T>
+arbitrary_extras<T>& edit_extras(arbitrary<T>& arb) {
+  auto fresh = arb.extras ? std::make_shared<arbitrary_extras<T>>(*arb.extras)
+                          : std::make_shared<arbitrary_extras<T>>();
+  arbitrary_extras<T>& out = *fresh;
+  arb.extras = std::move(fresh);
+  return out;
+}
+
 /// The arbitrary of `gen` with the given printer and shrinker, the other
 /// optional fields empty.
 template <class T>
@@ -46,7 +69,7 @@ arbitrary<T> make(Gen::gen<T> gen,
                   std::optional<Shrink::shrinker<std::type_identity_t<T>>> shrink = std::nullopt) {
   // Built in place: an arbitrary is made for every command drawn when the
   // command arbitrary depends on the model state.
-  return arbitrary<T>{std::move(gen), std::move(print), std::move(shrink), {}, {}, {}, {}};
+  return arbitrary<T>{std::move(gen), std::move(print), std::move(shrink), nullptr};
 }
 
 /// A copy of `arb` with the printer `print`.

@@ -118,18 +118,22 @@ class cell final : public t::cell, private body {
   }
   bool can_print() const override { return arb_.print.has_value(); }
   std::string print(const void* x) const override { return (*arb_.print)(of(x)); }
-  bool has_collect() const override { return arb_.collect.has_value(); }
-  bool has_parts() const override { return arb_.parts.has_value(); }
+  bool has_collect() const override { return arb_.extras && arb_.extras->collect.has_value(); }
+  bool has_parts() const override { return arb_.extras && arb_.extras->parts.has_value(); }
   std::vector<std::string> stat_names() const override {
     std::vector<std::string> names;
-    for (const auto& stat_entry : arb_.stats) names.push_back(stat_entry.first);
+    if (arb_.extras) {
+      for (const auto& stat_entry : arb_.extras->stats) names.push_back(stat_entry.first);
+    }
     return names;
   }
-  std::string collect(const void* x) const override { return (*arb_.collect)(of(x)); }
+  std::string collect(const void* x) const override { return (*arb_.extras->collect)(of(x)); }
   std::int64_t stat(std::size_t i, const void* x) const override {
-    return arb_.stats[i].second(of(x));
+    return arb_.extras->stats[i].second(of(x));
   }
-  std::vector<std::string> parts(const void* x) const override { return (*arb_.parts)(of(x)); }
+  std::vector<std::string> parts(const void* x) const override {
+    return (*arb_.extras->parts)(of(x));
+  }
 
   arbitrary<T> arb_;
   P prop_;
