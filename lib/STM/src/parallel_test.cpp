@@ -97,6 +97,17 @@ struct erased_access : erased_model {
 
 }  // namespace
 
+}  // namespace STM::detail
+
+namespace STM {
+
+Parallel_timeout::Parallel_timeout(std::string message)
+    : exception("STM.Parallel_timeout", {std::move(message)}) {}
+
+}  // namespace STM
+
+namespace STM::detail {
+
 bool parallel_prop(const erased_spec& spec, const erased_triple& t, const parallel_options& opts) {
   return Internal::walk::parallel_prop(erased_access(spec), t, opts);
 }

@@ -60,8 +60,7 @@ struct parallel_options {
 
 /// Raised when the two lists of a run did not finish within the time limit.
 struct Parallel_timeout : Exn::exception {
-  explicit Parallel_timeout(std::string message)
-      : exception("STM.Parallel_timeout", {std::move(message)}) {}
+  explicit Parallel_timeout(std::string message);
   const std::string& message() const { return std::get<std::string>(args()[0]); }
 };
 

@@ -25,8 +25,7 @@ namespace Test {
 /// The failure of a property with a message: the input is a counter-example
 /// and the message is reported with it.
 struct User_fail : Exn::exception {
-  explicit User_fail(std::string message)
-      : exception("QCheck2.Test.User_fail", {std::move(message)}) {}
+  explicit User_fail(std::string message);
   const std::string& message() const { return std::get<std::string>(args()[0]); }
 };
 
