@@ -51,7 +51,8 @@ struct exact_state {
 struct coarse_ordered {
   std::int64_t total = 0;
   std::int64_t last = -1;
-  friend bool operator==(const coarse_ordered& a, const coarse_ordered& b) {
+  // Read only by the ordering concepts, which the ordered set needs.
+  [[maybe_unused]] friend bool operator==(const coarse_ordered& a, const coarse_ordered& b) {
     return a.total == b.total;
   }
   friend std::strong_ordering operator<=>(const coarse_ordered& a, const coarse_ordered& b) {
