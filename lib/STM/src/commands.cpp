@@ -7,21 +7,6 @@ std::shared_ptr<const void> share(const void* p, void (*destroy)(const void*) no
   return std::shared_ptr<const void>(p, destroy);
 }
 
-frequency::frequency(const void* alts, std::size_t n,
-                     std::int64_t (*weight)(const void*, std::size_t))
-    : total_(0) {
-  weights_.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::int64_t w = weight(alts, i);
-    if (w < 0) throw Exn::Invalid_argument("Gen.frequency");
-    weights_.push_back(w);
-    total_ += static_cast<std::uint64_t>(w);
-  }
-  if (total_ == 0) throw Exn::Invalid_argument("Gen.frequency");
-}
-
-frequency::~frequency() = default;
-
 case_context::~case_context() {
   for (const slot& s : slots) {
     if (s.destroy != nullptr) s.destroy(s.arb);

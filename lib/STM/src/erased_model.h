@@ -1,12 +1,14 @@
-// The model side of an erased specification, shared by the sequential and
-// the parallel test compiled over the table: an owned model state, and the
-// walks' access to the model (see "STM/sequence_walks.h"), and an owned
-// system.
+// The pieces of an erased specification shared by the sequential and the
+// parallel test compiled over the table: an owned model state, an owned
+// system, the candidates of a command, and the walks' access to the model
+// (see "STM/sequence_walks.h").
 #pragma once
 
+#include <memory>
 #include <utility>
 
 #include "STM/erased_spec.h"
+#include "qcheck/iter.h"
 
 namespace STM::detail {
 
@@ -59,6 +61,15 @@ class sut_box {
   const erased_spec& spec_;
   void* p_;
 };
+
+/// The candidates of the command arbitrary `arb` (from the table's
+/// `cmd_arbitrary`, which must shrink) for `c`, each built when reached.
+inline QCheck::Iter::iter<cmd_ref> cmd_candidates(const erased_spec* spec,
+                                                  std::shared_ptr<const void> arb, cmd_ref c) {
+  return [spec, arb = std::move(arb), c = std::move(c)](QCheck::Iter::consumer<cmd_ref> k) {
+    return spec->shrink(arb.get(), c.get(), k);
+  };
+}
 
 /// The walks' access to the model of an erased specification: commands
 /// are `cmd_ref`, states `state_box`; a `next_state` that throws leaves the

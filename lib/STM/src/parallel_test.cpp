@@ -85,9 +85,7 @@ struct erased_access : erased_model {
   QCheck::Iter::iter<cmd> shrink_at(const cmd& c, const state& s) const {
     std::shared_ptr<const void> arb = spec->cmd_arbitrary(s.get());
     if (!spec->shrinks(arb.get())) return QCheck::Iter::empty<cmd>();
-    return [t = spec, arb = std::move(arb), c](QCheck::Iter::consumer<cmd> k) {
-      return t->shrink(arb.get(), c.get(), k);
-    };
+    return cmd_candidates(spec, std::move(arb), c);
   }
   std::string show_cmd(const cmd& c) const { return spec->show_cmd(c.get()); }
   sut make_sut() const { return sut(*spec); }

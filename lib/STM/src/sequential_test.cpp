@@ -95,11 +95,7 @@ QCheck::Test::t sequential_test(const erased_spec& spec, std::int64_t count, std
   const std::shared_ptr<const void> arb = spec.cmd_arbitrary(init.get());
   std::optional<QCheck::Shrink::shrinker<cmd_ref>> elem;
   if (spec.shrinks(arb.get())) {
-    elem = [t, arb](const cmd_ref& c) -> QCheck::Iter::iter<cmd_ref> {
-      return [t, arb, c](QCheck::Iter::consumer<cmd_ref> k) {
-        return t->shrink(arb.get(), c.get(), k);
-      };
-    };
+    elem = [t, arb](const cmd_ref& c) { return cmd_candidates(t, arb, c); };
   }
   std::optional<QCheck::Print::string_of<cmd_ref>> print;
   if (spec.prints(arb.get())) {

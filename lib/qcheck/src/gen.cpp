@@ -2,6 +2,15 @@
 
 namespace QCheck::Gen {
 
+detail::weighted_pick::weighted_pick(std::vector<std::int64_t> weights)
+    : weights_(std::move(weights)) {
+  for (const std::int64_t w : weights_) {
+    if (w < 0) throw Exn::Invalid_argument("Gen.frequency");
+    total_ += static_cast<std::uint64_t>(w);
+  }
+  if (total_ == 0) throw Exn::Invalid_argument("Gen.frequency");
+}
+
 gen<std::int64_t> int_() {
   // 63 random bits shifted down to the native range.
   return [](Random_state& st) {

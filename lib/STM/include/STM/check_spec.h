@@ -104,10 +104,6 @@ concept postcond_fits = requires(const typename S::cmd& c, const typename S::sta
                                  const res& r) {
   { S::postcond(c, s, r) } -> std::convertible_to<bool>;
 };
-template <class S>
-concept show_state_fits = requires(const typename S::state& s) {
-  { S::show_state(s) } -> std::convertible_to<std::string>;
-};
 
 }  // namespace detail::spec_check
 
@@ -141,7 +137,7 @@ consteval bool check_spec() {
     STM_SPEC_CHECK_MEMBER(precond, "precond(const cmd&, const state&) -> bool");
     STM_SPEC_CHECK_MEMBER(run, "run(const cmd&, sut&) -> STM::res");
     STM_SPEC_CHECK_MEMBER(postcond, "postcond(const cmd&, const state&, const STM::res&) -> bool");
-    static_assert(!C::names_show_state<S> || C::show_state_fits<S>,
+    static_assert(!C::names_show_state<S> || Shows_state<S>,
                   "the specification's optional member `show_state` has the wrong signature: "
                   "it must be `static show_state(const state&) -> std::string`");
   }

@@ -12,7 +12,6 @@
 #include <variant>
 #include <vector>
 
-#include "exn/exn.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/gen.h"
 #include "qcheck/iter.h"
@@ -87,32 +86,6 @@ template <class T>
 void destroy(const void* p) noexcept {
   delete static_cast<const T*>(p);
 }
-
-/// The picking draw of `QCheck::Gen::frequency` over fixed weights.
-class frequency {
- public:
-  /// The weights `weight(alts, 0)`, ..., `weight(alts, n - 1)`. Throws
-  /// `Exn::Invalid_argument("Gen.frequency")` for a negative weight or a
-  /// total of 0.
-  frequency(const void* alts, std::size_t n, std::int64_t (*weight)(const void*, std::size_t));
-  frequency(const frequency&) = delete;
-  frequency& operator=(const frequency&) = delete;
-  ~frequency();
-  /// The index of an alternative: one draw below the total weight.
-  std::size_t pick(QCheck::Random_state& st) const {
-    std::uint64_t r = st.below(total_);
-    for (std::size_t i = 0; i < weights_.size(); ++i) {
-      const auto w = static_cast<std::uint64_t>(weights_[i]);
-      if (r < w) return i;
-      r -= w;
-    }
-    return weights_.size() - 1;  // not reached
-  }
-
- private:
-  std::vector<std::int64_t> weights_;
-  std::uint64_t total_;
-};
 
 template <class Cmd>
 using draw_fn = Cmd (*)(const void* ctx, QCheck::Random_state& st);
@@ -287,16 +260,13 @@ class command_case {
 /// What the combined arbitrary draws and shrinks from.
 template <class Cmd>
 struct alternatives {
-  frequency freq;
+  /// The pick of `QCheck::Gen::frequency` over the alternatives' weights.
+  QCheck::Gen::detail::weighted_pick pick;
   std::vector<weighted<Cmd>> alts;
-
-  static std::int64_t weight(const void* list, std::size_t i) {
-    return (*static_cast<const std::vector<weighted<Cmd>>*>(list))[i].weight;
-  }
 
   static Cmd draw(const void* ctx, QCheck::Random_state& st) {
     const alternatives& self = *static_cast<const alternatives*>(ctx);
-    return self.alts[self.freq.pick(st)].gen(st);
+    return self.alts[self.pick(st)].gen(st);
   }
 
   static bool shrink(const void* ctx, const Cmd& c, QCheck::Iter::consumer<Cmd> k) {
@@ -321,11 +291,13 @@ QCheck::arbitrary<Cmd> commands(std::vector<weighted<Cmd>> alternatives,
   for (const weighted<Cmd>& alt : alternatives) shrinks = shrinks || alt.shrink.has_value();
   namespace parts = detail::command_parts;
   using table = parts::alternatives<Cmd>;
+  std::vector<std::int64_t> weights;
+  weights.reserve(alternatives.size());
+  for (const weighted<Cmd>& alt : alternatives) weights.push_back(alt.weight);
   // The weights are checked (and may throw) before the alternatives move.
-  std::shared_ptr<const void> ctx =
-      parts::share(new table{parts::frequency(&alternatives, alternatives.size(), &table::weight),
-                             std::move(alternatives)},
-                   &parts::destroy<table>);
+  std::shared_ptr<const void> ctx = parts::share(
+      new table{QCheck::Gen::detail::weighted_pick(std::move(weights)), std::move(alternatives)},
+      &parts::destroy<table>);
   QCheck::Gen::gen<Cmd> gen = parts::erased_gen<Cmd>{&table::draw, ctx};
   if (!shrinks) return QCheck::make<Cmd>(std::move(gen), std::move(show));
   return QCheck::make<Cmd>(std::move(gen), std::move(show),

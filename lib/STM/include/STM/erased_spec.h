@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "STM/declarations.h"
 #include "STM/res.h"
@@ -100,6 +101,13 @@ struct erased_spec_of {
   static const state& s(const void* p) noexcept { return *static_cast<const state*>(p); }
 
   static cmd_ref ref(cmd&& x) { return std::make_shared<const cmd>(std::move(x)); }
+  /// The erased form of a list of typed commands.
+  static std::vector<cmd_ref> refs(const std::vector<cmd>& cmds) {
+    std::vector<cmd_ref> out;
+    out.reserve(cmds.size());
+    for (const cmd& x : cmds) out.push_back(std::make_shared<const cmd>(x));
+    return out;
+  }
 
   static void* new_init_state() { return new state(initial_state<S>()); }
   static void* copy_state(const void* p) { return new state(s(p)); }
@@ -111,9 +119,7 @@ struct erased_spec_of {
   }
   static std::string show_state(const void* p) { return S::show_state(s(p)); }
   static constexpr std::string (*show_state_or_null())(const void*) {
-    if constexpr (requires(const state& x) {
-                    { S::show_state(x) } -> std::convertible_to<std::string>;
-                  }) {
+    if constexpr (Shows_state<S>) {
       return &show_state;
     } else {
       return nullptr;

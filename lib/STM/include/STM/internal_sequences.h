@@ -73,9 +73,12 @@ QCheck::Gen::gen<typename Make<S>::cmd_list> Make<S>::gen_cmds(arb_fn arb, const
 template <Spec S>
 QCheck::Gen::gen<typename Make<S>::cmd_list> Make<S>::gen_cmds_size(
     arb_fn arb, const state& s, QCheck::Gen::gen<std::int64_t> size_gen) {
-  return QCheck::Gen::sized_size(std::move(size_gen), [arb = std::move(arb), s](std::int64_t n) {
-    return gen_cmds(arb, s, n);
-  });
+  return walk::sequence_gen(
+      detail::spec_access<S>{},
+      [arb = std::move(arb)](const state& current, QCheck::Random_state& r) {
+        return arb(current).gen(r);
+      },
+      s, std::move(size_gen));
 }
 
 template <Spec S>

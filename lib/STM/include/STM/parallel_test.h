@@ -31,7 +31,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -108,15 +107,11 @@ QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::
 template <Spec S>
 bool parallel_prop(const cmd_triple<S>& t, const parallel_options& opts) {
   static_assert(detail::no_member_declarations<S>());
-  auto refs = [](const std::vector<typename S::cmd>& cmds) {
-    std::vector<detail::cmd_ref> out;
-    out.reserve(cmds.size());
-    for (const typename S::cmd& c : cmds) out.push_back(std::make_shared<const typename S::cmd>(c));
-    return out;
-  };
+  using erased = detail::erased_spec_of<S>;
   return detail::parallel_prop(
-      detail::erased_spec_of<S>::table,
-      detail::erased_triple(refs(std::get<0>(t)), refs(std::get<1>(t)), refs(std::get<2>(t))),
+      erased::table,
+      detail::erased_triple(erased::refs(std::get<0>(t)), erased::refs(std::get<1>(t)),
+                            erased::refs(std::get<2>(t))),
       opts);
 }
 

@@ -53,6 +53,13 @@ std::vector<typename A::cmd> draw_sequence(const A& a, const Draw& draw, const t
                                            std::int64_t n, bool ignores_state,
                                            QCheck::Random_state& st);
 
+/// Sequences whose length is drawn by `size`, then their commands by
+/// `draw_sequence` from `s` (each from the state the commands before it reach).
+template <class A, class Draw>
+QCheck::Gen::gen<std::vector<typename A::cmd>> sequence_gen(const A& a, Draw draw,
+                                                            const typename A::state& s,
+                                                            QCheck::Gen::gen<std::int64_t> size);
+
 /// The finding type of a judge `J` asked `judge(c, state, result)`.
 template <class J, class A>
 using finding_of = typename std::invoke_result_t<const J&, const typename A::cmd&,
@@ -132,6 +139,18 @@ std::vector<typename A::cmd> draw_sequence(const A& a, const Draw& draw, const t
     if (i + 1 == n) return out;
     a.step_or_keep(out.back(), current);
   }
+}
+
+template <class A, class Draw>
+QCheck::Gen::gen<std::vector<typename A::cmd>> sequence_gen(const A& a, Draw draw,
+                                                            const typename A::state& s,
+                                                            QCheck::Gen::gen<std::int64_t> size) {
+  return QCheck::Gen::sized_size(std::move(size), [a, draw = std::move(draw), s](std::int64_t n) {
+    return QCheck::Gen::gen<std::vector<typename A::cmd>>(
+        [a, draw, s, n](QCheck::Random_state& st) {
+          return draw_sequence(a, draw, s, n, false, st);
+        });
+  });
 }
 
 template <class A, class Judge>

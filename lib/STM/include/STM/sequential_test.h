@@ -6,7 +6,6 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,15 +18,6 @@
 #include "qcheck/test.h"
 
 namespace STM {
-
-/// Whether the specification `S` has the optional printer of its model
-/// states, `static std::string show_state(const state&)`. A failure
-/// message of `sequential_prop` then shows the model state before the
-/// failing call.
-template <class S>
-concept Shows_state = requires(const typename S::state& s) {
-  { S::show_state(s) } -> std::convertible_to<std::string>;
-};
 
 /// The sequential property of `S` on one command list:
 /// - a list whose preconditions do not hold from `init_state` (`cmds_ok`) is
@@ -87,10 +77,8 @@ QCheck::Test::t sequential_test(const erased_spec& spec, std::int64_t count, std
 template <class S>
 bool sequential_prop(const std::vector<typename S::cmd>& cmds) {
   static_assert(detail::no_member_declarations<S>());
-  std::vector<detail::cmd_ref> refs;
-  refs.reserve(cmds.size());
-  for (const typename S::cmd& c : cmds) refs.push_back(std::make_shared<const typename S::cmd>(c));
-  return detail::sequential_prop(detail::erased_spec_of<S>::table, refs);
+  using erased = detail::erased_spec_of<S>;
+  return detail::sequential_prop(erased::table, erased::refs(cmds));
 }
 
 template <class S>

@@ -70,6 +70,15 @@ concept Spec = std::copy_constructible<typename S::cmd> &&
   { S::postcond(c, s, r) } -> std::convertible_to<bool>;
 };
 
+/// Whether the specification `S` has the optional printer of its model
+/// states, `static std::string show_state(const state&)`. A failure
+/// message of `sequential_prop` then shows the model state before the
+/// failing call.
+template <class S>
+concept Shows_state = requires(const typename S::state& s) {
+  { S::show_state(s) } -> std::convertible_to<std::string>;
+};
+
 namespace detail {
 
 /// The specification's initial state, whether it is a value or a function.

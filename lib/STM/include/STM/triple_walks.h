@@ -370,16 +370,6 @@ QCheck::Shrink::shrinker<triple_of<A>> shrink_triple(const A& a, Elem0 elem0, El
   };
 }
 
-template <class A, class Draw>
-QCheck::Gen::gen<cmd_list_of<A>> sequence_gen(const A& a, Draw draw, const typename A::state& s,
-                                              QCheck::Gen::gen<std::int64_t> size) {
-  return QCheck::Gen::sized_size(std::move(size), [a, draw = std::move(draw), s](std::int64_t n) {
-    return QCheck::Gen::gen<cmd_list_of<A>>([a, draw, s, n](QCheck::Random_state& st) {
-      return draw_sequence(a, draw, s, n, false, st);
-    });
-  });
-}
-
 template <class A, class Draw0, class Draw1, class Draw2>
 QCheck::Gen::gen<triple_of<A>> triple_gen(const A& a, std::int64_t seq_len, std::int64_t par_len,
                                           Draw0 draw0, Draw1 draw1, Draw2 draw2) {

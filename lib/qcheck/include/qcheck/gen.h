@@ -249,22 +249,44 @@ gen<T> oneofl(std::vector<T> xs) {
   return [xs = std::move(xs)](Random_state& st) { return xs[st.below(xs.size())]; };
 }
 
+namespace detail {
+
+/// The pick of `frequency` over fixed weights: an index, by one draw below
+/// the total weight, the weights taking turns in order.
+class weighted_pick {
+ public:
+  /// Throws `Exn::Invalid_argument("Gen.frequency")` for a negative weight
+  /// or a total of 0.
+  explicit weighted_pick(std::vector<std::int64_t> weights);
+  std::size_t operator()(Random_state& st) const {
+    std::uint64_t r = st.below(total_);
+    for (std::size_t i = 0; i < weights_.size(); ++i) {
+      const auto w = static_cast<std::uint64_t>(weights_[i]);
+      if (r < w) return i;
+      r -= w;
+    }
+    return weights_.size() - 1;  // not reached
+  }
+
+ private:
+  std::vector<std::int64_t> weights_;
+  std::uint64_t total_ = 0;
+};
+
+}  // namespace detail
+
 template <class T>
 gen<T> frequency(std::vector<std::pair<std::int64_t, gen<T>>> weighted) {
-  std::uint64_t total = 0;
-  for (const auto& [w, g] : weighted) {
-    if (w < 0) throw Exn::Invalid_argument("Gen.frequency");
-    total += static_cast<std::uint64_t>(w);
+  std::vector<std::int64_t> weights;
+  std::vector<gen<T>> gens;
+  weights.reserve(weighted.size());
+  gens.reserve(weighted.size());
+  for (auto& [w, g] : weighted) {
+    weights.push_back(w);
+    gens.push_back(std::move(g));
   }
-  if (total == 0) throw Exn::Invalid_argument("Gen.frequency");
-  return [weighted = std::move(weighted), total](Random_state& st) {
-    std::uint64_t r = st.below(total);
-    for (const auto& [w, g] : weighted) {
-      if (r < static_cast<std::uint64_t>(w)) return g(st);
-      r -= static_cast<std::uint64_t>(w);
-    }
-    return weighted.back().second(st);  // not reached
-  };
+  return [pick = detail::weighted_pick(std::move(weights)),
+          gens = std::move(gens)](Random_state& st) { return gens[pick(st)](st); };
 }
 
 template <class F>
