@@ -7,6 +7,34 @@ std::shared_ptr<const void> share(const void* p, void (*destroy)(const void*) no
   return std::shared_ptr<const void>(p, destroy);
 }
 
+alternatives* alternatives::make(std::shared_ptr<const void>& owner, std::size_t n) {
+  auto alts = std::make_shared<alternatives>();
+  alternatives* raw = alts.get();
+  raw->alts_.reserve(n);
+  owner = std::move(alts);
+  return raw;
+}
+
+void alternatives::add(const alternative& alt) {
+  alts_.push_back(alt);
+}
+
+bool alternatives::seal() {
+  std::vector<std::int64_t> weights;
+  weights.reserve(alts_.size());
+  bool shrinks = false;
+  for (const alternative& alt : alts_) {
+    weights.push_back(alt.weight);
+    shrinks = shrinks || alt.shrink != nullptr;
+  }
+  pick_.emplace(std::move(weights));
+  return shrinks;
+}
+
+const alternative& alternatives::pick(QCheck::Random_state& st) const {
+  return alts_[(*pick_)(st)];
+}
+
 case_context::~case_context() {
   for (const slot& s : slots) {
     if (s.destroy != nullptr) s.destroy(s.arb);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,23 +22,38 @@
 
 namespace STM {
 
+namespace detail::command_parts {
+/// An alternative with its command type erased: `draw` and `shrink` are the
+/// command type's `draw_fn` and `shrink_fn` (below) stored as one pointer
+/// type, so that lists of alternatives are handled by code compiled once.
+struct alternative {
+  std::int64_t weight;
+  void (*draw)();
+  void (*shrink)();  // nullptr: no candidates
+  std::shared_ptr<const void> ctx;
+};
+struct access;
+}  // namespace detail::command_parts
+
 /// One alternative of `commands`: a weight, a generator of commands, and
 /// optionally a shrinker. The shrinker is offered every command of the
 /// combined arbitrary and must give no candidates for a command it did not
 /// make (the ones made by `command_case` check the variant's case).
 template <class Cmd>
-struct weighted {
-  std::int64_t weight;
-  QCheck::Gen::gen<Cmd> gen;
-  std::optional<QCheck::Shrink::shrinker<Cmd>> shrink;
-
+class weighted {
+ public:
   /// An alternative from an arbitrary of commands (its printer is unused).
-  weighted(std::int64_t w, QCheck::arbitrary<Cmd> arb)
-      : weight(w), gen(std::move(arb.gen)), shrink(std::move(arb.shrink)) {}
+  weighted(std::int64_t w, QCheck::arbitrary<Cmd> arb);
   /// An alternative from a bare generator: its commands do not shrink.
-  weighted(std::int64_t w, QCheck::Gen::gen<Cmd> g) : weight(w), gen(std::move(g)) {}
-  weighted(std::int64_t w, QCheck::Gen::gen<Cmd> g, QCheck::Shrink::shrinker<Cmd> s)
-      : weight(w), gen(std::move(g)), shrink(std::move(s)) {}
+  weighted(std::int64_t w, QCheck::Gen::gen<Cmd> g);
+  weighted(std::int64_t w, QCheck::Gen::gen<Cmd> g, QCheck::Shrink::shrinker<Cmd> s);
+
+  std::int64_t weight() const { return alt_.weight; }
+
+ private:
+  friend struct detail::command_parts::access;
+  explicit weighted(detail::command_parts::alternative alt) : alt_(std::move(alt)) {}
+  detail::command_parts::alternative alt_;
 };
 
 /// The commands of `alternatives`, each drawn with probability proportional
@@ -48,7 +64,11 @@ struct weighted {
 /// the candidates of its own case. Weights must not be negative and not all
 /// zero (`Exn::Invalid_argument`).
 template <class Cmd>
-QCheck::arbitrary<Cmd> commands(std::vector<weighted<Cmd>> alternatives,
+QCheck::arbitrary<Cmd> commands(std::initializer_list<weighted<Cmd>> alternatives,
+                                QCheck::Print::string_of<Cmd> show);
+/// The same for alternatives gathered at run time.
+template <class Cmd>
+QCheck::arbitrary<Cmd> commands(const std::vector<weighted<Cmd>>& alternatives,
                                 QCheck::Print::string_of<Cmd> show);
 
 /// An alternative for a command type `Cmd` that is a `std::variant` with the
@@ -71,12 +91,18 @@ auto command_case(std::int64_t weight, QCheck::arbitrary<Args>... args);
 // with the rest of the engine.
 namespace detail::command_parts {
 
-// Every alternative, and the combined arbitrary, is one of three callables
-// per command type: a plain function over a shared, type-erased context. So
-// the generator, iterator and shrinker wrappers are instantiated once per
-// command type however many cases and fields there are; what a case adds is
-// a few plain functions, and what a field adds is its generator and shrinker
-// behind a `const void*`.
+// An alternative is two plain functions over a shared, type-erased context,
+// and the combined arbitrary is one generator, iterator and shrinker wrapper
+// per command type over the list of alternatives. What a case adds is a few
+// plain functions, what a field adds is its generator and shrinker behind a
+// `const void*`; the list itself (the weights, the pick, its copies) is
+// compiled once, in commands.cpp.
+
+template <class Cmd>
+using draw_fn = Cmd (*)(const void* ctx, QCheck::Random_state& st);
+/// Offers the candidates of `c` to `k`; false when `k` stopped.
+template <class Cmd>
+using shrink_fn = bool (*)(const void* ctx, const Cmd& c, QCheck::Iter::consumer<Cmd> k);
 
 /// Shares `p`, destroyed by `destroy` with the last owner (defined in
 /// commands.cpp, so that the control block is compiled there once).
@@ -87,38 +113,108 @@ void destroy(const void* p) noexcept {
   delete static_cast<const T*>(p);
 }
 
-template <class Cmd>
-using draw_fn = Cmd (*)(const void* ctx, QCheck::Random_state& st);
-/// Offers the candidates of `c` to `k`; false when `k` stopped.
-template <class Cmd>
-using shrink_fn = bool (*)(const void* ctx, const Cmd& c, QCheck::Iter::consumer<Cmd> k);
+/// The alternatives of one combined arbitrary, in order, with the pick of
+/// `QCheck::Gen::frequency` over their weights.
+class alternatives {
+ public:
+  /// A list owned by `owner`, empty until `add` and `seal`.
+  static alternatives* make(std::shared_ptr<const void>& owner, std::size_t n);
+  void add(const alternative& alt);
+  /// Checks the weights (`Exn::Invalid_argument`); true when an alternative
+  /// has a shrinker.
+  bool seal();
 
-/// The generator of an alternative and of the combined arbitrary.
+  /// One draw: the alternative whose generator draws next.
+  const alternative& pick(QCheck::Random_state& st) const;
+  const alternative* begin() const { return alts_.data(); }
+  const alternative* end() const { return alts_.data() + alts_.size(); }
+
+ private:
+  std::vector<alternative> alts_;
+  std::optional<QCheck::Gen::detail::weighted_pick> pick_;
+};
+
+/// Reads and makes `weighted` values.
+struct access {
+  template <class Cmd>
+  static const alternative& of(const weighted<Cmd>& w) {
+    return w.alt_;
+  }
+  template <class Cmd>
+  static weighted<Cmd> make(alternative alt) {
+    return weighted<Cmd>(std::move(alt));
+  }
+};
+
+template <class Cmd>
+draw_fn<Cmd> draw_of(const alternative& alt) {
+  return reinterpret_cast<draw_fn<Cmd>>(alt.draw);
+}
+template <class Cmd>
+shrink_fn<Cmd> shrink_of(const alternative& alt) {
+  return reinterpret_cast<shrink_fn<Cmd>>(alt.shrink);
+}
+
+/// The combined generator: picks an alternative, which draws.
+template <class Cmd>
+Cmd draw_any(const void* ctx, QCheck::Random_state& st) {
+  const alternative& alt = static_cast<const alternatives*>(ctx)->pick(st);
+  return draw_of<Cmd>(alt)(alt.ctx.get(), st);
+}
+
+/// The candidates of every alternative in order.
+template <class Cmd>
+bool shrink_any(const void* ctx, const Cmd& c, QCheck::Iter::consumer<Cmd> k) {
+  for (const alternative& alt : *static_cast<const alternatives*>(ctx)) {
+    if (alt.shrink != nullptr && !shrink_of<Cmd>(alt)(alt.ctx.get(), c, k)) return false;
+  }
+  return true;
+}
+
+/// The generator of the combined arbitrary.
 template <class Cmd>
 struct erased_gen {
-  draw_fn<Cmd> draw;
   std::shared_ptr<const void> ctx;
-  Cmd operator()(QCheck::Random_state& st) const { return draw(ctx.get(), st); }
+  Cmd operator()(QCheck::Random_state& st) const { return draw_any<Cmd>(ctx.get(), st); }
 };
 
 /// The candidates of `value`, offered when the iterator runs.
 template <class Cmd>
 struct erased_iter {
-  shrink_fn<Cmd> run;
   std::shared_ptr<const void> ctx;
   Cmd value;
-  bool operator()(QCheck::Iter::consumer<Cmd> k) const { return run(ctx.get(), value, k); }
+  bool operator()(QCheck::Iter::consumer<Cmd> k) const {
+    return shrink_any<Cmd>(ctx.get(), value, k);
+  }
 };
 
-/// A shrinker whose candidates are made only when its iterator runs.
+/// The shrinker of the combined arbitrary: candidates are made only when
+/// its iterator runs.
 template <class Cmd>
 struct erased_shrinker {
-  bool (*owns)(const Cmd& c);  // nullptr: every command is its own
-  shrink_fn<Cmd> run;
   std::shared_ptr<const void> ctx;
-  QCheck::Iter::iter<Cmd> operator()(const Cmd& c) const {
-    if (owns != nullptr && !owns(c)) return QCheck::Iter::iter<Cmd>();
-    return erased_iter<Cmd>{run, ctx, c};
+  QCheck::Iter::iter<Cmd> operator()(const Cmd& c) const { return erased_iter<Cmd>{ctx, c}; }
+};
+
+/// An alternative made from a generator and maybe a shrinker of commands.
+template <class Cmd>
+struct plain {
+  QCheck::Gen::gen<Cmd> gen;
+  std::optional<QCheck::Shrink::shrinker<Cmd>> shrink;
+
+  static alternative make(std::int64_t w, QCheck::Gen::gen<Cmd> g,
+                          std::optional<QCheck::Shrink::shrinker<Cmd>> s) {
+    const bool shrinks = s.has_value();
+    auto ctx = share(new plain{std::move(g), std::move(s)}, &destroy<plain>);
+    return alternative{w, reinterpret_cast<void (*)()>(&draw),
+                       shrinks ? reinterpret_cast<void (*)()>(&shrink_all) : nullptr,
+                       std::move(ctx)};
+  }
+  static Cmd draw(const void* ctx, QCheck::Random_state& st) {
+    return static_cast<const plain*>(ctx)->gen(st);
+  }
+  static bool shrink_all(const void* ctx, const Cmd& c, QCheck::Iter::consumer<Cmd> k) {
+    return (*static_cast<const plain*>(ctx)->shrink)(c)(k);
   }
 };
 
@@ -205,8 +301,8 @@ class command_case {
   template <class Cmd>
   requires std::is_constructible_v<Cmd, C>
   operator weighted<Cmd>() const {  // NOLINT: converts in the list given to `commands`
-    return weighted<Cmd>(weight_, erased_gen<Cmd>{&draw<Cmd>, args_},
-                         erased_shrinker<Cmd>{&owns<Cmd>, &shrink<Cmd>, args_});
+    return access::make<Cmd>(alternative{weight_, reinterpret_cast<void (*)()>(&draw<Cmd>),
+                                         reinterpret_cast<void (*)()>(&shrink<Cmd>), args_});
   }
 
  private:
@@ -224,15 +320,13 @@ class command_case {
     return Cmd(C{ctx->arb<Args>(I).gen(st)...});
   }
 
-  template <class Cmd>
-  static bool owns(const Cmd& c) {
-    return std::holds_alternative<C>(c);
-  }
-
-  // The candidates of each field in order, while `k` goes on.
+  // The candidates of each field in order, while `k` goes on; none for a
+  // command of another case.
   template <class Cmd>
   static bool shrink(const void* ctx, const Cmd& c, QCheck::Iter::consumer<Cmd> k) {
-    return shrink_fields(static_cast<const case_context*>(ctx), *std::get_if<C>(&c), k, indices());
+    const C* value = std::get_if<C>(&c);
+    if (value == nullptr) return true;
+    return shrink_fields(static_cast<const case_context*>(ctx), *value, k, indices());
   }
 
   template <class Cmd, std::size_t... I>
@@ -257,27 +351,30 @@ class command_case {
   std::shared_ptr<const void> args_;
 };
 
-/// What the combined arbitrary draws and shrinks from.
+/// The combined arbitrary of the alternatives `first` .. `last`.
 template <class Cmd>
-struct alternatives {
-  /// The pick of `QCheck::Gen::frequency` over the alternatives' weights.
-  QCheck::Gen::detail::weighted_pick pick;
-  std::vector<weighted<Cmd>> alts;
-
-  static Cmd draw(const void* ctx, QCheck::Random_state& st) {
-    const alternatives& self = *static_cast<const alternatives*>(ctx);
-    return self.alts[self.pick(st)].gen(st);
-  }
-
-  static bool shrink(const void* ctx, const Cmd& c, QCheck::Iter::consumer<Cmd> k) {
-    for (const weighted<Cmd>& alt : static_cast<const alternatives*>(ctx)->alts) {
-      if (alt.shrink && !(*alt.shrink)(c)(k)) return false;
-    }
-    return true;
-  }
-};
+QCheck::arbitrary<Cmd> combine(const weighted<Cmd>* first, const weighted<Cmd>* last,
+                               QCheck::Print::string_of<Cmd> show) {
+  std::shared_ptr<const void> ctx;
+  alternatives* alts = alternatives::make(ctx, static_cast<std::size_t>(last - first));
+  for (; first != last; ++first) alts->add(access::of(*first));
+  const bool shrinks = alts->seal();
+  QCheck::Gen::gen<Cmd> gen = erased_gen<Cmd>{ctx};
+  if (!shrinks) return QCheck::make<Cmd>(std::move(gen), std::move(show));
+  return QCheck::make<Cmd>(std::move(gen), std::move(show), erased_shrinker<Cmd>{std::move(ctx)});
+}
 
 }  // namespace detail::command_parts
+
+template <class Cmd>
+weighted<Cmd>::weighted(std::int64_t w, QCheck::arbitrary<Cmd> arb)
+    : alt_(detail::command_parts::plain<Cmd>::make(w, std::move(arb.gen), std::move(arb.shrink))) {}
+template <class Cmd>
+weighted<Cmd>::weighted(std::int64_t w, QCheck::Gen::gen<Cmd> g)
+    : alt_(detail::command_parts::plain<Cmd>::make(w, std::move(g), std::nullopt)) {}
+template <class Cmd>
+weighted<Cmd>::weighted(std::int64_t w, QCheck::Gen::gen<Cmd> g, QCheck::Shrink::shrinker<Cmd> s)
+    : alt_(detail::command_parts::plain<Cmd>::make(w, std::move(g), std::move(s))) {}
 
 template <class C, class... Args>
 auto command_case(std::int64_t weight, QCheck::arbitrary<Args>... args) {
@@ -285,23 +382,17 @@ auto command_case(std::int64_t weight, QCheck::arbitrary<Args>... args) {
 }
 
 template <class Cmd>
-QCheck::arbitrary<Cmd> commands(std::vector<weighted<Cmd>> alternatives,
+QCheck::arbitrary<Cmd> commands(std::initializer_list<weighted<Cmd>> alternatives,
                                 QCheck::Print::string_of<Cmd> show) {
-  bool shrinks = false;
-  for (const weighted<Cmd>& alt : alternatives) shrinks = shrinks || alt.shrink.has_value();
-  namespace parts = detail::command_parts;
-  using table = parts::alternatives<Cmd>;
-  std::vector<std::int64_t> weights;
-  weights.reserve(alternatives.size());
-  for (const weighted<Cmd>& alt : alternatives) weights.push_back(alt.weight);
-  // The weights are checked (and may throw) before the alternatives move.
-  std::shared_ptr<const void> ctx = parts::share(
-      new table{QCheck::Gen::detail::weighted_pick(std::move(weights)), std::move(alternatives)},
-      &parts::destroy<table>);
-  QCheck::Gen::gen<Cmd> gen = parts::erased_gen<Cmd>{&table::draw, ctx};
-  if (!shrinks) return QCheck::make<Cmd>(std::move(gen), std::move(show));
-  return QCheck::make<Cmd>(std::move(gen), std::move(show),
-                           parts::erased_shrinker<Cmd>{nullptr, &table::shrink, std::move(ctx)});
+  return detail::command_parts::combine<Cmd>(alternatives.begin(), alternatives.end(),
+                                             std::move(show));
+}
+
+template <class Cmd>
+QCheck::arbitrary<Cmd> commands(const std::vector<weighted<Cmd>>& alternatives,
+                                QCheck::Print::string_of<Cmd> show) {
+  return detail::command_parts::combine<Cmd>(
+      alternatives.data(), alternatives.data() + alternatives.size(), std::move(show));
 }
 
 }  // namespace STM

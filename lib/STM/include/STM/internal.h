@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -19,6 +18,7 @@
 #include "qcheck/iter.h"
 #include "qcheck/shrink.h"
 #include "qcheck/test.h"
+#include "values/function.h"
 
 namespace STM::Internal {
 

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -20,6 +19,7 @@
 #include "STM/state_keys.h"
 #include "STM/triple_walks.h"
 #include "util/vertical.h"
+#include "values/function.h"
 
 namespace STM::Internal {
 namespace detail {

@@ -18,7 +18,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -36,6 +35,7 @@
 #include "qcheck/seed.h"
 #include "qcheck/shrink.h"
 #include "util/vertical.h"
+#include "values/function.h"
 
 namespace STM::detail {
 

@@ -5,7 +5,6 @@
 
 #include <concepts>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +15,7 @@
 #include "STM/rtype.h"
 #include "exn/exn.h"
 #include "qcheck/print.h"
+#include "values/function.h"
 #include "values/result.h"
 #include "values/unit.h"
 

@@ -4,9 +4,9 @@
 
 #include <concepts>
 #include <cstddef>
-#include <functional>
 
 #include "STM/declarations.h"
+#include "values/function.h"
 
 namespace STM::detail {
 

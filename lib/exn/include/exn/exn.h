@@ -5,13 +5,14 @@
 
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <optional>
 #include <source_location>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "values/function.h"
 
 namespace Exn {
 

@@ -1,13 +1,13 @@
 // Formatting combinators over the engine: printers of values that compose.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "format/formatter.h"
 #include "plist/plist.h"
+#include "values/function.h"
 #include "values/unit.h"
 
 namespace Fmt {

@@ -14,9 +14,10 @@
 // broken before the box), so that no line break indents beyond it.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
+
+#include "values/function.h"
 
 namespace Format {
 

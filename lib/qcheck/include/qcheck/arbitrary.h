@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 #include "qcheck/gen.h"
 #include "qcheck/print.h"
 #include "qcheck/shrink.h"
+#include "values/function.h"
 
 namespace QCheck {
 

@@ -39,13 +39,13 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "qcheck/seed.h"
 #include "qcheck/test.h"
+#include "values/function.h"
 
 namespace QCheck_base_runner {
 

@@ -4,12 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "qcheck/iter.h"
+#include "values/function.h"
 
 namespace QCheck::Shrink {
 
