@@ -201,6 +201,35 @@ TEST(Commands, WeightsAreCheckedOverEveryKindOfAlternative) {
   }
 }
 
+TEST(Commands, AlternativesGatheredAtRunTimeActAsTheSameBracedList) {
+  const std::vector<std::int64_t> add_weights{3, 0, 1};
+  QCheck::arbitrary<cmd> gathered;
+  {
+    // One alternative per weight, in a list that is gone before the draws.
+    std::vector<STM::weighted<cmd>> alts;
+    for (std::int64_t w : add_weights)
+      alts.push_back(STM::command_case<add>(w, STM::Arb::int_range(0, 9)));
+    alts.push_back(STM::command_case<get>(2));
+    EXPECT_EQ(alts[0].weight(), 3);
+    gathered = STM::commands<cmd>(alts, show);
+  }
+  const QCheck::arbitrary<cmd> braced = STM::commands<cmd>(
+      {STM::command_case<add>(3, STM::Arb::int_range(0, 9)),
+       STM::command_case<add>(0, STM::Arb::int_range(0, 9)),
+       STM::command_case<add>(1, STM::Arb::int_range(0, 9)), STM::command_case<get>(2)},
+      show);
+  QCheck::Random_state a = QCheck::Random_state::make(11), b = QCheck::Random_state::make(11);
+  std::vector<std::string> from_gathered, from_braced;
+  for (const cmd& c : QCheck::Gen::generate(200, gathered.gen, a)) from_gathered.push_back(show(c));
+  for (const cmd& c : QCheck::Gen::generate(200, braced.gen, b)) from_braced.push_back(show(c));
+  EXPECT_EQ(from_gathered, from_braced);
+  EXPECT_EQ(a.next_u64(), b.next_u64());
+  // Each of the three add alternatives offers its candidates, in order.
+  EXPECT_EQ(shown((*gathered.shrink)(add{2})), shown((*braced.shrink)(add{2})));
+  EXPECT_EQ(shown((*gathered.shrink)(add{2})).size(), 6U);
+  EXPECT_THROW(STM::commands<cmd>(std::vector<STM::weighted<cmd>>{}, show), Exn::Invalid_argument);
+}
+
 TEST(Commands, AFourFieldCaseShrinksEachFieldInTurn) {
   const QCheck::arbitrary<wide> arb = STM::commands<wide>(
       {STM::command_case<add>(1, STM::Arb::int_range(0, 9)),
