@@ -34,6 +34,15 @@ std::string located_text(const located& e, int width, std::string_view what) {
 
 }  // namespace
 
+exception::exception(std::string_view name) : name_(name) {}
+exception::exception(std::string_view name, std::vector<arg> args)
+    : name_(name), args_(std::move(args)) {}
+exception::exception(const exception&) = default;
+exception::exception(exception&&) noexcept = default;
+exception& exception::operator=(const exception&) = default;
+exception& exception::operator=(exception&&) noexcept = default;
+exception::~exception() = default;
+
 bool exception::equal_args(const exception& other) const {
   return args_ == other.args_;
 }

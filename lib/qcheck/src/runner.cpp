@@ -77,7 +77,7 @@ std::string outcome_text(const std::string& name, const QCheck::Test::result& r)
   return Console::sections_text(false, name, r);
 }
 
-int run_main(const std::function<void()>& body) {
+int run_main(body_ref body) {
   Std_streams::ensure_open();
   try {
     body();
@@ -129,6 +129,10 @@ int run_tests(const std::vector<QCheck::Test::t>& tests, const cli_args& args) {
   Console::summary(out, args.colors, warnings, failed, errored,
                    static_cast<std::int64_t>(tests.size()));
   return with_output_checked(out, failed == 0 && errored == 0 ? 0 : 1);
+}
+
+void run_tests_main(std::initializer_list<QCheck::Test::t> tests, int argc, char** argv) {
+  run_tests_main(std::vector<QCheck::Test::t>(tests), argc, argv);
 }
 
 void run_tests_main(std::vector<QCheck::Test::t> tests, int argc, char** argv) {

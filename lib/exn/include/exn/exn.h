@@ -55,8 +55,15 @@ using arg = std::variant<std::int64_t, std::string, double, other_arg>;
 /// are the same constructor when their dynamic types are the same.
 class exception : public std::exception {
  public:
-  explicit exception(std::string_view name, std::vector<arg> args = {})
-      : name_(name), args_(std::move(args)) {}
+  explicit exception(std::string_view name);
+  exception(std::string_view name, std::vector<arg> args);
+  // Out of line, so that a file throwing or catching one does not compile
+  // the argument list's copies and destruction.
+  exception(const exception&);
+  exception(exception&&) noexcept;
+  exception& operator=(const exception&);
+  exception& operator=(exception&&) noexcept;
+  ~exception() override;
 
   /// The identity, qualified by the defining module for non-predefined ones.
   std::string_view name() const noexcept { return name_; }
