@@ -48,6 +48,7 @@ class weighted {
   weighted(std::int64_t w, QCheck::Gen::gen<Cmd> g);
   weighted(std::int64_t w, QCheck::Gen::gen<Cmd> g, QCheck::Shrink::shrinker<Cmd> s);
 
+  /// The weight given at construction.
   std::int64_t weight() const { return alt_.weight; }
 
  private:
