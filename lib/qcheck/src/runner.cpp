@@ -77,7 +77,7 @@ std::string outcome_text(const std::string& name, const QCheck::Test::result& r)
   return Console::sections_text(false, name, r);
 }
 
-int run_main(body_ref body) {
+int run_main(Values::function_ref<void()> body) {
   Std_streams::ensure_open();
   try {
     body();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plist/block_cache.h"
+#include "values/function_ref.h"
 
 namespace QCheck::Iter {
 
@@ -16,23 +17,7 @@ namespace QCheck::Iter {
 /// candidate, it returns true to go on and false to stop. Valid only while
 /// the referenced callable lives (the duration of one iteration).
 template <class T>
-class consumer {
- public:
-  template <class F>
-  requires(!std::same_as<std::remove_cvref_t<F>, consumer> &&
-           std::is_invocable_r_v<bool, std::remove_reference_t<F>&, const T&>) consumer(F&& f)
-  noexcept  // NOLINT: implicit, so that a lambda is a consumer
-      : obj_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
-        call_([](void* obj, const T& x) -> bool {
-          return (*static_cast<std::remove_reference_t<F>*>(obj))(x);
-        }) {}
-
-  bool operator()(const T& x) const { return call_(obj_, x); }
-
- private:
-  void* obj_;
-  bool (*call_)(void*, const T&);
-};
+using consumer = Values::function_ref<bool(const T&)>;
 
 /// A stream of candidates of T: a shared, immutable callable that takes a
 /// consumer, offers the candidates in order, and returns false as soon as

@@ -37,17 +37,16 @@
 //   as lost output.
 #pragma once
 
-#include <concepts>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "qcheck/seed.h"
 #include "qcheck/test.h"
+#include "values/function_ref.h"
 
 namespace QCheck_base_runner {
 
@@ -58,30 +57,12 @@ namespace QCheck_base_runner {
 /// sets the seed cell to -1 (not given). Call first, inside `run_main`.
 void initialise();
 
-/// A non-owning reference to a callable `void()`, valid while the callable
-/// lives: `run_main`'s body, so that passing a lambda builds no
-/// `std::function`.
-class body_ref {
- public:
-  template <class F>
-  requires(!std::same_as<std::remove_cvref_t<F>, body_ref> &&
-           std::is_invocable_v<std::remove_reference_t<F>&>) body_ref(F&& f)
-  noexcept  // NOLINT: implicit, so that a lambda is a body
-      : obj_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
-        call_([](void* obj) { (*static_cast<std::remove_reference_t<F>*>(obj))(); }) {}
-
-  void operator()() const { call_(obj_); }
-
- private:
-  void* obj_;
-  void (*call_)(void*);
-};
-
 /// Opens closed standard descriptors on /dev/null, then runs `body`; an
 /// exception escaping it prints "Fatal error: exception <text>"
 /// and a newline on standard error and exits with status 2. Returns 0 when
-/// `body` returns.
-int run_main(body_ref body);
+/// `body` returns. `body` is only referenced: a lambda builds no
+/// `std::function`.
+int run_main(Values::function_ref<void()> body);
 
 /// Parses `argv` (the options of the runner; other arguments are ignored),
 /// runs `tests`, prints, and exits the process with the runner's status.
