@@ -1,6 +1,8 @@
 // The counter checked against a model: random sequences of incr, add and
 // get run on a fresh Counter and on the model (one integer) in lock-step.
-// The code between the README markers is the README's example, word for word.
+// The code between the README markers is the README's first test, word for
+// word apart from the engine headers (the README includes them all with
+// STM/STM.h); tests/doc_blocks checks that.
 
 // README begin
 #include <cstdint>

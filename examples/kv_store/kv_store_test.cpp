@@ -81,7 +81,8 @@ struct Kv_store_spec {
   static void cleanup(sut&) {}
   static bool precond(const cmd&, const state&) { return true; }
 
-  // A printer made at run time must outlive the results that use it.
+  // Built once, not per result: a result shares its printer, so one built
+  // for each call would be correct too, but would allocate every time.
   static const STM::rtype_show<std::optional<std::int64_t>>& int_option() {
     static const STM::rtype_show<std::optional<std::int64_t>> s = STM::option(STM::int_);
     return s;
