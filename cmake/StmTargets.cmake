@@ -11,10 +11,25 @@
 
 include(GNUInstallDirs)
 
-# Where the installed headers and the CMake package go.
+# Where the installed headers, the CMake package and the plug-in go. The
+# plug-in is loaded with dlopen, never linked: it lives in a folder of ours,
+# outside the linker's search path, and two levels below the library folder,
+# where the Debian package generator adds no ldconfig calls (the C library's
+# trigger already runs ldconfig when a package brings libraries).
 set(STM_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/vetra_stm)
 set(STM_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/vetra_stm)
+set(STM_INSTALL_PLUGINDIR ${CMAKE_INSTALL_LIBDIR}/vetra_stm/plugins)
+
+# Three export sets, each a targets file of the package: the libraries that
+# need nothing beyond the C++ library, those that link GMP (the package's
+# configuration loads them only where GMP is found), and the demo subject
+# with its plug-in, installed apart from the libraries (component demo).
 set(STM_EXPORT_SET vetra_stm_targets)
+set(STM_EXPORT_SET_GMP vetra_stm_gmp_targets)
+set(STM_EXPORT_SET_DEMO vetra_stm_demo_targets)
+# The install components: what a user writes tests with, and the demo.
+set(STM_COMPONENT_DEV dev)
+set(STM_COMPONENT_DEMO demo)
 
 # Our own warnings: for our sources only, never in a target's usage
 # requirements (a consumer keeps its own warning policy).
@@ -41,26 +56,64 @@ if(STM_SANITIZE)
   target_link_options(stm_sanitizers INTERFACE -fsanitize=address,undefined)
 endif()
 
-# stm_install_target(<target> <export name>): installs a built target of ours
-# into the export set, named stm::<export name> there as in the tree.
+# stm_install_target(<target> <export name> [DEMO] [LIBRARY_DESTINATION <dir>]):
+# installs a built target of ours, named stm::<export name> there as in the
+# tree, into the demo's export set and component with DEMO, else into the
+# development component and the export set of GMP's users when it links GMP.
 function(stm_install_target target export_name)
   if(NOT STM_INSTALL)
     return()
   endif()
+  cmake_parse_arguments(ARG "DEMO" "LIBRARY_DESTINATION" "" ${ARGN})
+  if(NOT ARG_LIBRARY_DESTINATION)
+    set(ARG_LIBRARY_DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  endif()
+  get_target_property(needs_gmp ${target} STM_NEEDS_GMP)
+  if(ARG_DEMO)
+    set(export_set ${STM_EXPORT_SET_DEMO})
+    set(component ${STM_COMPONENT_DEMO})
+  elseif(needs_gmp)
+    set(export_set ${STM_EXPORT_SET_GMP})
+    set(component ${STM_COMPONENT_DEV})
+    set_property(GLOBAL APPEND PROPERTY STM_GMP_EXPORTS stm::${export_name})
+  else()
+    set(export_set ${STM_EXPORT_SET})
+    set(component ${STM_COMPONENT_DEV})
+  endif()
   set_target_properties(${target} PROPERTIES EXPORT_NAME ${export_name})
   set_property(GLOBAL APPEND PROPERTY STM_INSTALLED_TARGETS ${target})
-  install(TARGETS ${target} EXPORT ${STM_EXPORT_SET}
+  install(TARGETS ${target} EXPORT ${export_set} COMPONENT ${component}
           ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          LIBRARY DESTINATION ${ARG_LIBRARY_DESTINATION}
           RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
-# stm_library(<name> ALIAS <ns::name> [INTERNAL] SOURCES ... [DEPS ...])
+# Does one of DEPS link GMP, directly (stm::gmp) or through a library of ours?
+function(stm_deps_need_gmp out)
+  set(result FALSE)
+  foreach(dep IN LISTS ARGN)
+    if(dep STREQUAL "stm::gmp")
+      set(result TRUE)
+    elseif(TARGET ${dep})
+      get_target_property(aliased ${dep} ALIASED_TARGET)
+      if(aliased)
+        set(dep ${aliased})
+      endif()
+      get_target_property(dep_needs_gmp ${dep} STM_NEEDS_GMP)
+      if(dep_needs_gmp)
+        set(result TRUE)
+      endif()
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# stm_library(<name> ALIAS <ns::name> [INTERNAL | DEMO] SOURCES ... [DEPS ...])
 # A library of ours: static (header-only without SOURCES), C++20, our
 # warnings, the sanitizers when enabled, public headers in include/ next to
-# this CMakeLists.txt.
+# this CMakeLists.txt. DEMO installs it with the demo, not the development files.
 function(stm_library name)
-  cmake_parse_arguments(ARG "INTERNAL" "ALIAS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "INTERNAL;DEMO" "ALIAS" "SOURCES;DEPS" ${ARGN})
   set(include_dir ${CMAKE_CURRENT_SOURCE_DIR}/include)
   if(ARG_SOURCES)
     add_library(${name} STATIC ${ARG_SOURCES})
@@ -75,6 +128,8 @@ function(stm_library name)
                                               $<INSTALL_INTERFACE:${STM_INSTALL_INCLUDEDIR}>)
   target_link_libraries(${name} ${scope} ${ARG_DEPS} $<BUILD_INTERFACE:stm_sanitizers>)
   target_compile_features(${name} ${scope} cxx_std_20)
+  stm_deps_need_gmp(needs_gmp ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES STM_NEEDS_GMP ${needs_gmp})
   if(ARG_ALIAS)
     add_library(${ARG_ALIAS} ALIAS ${name})
   endif()
@@ -88,9 +143,16 @@ function(stm_library name)
     if(NOT ARG_ALIAS MATCHES "^stm::(.+)$")
       message(FATAL_ERROR "stm_library(${name}): an installed library needs an alias stm::<name>")
     endif()
-    stm_install_target(${name} ${CMAKE_MATCH_1})
+    if(ARG_DEMO)
+      stm_install_target(${name} ${CMAKE_MATCH_1} DEMO)
+      set(component ${STM_COMPONENT_DEMO})
+    else()
+      stm_install_target(${name} ${CMAKE_MATCH_1})
+      set(component ${STM_COMPONENT_DEV})
+    endif()
     if(IS_DIRECTORY ${include_dir})
-      install(DIRECTORY ${include_dir}/ DESTINATION ${STM_INSTALL_INCLUDEDIR})
+      install(DIRECTORY ${include_dir}/ DESTINATION ${STM_INSTALL_INCLUDEDIR}
+              COMPONENT ${component})
     endif()
   endif()
 endfunction()

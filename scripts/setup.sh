@@ -3,8 +3,10 @@
 # As root it runs apt-get; otherwise it prints the command and stops.
 set -euo pipefail
 
+# dpkg-dev and file: the Debian packages' dependencies (dpkg-shlibdeps);
+# lintian: their check in scripts/consumer-install.sh.
 packages=(g++ cmake ninja-build pkg-config libgmp-dev libgtest-dev libgmock-dev
-          libbenchmark-dev clang libclang-rt-14-dev valgrind time)
+          libbenchmark-dev clang libclang-rt-14-dev valgrind time dpkg-dev file lintian)
 
 missing=()
 for p in "${packages[@]}"; do
