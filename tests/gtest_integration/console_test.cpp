@@ -3,6 +3,9 @@
 // the silence of its passing tests.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -15,11 +18,14 @@ using Support::outcome;
 
 const std::string fixture = FIXTURE_PROGRAM;
 
-outcome run_fixture(const std::string& filter, std::vector<std::string> env = {}) {
+outcome run_fixture(const std::string& filter, std::vector<std::string> env = {},
+                    const std::vector<std::string>& extra_args = {}) {
   // Settings of the caller's environment do not leak into the runs.
-  env.insert(env.begin(),
-             {"STM_GTEST_SEED", "STM_GTEST_LONG", "STM_GTEST_VERBOSE", "QCHECK_LONG_FACTOR"});
-  return Support::run_program({fixture, "--gtest_filter=" + filter, "--gtest_color=no"}, env);
+  env.insert(env.begin(), {"STM_GTEST_SEED", "STM_GTEST_LONG", "STM_GTEST_VERBOSE",
+                           "STM_GTEST_STATS", "QCHECK_LONG_FACTOR", "QCHECK_STATS"});
+  std::vector<std::string> argv = {fixture, "--gtest_filter=" + filter, "--gtest_color=no"};
+  argv.insert(argv.end(), extra_args.begin(), extra_args.end());
+  return Support::run_program(argv, env);
 }
 
 // What GoogleTest printed between the start and the end line of `test`.
@@ -173,6 +179,66 @@ TEST(GtestIntegration, TestsAreListedWithoutRunningAnything) {
   EXPECT_EQ(o.exit_status, 0);
   EXPECT_NE(o.out.find("Fixture.\n  Plain\n  Passes\n"), std::string::npos) << o.out;
   EXPECT_EQ(o.out.find("seed"), std::string::npos) << o.out;
+}
+
+TEST(GtestIntegration, TheLongFactorMattersInLongModeOnly) {
+  for (const char* bad : {"QCHECK_LONG_FACTOR=abc", "QCHECK_LONG_FACTOR="}) {
+    const outcome normal = run_fixture("Fixture.Passes", {"STM_GTEST_SEED=7", bad});
+    EXPECT_EQ(normal.exit_status, 0) << bad << "\n" << normal.out;
+    EXPECT_EQ(block_of(normal.out, "Fixture.Passes"), "") << bad;
+  }
+  const outcome long_mode = run_fixture(
+      "Fixture.Passes", {"STM_GTEST_SEED=7", "STM_GTEST_LONG=1", "QCHECK_LONG_FACTOR=abc"});
+  EXPECT_EQ(long_mode.exit_status, 1);
+  EXPECT_EQ(failure_of(long_mode.out, "Fixture.Passes"),
+            "QCHECK_LONG_FACTOR must be an integer >= 0 but value is \"abc\"\n");
+}
+
+TEST(GtestIntegration, ABadValueReachesTheXmlReportEscaped) {
+  const std::string xml = testing::TempDir() + "gtest_integration_bad_value.xml";
+  const outcome o =
+      run_fixture("Fixture.Passes", {"STM_GTEST_SEED=\xff\xfe\x01"}, {"--gtest_output=xml:" + xml});
+  EXPECT_EQ(o.exit_status, 1);
+  EXPECT_EQ(failure_of(o.out, "Fixture.Passes"),
+            "STM_GTEST_SEED must be an integer but value is \"\\255\\254\\001\"\n");
+  std::ifstream in(xml, std::ios::binary);
+  const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_NE(report.find("STM_GTEST_SEED must be an integer"), std::string::npos) << report;
+  // Nothing but ASCII text: the report is valid UTF-8.
+  for (const char c : report) {
+    const auto byte = static_cast<unsigned char>(c);
+    ASSERT_TRUE(byte == '\n' || byte == '\t' || (byte >= 0x20 && byte < 0x7f)) << int{byte};
+  }
+  std::remove(xml.c_str());
+}
+
+// The seeds of the verbose count lines of `test`, in order.
+std::vector<std::string> seeds_of(const std::string& out, const std::string& test) {
+  std::vector<std::string> seeds;
+  const std::regex line("\\[ STM      \\] " + test + ": seed (-?[0-9]+),");
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator();
+       ++it) {
+    seeds.push_back((*it)[1]);
+  }
+  return seeds;
+}
+
+TEST(GtestIntegration, EachRepetitionDrawsAndPrintsItsOwnSeed) {
+  const outcome o = run_fixture("Fixture.Passes", {"STM_GTEST_VERBOSE=1"}, {"--gtest_repeat=3"});
+  EXPECT_EQ(o.exit_status, 0) << o.out;
+  const std::vector<std::string> seeds = seeds_of(o.out, "below 1001");
+  ASSERT_EQ(seeds.size(), 3u) << o.out;
+  EXPECT_NE(seeds[0], seeds[1]);
+  EXPECT_NE(seeds[1], seeds[2]);
+  for (std::size_t i = 0; i < seeds.size(); ++i) {
+    const std::string printed =
+        "[ STM      ] iteration " + std::to_string(i + 1) + ": random seed " + seeds[i] + "\n";
+    EXPECT_NE(o.out.find(printed), std::string::npos) << printed << o.out;
+  }
+  // A given seed is every repetition's.
+  const outcome given = run_fixture("Fixture.Passes", {"STM_GTEST_VERBOSE=1", "STM_GTEST_SEED=7"},
+                                    {"--gtest_repeat=2"});
+  EXPECT_EQ(seeds_of(given.out, "below 1001"), (std::vector<std::string>{"7", "7"})) << given.out;
 }
 
 }  // namespace

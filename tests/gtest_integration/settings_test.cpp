@@ -54,11 +54,47 @@ TEST(GtestSettings, ReadFromTheEnvironment) {
        false,
        false,
        "STM_GTEST_LONG must be 0 or 1 but value is \"yes\""},
-      {{{"STM_GTEST_VERBOSE", ""}},
+      // Empty is off, for every switch (as QCHECK_STATS="" is).
+      {{{"STM_GTEST_VERBOSE", ""}, {"STM_GTEST_LONG", ""}, {"STM_GTEST_STATS", ""}},
        4242,
        false,
        false,
-       "STM_GTEST_VERBOSE must be 0 or 1 but value is \"\""},
+       ""},
+      {{{"STM_GTEST_STATS", "2"}},
+       4242,
+       false,
+       false,
+       "STM_GTEST_STATS must be 0 or 1 but value is \"2\""},
+      // QCHECK_LONG_FACTOR matters, and is checked, in long mode only.
+      {{{"QCHECK_LONG_FACTOR", "abc"}}, 4242, false, false, ""},
+      {{{"QCHECK_LONG_FACTOR", ""}, {"STM_GTEST_LONG", "0"}}, 4242, false, false, ""},
+      {{{"QCHECK_LONG_FACTOR", "3"}, {"STM_GTEST_LONG", "1"}}, 4242, true, false, ""},
+      {{{"QCHECK_LONG_FACTOR", "abc"}, {"STM_GTEST_LONG", "1"}},
+       4242,
+       true,
+       false,
+       "QCHECK_LONG_FACTOR must be an integer >= 0 but value is \"abc\""},
+      {{{"QCHECK_LONG_FACTOR", ""}, {"STM_GTEST_LONG", "1"}},
+       4242,
+       true,
+       false,
+       "QCHECK_LONG_FACTOR must be an integer >= 0 but value is \"\""},
+      {{{"QCHECK_LONG_FACTOR", "-2"}, {"STM_GTEST_LONG", "1"}},
+       4242,
+       true,
+       false,
+       "QCHECK_LONG_FACTOR must be an integer >= 0 but value is \"-2\""},
+      // Raw bytes of a bad value are shown escaped, never as they are.
+      {{{"STM_GTEST_SEED", "\xff\x01\"x"}},
+       0,
+       false,
+       false,
+       "STM_GTEST_SEED must be an integer but value is \"\\255\\001\\\"x\""},
+      {{{"STM_GTEST_LONG", "\xc3("}},
+       4242,
+       false,
+       false,
+       "STM_GTEST_LONG must be 0 or 1 but value is \"\\195(\""},
       // The first error is the one reported.
       {{{"STM_GTEST_SEED", "x"}, {"STM_GTEST_LONG", "2"}},
        0,
@@ -73,6 +109,7 @@ TEST(GtestSettings, ReadFromTheEnvironment) {
     EXPECT_EQ(s.error, c.error);
     if (c.error.empty()) {
       EXPECT_EQ(s.seed, c.seed);
+      EXPECT_EQ(s.seed_given, c.env.count("STM_GTEST_SEED") == 1);
       EXPECT_EQ(s.long_mode, c.long_mode);
       EXPECT_EQ(s.verbose, c.verbose);
     }

@@ -211,6 +211,57 @@ TEST(CheckLoop, GeneratorErrorMakesTheTestErrored) {
   EXPECT_EQ(Exn::to_string(*r.exception), "Not_found");
 }
 
+// A test over 0, 1, 2, ... whose statistics hook `h` raises on the input 3.
+enum class hook { collect, stat, parts };
+QT::t raising_hook_test(hook h) {
+  arbitrary<std::int64_t> arb = counting_arb();
+  arbitrary_extras<std::int64_t>& extras = edit_extras(arb);
+  auto raise_on_3 = [](std::int64_t x) {
+    if (x == 3) throw Exn::Failure("show_cmd");
+  };
+  if (h == hook::collect) {
+    extras.collect = [=](const std::int64_t& x) {
+      raise_on_3(x);
+      return std::string("c");
+    };
+  } else if (h == hook::stat) {
+    extras.stats.emplace_back("s", [=](const std::int64_t& x) {
+      raise_on_3(x);
+      return x;
+    });
+  } else {
+    extras.parts = [=](const std::int64_t& x) {
+      raise_on_3(x);
+      return std::vector<std::string>{"p"};
+    };
+  }
+  return QT::make(10, "t", arb, [](const std::int64_t&) { return true; });
+}
+
+TEST(CheckLoop, RaisingStatisticErrsTheTestOnItsInput) {
+  // With statistics on, the test errs on the input (unshrunk) instead of the
+  // exception escaping the check; off, the hooks are not called.
+  for (const hook h : {hook::collect, hook::stat, hook::parts}) {
+    SCOPED_TRACE(static_cast<int>(h));
+    Random_state st = Random_state::make(0);
+    const QT::result r = QT::check(raising_hook_test(h), st, false, nullptr, true);
+    EXPECT_EQ(r.outcome, QT::state::errored);
+    EXPECT_EQ(r.generated, 4);
+    EXPECT_EQ(r.passed, 3);
+    EXPECT_EQ(r.errored, 1);
+    ASSERT_EQ(r.instances.size(), 1u);
+    EXPECT_EQ(r.instances[0].text, "3");
+    EXPECT_EQ(r.instances[0].shrink_steps, 0);
+    ASSERT_TRUE(r.exception.has_value());
+    EXPECT_EQ(Exn::to_string(*r.exception), "Failure(\"show_cmd\")");
+
+    Random_state again = Random_state::make(0);
+    const QT::result off = QT::check(raising_hook_test(h), again, false, nullptr, false);
+    EXPECT_EQ(off.outcome, QT::state::success);
+    EXPECT_EQ(off.passed, 10);
+  }
+}
+
 TEST(CheckLoop, NoPrinterText) {
   const auto t =
       QT::make(10, "t", make(Gen::int_bound(3)), [](const std::int64_t&) { return false; });

@@ -267,4 +267,55 @@ TEST(GenOther, OptionFrequencyAndCharacters) {
   }
 }
 
+TEST(GenFrequency, OrdinaryWeightsTakeOneDrawBelowTheTotal) {
+  // The draws that seeds replay: one `below(total)`, the weights in turn.
+  const std::vector<std::int64_t> weights = {1, 3, 0, 5, 2};
+  const QCheck::Gen::detail::weighted_pick pick(weights);
+  Random_state st = Random_state::make(77), same = Random_state::make(77);
+  for (int i = 0; i < 2000; ++i) {
+    std::uint64_t r = same.below(11);
+    std::size_t expected = 0;
+    while (r >= static_cast<std::uint64_t>(weights[expected])) r -= weights[expected++];
+    ASSERT_EQ(pick(st), expected);
+    ASSERT_TRUE(st == same);
+  }
+}
+
+TEST(GenFrequency, TotalsPastSixtyFourBitsPickInProportion) {
+  // Totals that a 64-bit sum wraps (to 1, to 0) or that only just exceed it.
+  constexpr std::int64_t max = INT64_MAX;
+  struct row {
+    std::vector<std::int64_t> weights;
+    std::vector<double> shares;
+  };
+  const std::vector<row> rows = {
+      {{max, max, 3}, {0.5, 0.5, 0}},
+      {{max, max, 2}, {0.5, 0.5, 0}},
+      {{max, max, max}, {1.0 / 3, 1.0 / 3, 1.0 / 3}},
+      {{0, max, 0, max, 0}, {0, 0.5, 0, 0.5, 0}},
+      {{max / 2, max, max / 2}, {0.25, 0.5, 0.25}},
+      {{max, 2}, {1, 0}},
+  };
+  constexpr int draws = 4000;
+  for (const row& r : rows) {
+    SCOPED_TRACE(::testing::PrintToString(r.weights));
+    const QCheck::Gen::detail::weighted_pick pick(r.weights);
+    Random_state st = Random_state::make(5);
+    std::vector<int> seen(r.weights.size(), 0);
+    for (int i = 0; i < draws; ++i) ++seen.at(pick(st));
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      if (r.weights[i] == 0) {
+        EXPECT_EQ(seen[i], 0) << i;
+      }
+      EXPECT_NEAR(seen[i], r.shares[i] * draws, 150) << i;
+    }
+  }
+  // The generator itself: the second of two huge weights is drawn too.
+  const auto f = frequency<int>({{max, pure(0)}, {max, pure(1)}, {3, pure(2)}});
+  Random_state st = Random_state::make(1);
+  int ones = 0;
+  for (int i = 0; i < 1000; ++i) ones += f(st) == 1;
+  EXPECT_NEAR(ones, 500, 80);
+}
+
 }  // namespace

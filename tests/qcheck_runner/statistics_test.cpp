@@ -3,7 +3,9 @@
 // of its digits' names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +84,87 @@ TEST(Statistics, NothingIsTalliedUnlessAsked) {
   EXPECT_TRUE(r.collected.empty());
   EXPECT_TRUE(r.stats.empty());
   EXPECT_TRUE(r.parts.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Histograms of extreme values: every value lands in exactly one bin, the
+// bins rise and touch, and the first bin starts at or below the smallest
+// value and the last ends at or above the largest.
+
+struct bin {
+  long long from, to, count;
+};
+
+// The bins of the one histogram in `text`.
+std::vector<bin> bins_of(const std::string& text) {
+  std::vector<bin> out;
+  std::size_t at = 0;
+  while ((at = text.find(" .. ", at)) != std::string::npos) {
+    const std::size_t line = text.rfind('\n', at) + 1;
+    bin b{};
+    EXPECT_EQ(std::sscanf(text.c_str() + line, " %lld .. %lld: %lld", &b.from, &b.to, &b.count), 3)
+        << text.substr(line, 80);
+    out.push_back(b);
+    at += 4;
+  }
+  return out;
+}
+
+std::string histogram_text(const std::vector<std::int64_t>& values) {
+  QCheck::Test::result r;
+  r.stats.emplace_back("value", values);
+  return QCheck_base_runner::statistics_text("extreme", r);
+}
+
+TEST(Statistics, ExtremeValuesEachLandInOneRisingBin) {
+  constexpr std::int64_t big = 1'000'000'000'000'000'000;  // 10^18: past the last full decade
+  const std::vector<std::vector<std::int64_t>> cases = {
+      {INT64_MAX},
+      {big, 5 * big, INT64_MAX},
+      {0, 7, big},
+      {INT64_MIN, INT64_MAX},
+      {INT64_MIN, 0, 0, INT64_MAX},
+      {INT64_MIN},
+      {INT64_MIN, INT64_MIN + 3},
+      {INT64_MAX - 3, INT64_MAX},
+      {-5, INT64_MAX},
+  };
+  for (const std::vector<std::int64_t>& values : cases) {
+    const std::string text = histogram_text(values);
+    SCOPED_TRACE(text);
+    const std::vector<bin> bins = bins_of(text);
+    ASSERT_FALSE(bins.empty());
+    EXPECT_LE(bins.front().from, *std::min_element(values.begin(), values.end()));
+    EXPECT_GE(bins.back().to, *std::max_element(values.begin(), values.end()));
+    long long total = 0;
+    for (std::size_t i = 0; i < bins.size(); ++i) {
+      EXPECT_LE(bins[i].from, bins[i].to);
+      if (i > 0) {
+        EXPECT_EQ(bins[i].from, bins[i - 1].to + 1);
+      }
+      total += bins[i].count;
+    }
+    EXPECT_EQ(total, static_cast<long long>(values.size()));
+    EXPECT_LE(bins.size(), 19u);
+  }
+}
+
+TEST(Statistics, ExtremeValuesExactBins) {
+  // The one value of the reported crash: the decade bin above 10^18 - 1.
+  EXPECT_NE(histogram_text({INT64_MAX})
+                .find("  1000000000000000000 .. 9223372036854775807:        1  (100.0%) " +
+                      std::string(40, '#') + "\n"),
+            std::string::npos);
+  // The whole range: ten bins of equal width, the last cut at INT64_MAX.
+  const std::string whole = histogram_text({INT64_MIN, INT64_MAX});
+  const std::vector<bin> bins = bins_of(whole);
+  ASSERT_EQ(bins.size(), 10u) << whole;
+  EXPECT_EQ(bins.front().from, INT64_MIN);
+  EXPECT_EQ(bins.front().to, -7378697629483820647);
+  EXPECT_EQ(bins.back().from, 7378697629483820650);
+  EXPECT_EQ(bins.back().to, INT64_MAX);
+  EXPECT_EQ(bins.front().count, 1);
+  EXPECT_EQ(bins.back().count, 1);
 }
 
 }  // namespace

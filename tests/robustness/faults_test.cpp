@@ -28,6 +28,9 @@ struct fault_case {
   const char* counter_example = nullptr;
   /// -1: any number of shrink steps.
   int shrink_steps = -1;
+  /// Run with the statistics section on (QCHECK_STATS=1), whose command
+  /// kinds call show_cmd on every generated input.
+  bool statistics = false;
 };
 
 const fault_case cases[] = {
@@ -66,6 +69,14 @@ const fault_case cases[] = {
      {member::run, 1, false, member::print},
      "Failure(\"injected in run\")",
      "<printer raised Failure(\"injected in print\")>"},
+    // The statistics' command kinds raise while the first input is tallied:
+    // that test errs on it, unshrunk; the run does not end.
+    {"show_cmd in the statistics",
+     {member::show_cmd},
+     "Failure(\"injected in show_cmd\")",
+     nullptr,
+     0,
+     true},
 };
 
 void PrintTo(const fault_case& c, std::ostream* os) {
@@ -84,6 +95,7 @@ TEST_P(Faults_through_the_runner, ErrorSectionAndOneCleanupPerSystem) {
     QCheck_base_runner::cli_args args;
     args.colors = false;
     args.seed = 42;
+    args.statistics = c.statistics;
     const int status = QCheck_base_runner::run_tests(tests, args);
     const Faults::tally& t = Faults::counts;
     std::fprintf(stderr, "created=%ld cleaned=%ld double=%ld unknown=%ld live=%zu\n",
@@ -116,7 +128,8 @@ TEST_P(Faults_through_the_runner, ErrorSectionAndOneCleanupPerSystem) {
   EXPECT_EQ(twice, 0);
   EXPECT_EQ(unknown, 0);
   EXPECT_EQ(live, 0u);
-  if (plan.which == member::run || plan.which == member::show_cmd ||
+  // The statistics raise before the property, so before any system exists.
+  if (plan.which == member::run || (plan.which == member::show_cmd && !c.statistics) ||
       plan.which == member::show_res || plan.which == member::next_state) {
     EXPECT_GT(created, 0);  // systems were created, and each was cleaned once
   }

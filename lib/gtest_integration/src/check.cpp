@@ -7,6 +7,7 @@
 #include "qcheck/random.h"
 #include "qcheck/runner.h"
 #include "qcheck/seed.h"
+#include "qcheck/settings.h"
 #include "replay.h"
 
 namespace Gtest_integration {
@@ -32,6 +33,29 @@ struct host_replays_scope {
   host_replays_scope(const host_replays_scope&) = delete;
   host_replays_scope& operator=(const host_replays_scope&) = delete;
 };
+
+// Draws a new seed for each repetition of --gtest_repeat and prints it, so
+// that the repetition that failed can be replayed.
+class iteration_seeds final : public ::testing::EmptyTestEventListener {
+  void OnTestIterationStart(const ::testing::UnitTest&, int iteration) override {
+    start_iteration(iteration);
+    if (GTEST_FLAG_GET(repeat) == 1) return;
+    const settings& s = current_settings();
+    if (!s.error.empty()) return;
+    const std::string line = "[ STM      ] iteration " + std::to_string(iteration + 1) +
+                             ": random seed " + std::to_string(s.seed) + "\n";
+    std::fputs(line.c_str(), stdout);
+    std::fflush(stdout);
+  }
+};
+
+// Installed when the program starts, as the integration is linked in: the
+// listener, and the long factor left to `passes` (only long mode reads it).
+[[maybe_unused]] const bool installed = [] {
+  QCheck::Settings::set_long_factor_checked_by_host(true);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new iteration_seeds);
+  return true;
+}();
 
 }  // namespace
 

@@ -6,17 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
-namespace Gtest_integration {
+#include "qcheck/seed.h"
 
-std::string shell_word(const std::string& text) {
-  const bool literal = !text.empty() && text.find_first_not_of(
-                                            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                            "0123456789_-+=./:,@%") == std::string::npos;
-  if (literal) return text;
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+namespace Gtest_integration {
 
 std::string replay_line(const settings& s, std::int64_t long_factor, const std::string& program,
                         const std::string& filter) {
@@ -24,7 +16,8 @@ std::string replay_line(const settings& s, std::int64_t long_factor, const std::
   if (s.long_mode) {
     line += "STM_GTEST_LONG=1 QCHECK_LONG_FACTOR=" + std::to_string(long_factor) + " ";
   }
-  return line + shell_word(program) + " " + shell_word("--gtest_filter=" + filter);
+  return line + QCheck_base_runner::shell_program(program) + " " +
+         QCheck_base_runner::shell_word("--gtest_filter=" + filter);
 }
 
 std::string this_program() {

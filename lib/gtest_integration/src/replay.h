@@ -8,13 +8,10 @@
 
 namespace Gtest_integration {
 
-/// `text` as one shell word: bare when it holds only characters that the
-/// shell takes literally, else in single quotes.
-std::string shell_word(const std::string& text);
-
 /// "STM_GTEST_SEED=<seed> [STM_GTEST_LONG=1 QCHECK_LONG_FACTOR=<f>]
 /// <program> --gtest_filter=<filter>": the long factor (the one the test was
-/// made with) matters only in long mode.
+/// made with) matters only in long mode. The program and the filter are
+/// quoted for a POSIX shell (`QCheck_base_runner::shell_program`, `shell_word`).
 std::string replay_line(const settings& s, std::int64_t long_factor, const std::string& program,
                         const std::string& filter);
 

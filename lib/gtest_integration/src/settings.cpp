@@ -6,16 +6,32 @@
 
 #include "qcheck/seed.h"
 #include "qcheck/test.h"
+#include "text/text.h"
 
 namespace Gtest_integration {
 namespace {
 
-// "0" or unset is off, "1" on; anything else records an error.
+// How a bad value is shown: an escaped literal, so that the failure text
+// (and GoogleTest's XML report) holds no raw control or non-ASCII bytes.
+std::string shown(const char* value) {
+  return Text::quote_string(value);
+}
+
+// "0", empty or unset is off, "1" on; anything else records an error.
 bool read_switch(const char* name, const char* value, std::string& error) {
-  if (value == nullptr || std::string_view(value) == "0") return false;
+  if (value == nullptr || *value == '\0' || std::string_view(value) == "0") return false;
   if (std::string_view(value) == "1") return true;
-  if (error.empty()) error = std::string(name) + " must be 0 or 1 but value is \"" + value + "\"";
+  if (error.empty()) error = std::string(name) + " must be 0 or 1 but value is " + shown(value);
   return false;
+}
+
+// QCHECK_LONG_FACTOR, which only long mode reads: an integer >= 0.
+void check_long_factor(const char* value, std::string& error) {
+  if (value == nullptr || !error.empty()) return;
+  const std::optional<std::int64_t> n = QCheck::Test::parse_int(value);
+  if (!n || *n < 0) {
+    error = std::string("QCHECK_LONG_FACTOR must be an integer >= 0 but value is ") + shown(value);
+  }
 }
 
 const char* from_environment(const char* name) {
@@ -30,18 +46,33 @@ settings read_settings(const char* (*lookup)(const char* name), std::int64_t (*d
     s.seed = draw_seed();
   } else if (std::optional<std::int64_t> n = QCheck::Test::parse_int(seed)) {
     s.seed = *n;
+    s.seed_given = true;
   } else {
-    s.error = std::string("STM_GTEST_SEED must be an integer but value is \"") + seed + "\"";
+    s.error = std::string("STM_GTEST_SEED must be an integer but value is ") + shown(seed);
   }
   s.long_mode = read_switch("STM_GTEST_LONG", lookup("STM_GTEST_LONG"), s.error);
   s.verbose = read_switch("STM_GTEST_VERBOSE", lookup("STM_GTEST_VERBOSE"), s.error);
   s.statistics = read_switch("STM_GTEST_STATS", lookup("STM_GTEST_STATS"), s.error);
+  if (s.long_mode) check_long_factor(lookup("QCHECK_LONG_FACTOR"), s.error);
   return s;
 }
 
-const settings& current_settings() {
-  static const settings s = read_settings(from_environment, QCheck_base_runner::draw_seed);
+namespace {
+
+settings& process_settings() {
+  static settings s = read_settings(from_environment, QCheck_base_runner::draw_seed);
   return s;
+}
+
+}  // namespace
+
+const settings& current_settings() {
+  return process_settings();
+}
+
+void start_iteration(int iteration) {
+  settings& s = process_settings();
+  if (iteration > 0 && !s.seed_given) s.seed = QCheck_base_runner::draw_seed();
 }
 
 }  // namespace Gtest_integration

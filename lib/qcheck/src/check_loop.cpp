@@ -175,7 +175,18 @@ result check_loop(const body& b, Random_state& st, std::int64_t count, std::int6
     ++r.generated;
     if (tallies) {
       run.notify(stage::collecting);
-      run.tally(x.get());
+      // `collect`, `stats` and `parts` are user code (a command printer, say):
+      // one that raises errs this test on the input, not the whole run.
+      try {
+        run.tally(x.get());
+      } catch (...) {
+        ++r.errored;
+        r.outcome = state::errored;
+        r.exception = Exn::value::current();
+        r.backtrace = Backtrace::of_current_exception();
+        r.instances.push_back(counter_example{input_text(b, x.get()), 0, {}});
+        return std::move(r);
+      }
     }
     run.notify(stage::testing);
     kind = run_property(b, x.get(), info);

@@ -11,6 +11,28 @@ detail::weighted_pick::weighted_pick(std::vector<std::int64_t> weights)
   if (total_ == 0) throw Exn::Invalid_argument("Gen.frequency");
 }
 
+// __extension__: the 128-bit type is a compiler extension (no -Wpedantic warning).
+__extension__ using u128 = unsigned __int128;
+
+std::size_t detail::weighted_pick::wide(Random_state& st) const {
+  // Rejection over the bits of total - 1: the high word masked to the bits
+  // the total needs above 64 (none for a total of exactly 2^64), then the
+  // low word; at least half the tries are below the total.
+  const auto high_bound = static_cast<std::uint64_t>((total_ - 1) >> 64);
+  const std::uint64_t mask = high_bound == 0 ? 0 : UINT64_MAX >> __builtin_clzll(high_bound);
+  u128 r = 0;
+  do {
+    const std::uint64_t high = st.next_u64() & mask;
+    r = (static_cast<u128>(high) << 64) | st.next_u64();
+  } while (r >= total_);
+  for (std::size_t i = 0; i < weights_.size(); ++i) {
+    const auto w = static_cast<u128>(static_cast<std::uint64_t>(weights_[i]));
+    if (r < w) return i;
+    r -= w;
+  }
+  return weights_.size() - 1;  // not reached
+}
+
 gen<std::int64_t> int_() {
   // 63 random bits shifted down to the native range.
   return [](Random_state& st) {

@@ -44,10 +44,21 @@ std::optional<double> parse_decimal(std::string_view text) {
   return std::strtod(copy.c_str(), nullptr);
 }
 
+namespace {
+
+bool long_factor_checked_by_host = false;
+
+}  // namespace
+
+void set_long_factor_checked_by_host(bool on) noexcept {
+  long_factor_checked_by_host = on;
+}
+
 std::int64_t long_factor() {
   const char* value = std::getenv("QCHECK_LONG_FACTOR");
   if (value == nullptr) return 1;
   const std::optional<std::int64_t> factor = QCheck::Test::parse_int(value);
+  if (long_factor_checked_by_host && (!factor || *factor < 0)) return 1;
   if (!factor) throw Exn::Failure("int_of_string");
   if (*factor < 0) {
     throw Exn::Invalid_argument("QCHECK_LONG_FACTOR must be >= 0 but value is " +

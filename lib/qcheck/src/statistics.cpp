@@ -1,6 +1,7 @@
 // The statistics section of one test: what the generator produced, as
 // counts with percentages and a small histogram per integer statistic.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -51,18 +52,30 @@ std::string histogram(const std::string& name, std::vector<std::int64_t> values)
                 static_cast<long long>(values[values.size() / 2]), static_cast<long long>(lo),
                 static_cast<long long>(hi));
   // Bins: from..to bounds. Values spread over more than two decades (the
-  // lengths the size generator draws) get one bin per decade, others ten
-  // bins of equal width.
+  // lengths the size generator draws) get one bin per decade, the last one
+  // ending at INT64_MAX; others ten bins of equal width. The spread and the
+  // offsets are unsigned: hi - lo need not fit in an int64_t.
   std::vector<std::pair<std::int64_t, std::int64_t>> bounds;
   if (lo >= 0 && hi >= 1000) {
-    for (std::int64_t from = 0, to = 9; from <= hi; from = to + 1, to = to * 10 + 9) {
+    for (std::int64_t from = 0, to = 9;;) {
       if (to >= lo) bounds.emplace_back(from, to);
-      if (to > INT64_MAX / 10) break;
+      if (to >= hi) break;
+      from = to + 1;
+      to = to > (INT64_MAX - 9) / 10 ? INT64_MAX : to * 10 + 9;
     }
   } else {
-    const std::int64_t width = (hi - lo) / 10 + 1;
-    for (std::int64_t from = lo; from <= hi; from += width)
-      bounds.emplace_back(from, from + width - 1);
+    const std::uint64_t span = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
+    const std::uint64_t width = span / 10 + 1;
+    for (std::uint64_t offset = 0;; offset += width) {
+      const auto from = static_cast<std::int64_t>(static_cast<std::uint64_t>(lo) + offset);
+      // The last bin may reach past hi, but not past INT64_MAX.
+      const std::int64_t to =
+          static_cast<std::uint64_t>(INT64_MAX) - static_cast<std::uint64_t>(from) < width - 1
+              ? INT64_MAX
+              : static_cast<std::int64_t>(static_cast<std::uint64_t>(from) + (width - 1));
+      bounds.emplace_back(from, to);
+      if (span - offset < width) break;
+    }
   }
   std::vector<std::int64_t> bins(bounds.size(), 0);
   for (std::int64_t v : values) {
@@ -89,7 +102,12 @@ std::string statistics_text(const std::string& name, const QCheck::Test::result&
   out += format("generated %lld, discarded %lld (%s), passed %lld\n",
                 static_cast<long long>(r.generated), static_cast<long long>(r.discarded),
                 percent(r.discarded, r.generated).c_str(), static_cast<long long>(r.passed));
-  for (const auto& [stat, values] : r.stats) out += "\n" + histogram(stat, values);
+  for (const auto& [stat, values] : r.stats) {
+    // Appended in two steps: "\n" + a temporary string is an insert at the
+    // front, which g++ 12's -Wrestrict misreads under -O2.
+    out += '\n';
+    out += histogram(stat, values);
+  }
   if (!r.parts.empty()) {
     std::int64_t total = 0;
     for (const auto& part : r.parts) total += part.second;

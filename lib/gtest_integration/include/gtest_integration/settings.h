@@ -1,15 +1,21 @@
 // The settings of a run inside GoogleTest, read once from the environment:
 //
-//   STM_GTEST_SEED     the seed of every test (a native integer); unset: one
-//                      seed drawn for the process, 0 .. 2^29-1
+//   STM_GTEST_SEED     the seed of every test (a native integer); unset: a
+//                      seed drawn for the process, 0 .. 2^29-1, and a new one
+//                      for each repetition of --gtest_repeat
 //   STM_GTEST_LONG     "1" runs each test in long mode (its count times
-//                      QCHECK_LONG_FACTOR); "0" or unset: normal mode
+//                      QCHECK_LONG_FACTOR); "0", empty or unset: normal mode
 //   STM_GTEST_VERBOSE  "1" prints the seed and the counts of every test,
-//                      passed or not, on standard output; "0" or unset: quiet
+//                      passed or not, on standard output; "0", empty or
+//                      unset: quiet
 //   STM_GTEST_STATS    "1" prints each test's statistics section (as the
-//                      console runner does with QCHECK_STATS=1)
+//                      console runner does with QCHECK_STATS=1); "0", empty
+//                      or unset: none
+//   QCHECK_LONG_FACTOR read here only in long mode: an integer >= 0, 1 when
+//                      unset; in normal mode it is not looked at
 //
-// Any other value is an error that fails every test using the settings.
+// Any other value is an error that fails every test using the settings; the
+// message names the variable and shows the value as an escaped literal.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +25,7 @@ namespace Gtest_integration {
 
 struct settings {
   std::int64_t seed = 0;
+  bool seed_given = false;  ///< STM_GTEST_SEED was set: every repetition uses it
   bool long_mode = false;
   bool verbose = false;
   bool statistics = false;  ///< STM_GTEST_STATS=1: print each test's statistics
@@ -28,6 +35,11 @@ struct settings {
 
 /// The settings of this process: read from the environment on the first call.
 const settings& current_settings();
+
+/// Starts repetition `iteration` (0 for the first) of the test program: from
+/// the second on, a seed that was not given is drawn anew, so that repeating
+/// adds cases. Called by the integration's GoogleTest event listener.
+void start_iteration(int iteration);
 
 /// The settings that `lookup` (a variable's value, or null when unset) gives;
 /// `draw_seed` is called only when STM_GTEST_SEED is unset.

@@ -113,7 +113,9 @@ gen<T> oneof(std::vector<gen<T>> gs);
 template <class T>
 gen<T> oneofl(std::vector<T> xs);
 /// One of the generators with probability proportional to its weight: one
-/// draw below the total weight, then the chosen generator. Throws
+/// draw below the total weight, then the chosen generator. (A total past
+/// 2^64 - 1 takes two words per try, a try kept with probability above 1/2.)
+/// Throws
 /// Invalid_argument("Gen.frequency") at once for a negative weight or a
 /// total of 0.
 template <class T>
@@ -252,14 +254,17 @@ gen<T> oneofl(std::vector<T> xs) {
 namespace detail {
 
 /// The pick of `frequency` over fixed weights: an index, by one draw below
-/// the total weight, the weights taking turns in order.
+/// the total weight, the weights taking turns in order. The total is kept in
+/// 128 bits, so that large weights neither wrap it nor make it 0; a total
+/// past 2^64 - 1 (only weights near INT64_MAX reach it) is drawn by `wide`.
 class weighted_pick {
  public:
   /// Throws `Exn::Invalid_argument("Gen.frequency")` for a negative weight
   /// or a total of 0.
   explicit weighted_pick(std::vector<std::int64_t> weights);
   std::size_t operator()(Random_state& st) const {
-    std::uint64_t r = st.below(total_);
+    if (total_ > UINT64_MAX) return wide(st);
+    std::uint64_t r = st.below(static_cast<std::uint64_t>(total_));
     for (std::size_t i = 0; i < weights_.size(); ++i) {
       const auto w = static_cast<std::uint64_t>(weights_[i]);
       if (r < w) return i;
@@ -269,8 +274,11 @@ class weighted_pick {
   }
 
  private:
+  /// The pick for a total past 2^64 - 1: a uniform 128-bit draw below it.
+  std::size_t wide(Random_state& st) const;
+
   std::vector<std::int64_t> weights_;
-  std::uint64_t total_ = 0;
+  __extension__ unsigned __int128 total_ = 0;
 };
 
 }  // namespace detail

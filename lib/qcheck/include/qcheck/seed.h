@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace QCheck_base_runner {
 
@@ -21,5 +23,20 @@ std::int64_t draw_seed();
 /// which would not replay under that host. False until set.
 bool host_replays() noexcept;
 void set_host_replays(bool on) noexcept;
+
+/// `text` as one word of a POSIX shell: bare when it holds only characters
+/// the shell takes literally (letters, digits, _ - + = . / : , @ %), else in
+/// single quotes ('\'' for a quote inside).
+std::string shell_word(std::string_view text);
+/// A program path as the command word of a shell line: as `shell_word`, but
+/// quoted when it holds '=' too (bare, "a=b" would be an assignment).
+std::string shell_program(std::string_view path);
+
+/// The replay line of a failure message, ending with a newline: "replay
+/// with: " + `program` as a shell word + " --seed " + the given seed, any
+/// value but -1 (which stands for none given, as the runner reads it);
+/// without one, " --seed N, where N is the random seed printed at the start
+/// of the run". Empty while `host_replays()`.
+std::string replay_line(std::string_view program);
 
 }  // namespace QCheck_base_runner

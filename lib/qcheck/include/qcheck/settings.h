@@ -13,8 +13,14 @@ namespace QCheck::Settings {
 
 /// The long factor from QCHECK_LONG_FACTOR, 1 when unset. A value that is not
 /// an integer throws Exn::Failure("int_of_string"); a negative one throws
-/// Invalid_argument("QCHECK_LONG_FACTOR must be >= 0 but value is <n>").
+/// Invalid_argument("QCHECK_LONG_FACTOR must be >= 0 but value is <n>") --
+/// unless a host checks the variable itself (below): a bad value is then 1.
 std::int64_t long_factor();
+
+/// Set by a host that reads QCHECK_LONG_FACTOR itself, only for tests it runs
+/// in long mode, and reports a bad value there (the GoogleTest integration):
+/// making a test then never fails on the variable. False until set.
+void set_long_factor_checked_by_host(bool on) noexcept;
 
 /// The minimum number of seconds between two progress lines, from
 /// QCHECK_MSG_INTERVAL, 0.1 when unset. A value that is not a decimal number

@@ -18,7 +18,9 @@
 //   failing input with its own message or exception.
 // - An exception raised by the generator makes the test errored, with the
 //   counter-example text "<input could not be generated>"; one raised by the
-//   shrinker makes it errored on the smallest failing input found so far.
+//   shrinker makes it errored on the smallest failing input found so far;
+//   one raised by `collect`, `stats` or `parts` (statistics on) makes it
+//   errored on that input, unshrunk.
 // - The counter-example text is the arbitrary's printer applied to the input,
 //   or "<no printer provided>"; it is built once, for the report only.
 // - A test whose inputs passed fewer than 5% of its count (because most

@@ -1,0 +1,64 @@
+// The replay line of a failure message: the given seed (negative ones too)
+// and the program quoted for a POSIX shell.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "qcheck/seed.h"
+
+namespace {
+
+namespace R = QCheck_base_runner;
+
+// Restores the process-wide cells whatever a case set.
+struct cells_scope {
+  std::int64_t seed = R::seed();
+  bool host = R::host_replays();
+  ~cells_scope() {
+    R::set_seed(seed);
+    R::set_host_replays(host);
+  }
+};
+
+TEST(ReplayLine, GivenSeedAndQuotedProgram) {
+  const cells_scope restore;
+  R::set_host_replays(false);
+  const std::string unknown = "N, where N is the random seed printed at the start of the run\n";
+  struct row {
+    std::int64_t seed;
+    std::string program, line;
+  };
+  const std::vector<row> rows = {
+      {42, "./prog", "replay with: ./prog --seed 42\n"},
+      {0, "/bin/t", "replay with: /bin/t --seed 0\n"},
+      {-5, "./prog", "replay with: ./prog --seed -5\n"},
+      {INT64_MIN, "p", "replay with: p --seed -9223372036854775808\n"},
+      {-1, "./prog", "replay with: ./prog --seed " + unknown},
+      {7, "/tmp/my dir/prog", "replay with: '/tmp/my dir/prog' --seed 7\n"},
+      {7, "/tmp/it's;rm -rf $HOME", "replay with: '/tmp/it'\\''s;rm -rf $HOME' --seed 7\n"},
+      {7, "a=b/prog", "replay with: 'a=b/prog' --seed 7\n"},
+      {7, "", "replay with: '' --seed 7\n"},
+  };
+  for (const row& r : rows) {
+    R::set_seed(r.seed);
+    EXPECT_EQ(R::replay_line(r.program), r.line) << r.program;
+  }
+  R::set_host_replays(true);
+  EXPECT_EQ(R::replay_line("./prog"), "");
+}
+
+TEST(ReplayLine, ShellWords) {
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"--gtest_filter=A.B", "--gtest_filter=A.B"},
+      {"a b", "'a b'"},
+      {"*", "'*'"},
+      {"$x`y`", "'$x`y`'"},
+      {"'", "''\\'''"},
+      {"\n", "'\n'"},
+  };
+  for (const auto& [text, word] : rows) EXPECT_EQ(R::shell_word(text), word) << text;
+}
+
+}  // namespace
