@@ -13,6 +13,7 @@
 
 #include "exn/exn.h"
 #include "int_literal.h"
+#include "qcheck/parse_int.h"
 #include "qcheck/runner.h"
 #include "qcheck/settings.h"
 #include "qcheck/test.h"

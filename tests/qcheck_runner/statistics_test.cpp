@@ -12,6 +12,7 @@
 #include "qcheck/failure.h"
 #include "qcheck/random.h"
 #include "qcheck/runner.h"
+#include "qcheck/statistics.h"
 #include "qcheck/test.h"
 
 namespace {

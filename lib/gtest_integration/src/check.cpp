@@ -7,6 +7,7 @@
 #include "qcheck/random.h"
 #include "qcheck/runner.h"
 #include "qcheck/seed.h"
+#include "qcheck/statistics.h"
 #include "replay.h"
 
 namespace Gtest_integration {

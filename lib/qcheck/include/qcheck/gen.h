@@ -118,6 +118,34 @@ gen<T> oneofl(std::vector<T> xs);
 /// total of 0.
 template <class T>
 gen<T> frequency(std::vector<std::pair<std::int64_t, gen<T>>> weighted);
+/// The pick of `frequency` over fixed weights: an index, by one draw below
+/// the total weight, the weights taking turns in order. The engine draws its
+/// weighted command alternatives with it too.
+class weighted_pick {
+ public:
+  /// Throws `Exn::Invalid_argument("Gen.frequency")` for a negative weight
+  /// or a total of 0.
+  explicit weighted_pick(std::vector<std::int64_t> weights);
+  std::size_t operator()(Random_state& st) const {
+    std::uint64_t r = st.below(total_);
+    for (std::size_t i = 0; i < weights_.size(); ++i) {
+      const auto w = static_cast<std::uint64_t>(weights_[i]);
+      if (r < w) return i;
+      r -= w;
+    }
+    return weights_.size() - 1;  // not reached
+  }
+
+ private:
+  std::vector<std::int64_t> weights_;
+  std::uint64_t total_ = 0;
+};
+
+/// The engine's spelling of `weighted_pick` (STM/commands.h).
+namespace detail {
+using weighted_pick = Gen::weighted_pick;
+}  // namespace detail
+
 /// Draws a size n with `nat`, then draws with f(n).
 template <class F>
 auto sized(F f) -> std::invoke_result_t<const F&, std::int64_t>;
@@ -249,32 +277,6 @@ gen<T> oneofl(std::vector<T> xs) {
   return [xs = std::move(xs)](Random_state& st) { return xs[st.below(xs.size())]; };
 }
 
-namespace detail {
-
-/// The pick of `frequency` over fixed weights: an index, by one draw below
-/// the total weight, the weights taking turns in order.
-class weighted_pick {
- public:
-  /// Throws `Exn::Invalid_argument("Gen.frequency")` for a negative weight
-  /// or a total of 0.
-  explicit weighted_pick(std::vector<std::int64_t> weights);
-  std::size_t operator()(Random_state& st) const {
-    std::uint64_t r = st.below(total_);
-    for (std::size_t i = 0; i < weights_.size(); ++i) {
-      const auto w = static_cast<std::uint64_t>(weights_[i]);
-      if (r < w) return i;
-      r -= w;
-    }
-    return weights_.size() - 1;  // not reached
-  }
-
- private:
-  std::vector<std::int64_t> weights_;
-  std::uint64_t total_ = 0;
-};
-
-}  // namespace detail
-
 template <class T>
 gen<T> frequency(std::vector<std::pair<std::int64_t, gen<T>>> weighted) {
   std::vector<std::int64_t> weights;
@@ -285,8 +287,9 @@ gen<T> frequency(std::vector<std::pair<std::int64_t, gen<T>>> weighted) {
     weights.push_back(w);
     gens.push_back(std::move(g));
   }
-  return [pick = detail::weighted_pick(std::move(weights)),
-          gens = std::move(gens)](Random_state& st) { return gens[pick(st)](st); };
+  return [pick = weighted_pick(std::move(weights)), gens = std::move(gens)](Random_state& st) {
+    return gens[pick(st)](st);
+  };
 }
 
 template <class F>
