@@ -1,6 +1,6 @@
 #include "format/fmt.h"
 
-#include "format/detail/printf_impl.h"
+#include "format/detail/printf.h"
 
 namespace Format::detail {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "format/detail/fmt_impl.h"
+#include "format/detail/fmt.h"
 #include "format/formatter.h"
 #include "plist/plist.h"
 #include "values/function.h"

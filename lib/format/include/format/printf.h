@@ -20,7 +20,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "format/detail/printf_impl.h"
+#include "format/detail/printf.h"
 #include "format/formatter.h"
 
 namespace Format {
