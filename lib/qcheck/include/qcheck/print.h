@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "qcheck/detail/print_impl.h"
+#include "qcheck/detail/print.h"
 #include "values/function.h"
 
 namespace QCheck::Print {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "qcheck/detail/shrink_impl.h"
+#include "qcheck/detail/shrink.h"
 #include "qcheck/iter.h"
 #include "values/function.h"
 
