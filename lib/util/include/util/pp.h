@@ -17,7 +17,7 @@
 #include "exn/exn.h"
 #include "format/formatter.h"
 #include "plist/plist.h"
-#include "util/detail/pp_impl.h"
+#include "util/detail/pp.h"
 #include "util/detail/pp_show.h"
 #include "values/result.h"
 #include "values/unit.h"

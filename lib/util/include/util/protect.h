@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "exn/exn.h"
-#include "util/detail/protect_impl.h"
+#include "util/detail/protect.h"
 #include "values/result.h"
 #include "values/unit.h"
 

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "exn/exn.h"
-#include "util/detail/timeout_impl.h"
+#include "util/detail/timeout.h"
 
 namespace Util {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "util/detail/vertical_impl.h"
+#include "util/detail/vertical.h"
 
 namespace Util {
 
