@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "show.h"
-#include "vetra_runtime/detail/quorelstdlib_impl.h"
+#include "vetra_runtime/detail/quorelstdlib.h"
 #include "vetra_runtime/quorelstdlib_set.h"
 
 namespace {

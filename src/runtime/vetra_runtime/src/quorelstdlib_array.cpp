@@ -1,5 +1,5 @@
 // The length checks of new arrays.
-#include "vetra_runtime/detail/quorelstdlib_array_impl.h"
+#include "vetra_runtime/detail/quorelstdlib_array.h"
 
 #include <new>
 

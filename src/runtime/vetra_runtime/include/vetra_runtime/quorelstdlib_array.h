@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "exn/exn.h"
-#include "vetra_runtime/detail/quorelstdlib_array_impl.h"
-#include "vetra_runtime/detail/quorelstdlib_impl.h"
+#include "vetra_runtime/detail/quorelstdlib.h"
+#include "vetra_runtime/detail/quorelstdlib_array.h"
 #include "vetra_runtime/quorelstdlib_bag.h"
 #include "vetra_runtime/quorelstdlib_list_type.h"
 
