@@ -13,11 +13,12 @@
 
 #include "exn/exn.h"
 #include "int_literal.h"
+#include "qcheck/parse_int.h"
 #include "qcheck/runner.h"
 #include "qcheck/settings.h"
 #include "qcheck/test.h"
 #include "text/text.h"
-#include "util/pp.h"
+#include "util/detail/pp_show.h"
 
 namespace {
 
@@ -82,13 +83,13 @@ void truncation(const std::string& text) {
   const std::optional<std::int64_t> n = Fuzz::native_literal(text);
   const std::optional<std::int64_t> want =
       n && *n > 0 ? std::optional<std::int64_t>(std::max<std::int64_t>(*n, 14)) : std::nullopt;
-  if (Util::Pp::detail::truncation_limit_of(text.c_str()) != want) fail("wrong limit", text);
+  if (Util::detail::truncation_limit_of(text.c_str()) != want) fail("wrong limit", text);
 }
 
 void literals(const std::string& text) {
   const std::optional<std::int64_t> n = Fuzz::native_literal(text);
   if (QCheck::Test::parse_int(text) != n) fail("parse_int disagrees", text);
-  if (Util::Pp::detail::parse_int_literal(text) != n) fail("parse_int_literal disagrees", text);
+  if (Util::detail::parse_int_literal(text) != n) fail("parse_int_literal disagrees", text);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "main/model.h"
-#include "qcheck/test.h"
+#include "qcheck/parse_int.h"
 #include "scenarios.h"
 #include "util/init.h"
 #include "vetra_runtime/init.h"

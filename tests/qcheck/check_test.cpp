@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "qcheck/parse_int.h"
 #include "qcheck/settings.h"
 #include "qcheck/test.h"
 

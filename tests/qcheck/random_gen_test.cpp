@@ -270,7 +270,7 @@ TEST(GenOther, OptionFrequencyAndCharacters) {
 TEST(GenFrequency, OrdinaryWeightsTakeOneDrawBelowTheTotal) {
   // The draws that seeds replay: one `below(total)`, the weights in turn.
   const std::vector<std::int64_t> weights = {1, 3, 0, 5, 2};
-  const QCheck::Gen::detail::weighted_pick pick(weights);
+  const QCheck::Gen::weighted_pick pick(weights);
   Random_state st = Random_state::make(77), same = Random_state::make(77);
   for (int i = 0; i < 2000; ++i) {
     std::uint64_t r = same.below(11);
@@ -299,7 +299,7 @@ TEST(GenFrequency, TotalsPastSixtyFourBitsPickInProportion) {
   constexpr int draws = 4000;
   for (const row& r : rows) {
     SCOPED_TRACE(::testing::PrintToString(r.weights));
-    const QCheck::Gen::detail::weighted_pick pick(r.weights);
+    const QCheck::Gen::weighted_pick pick(r.weights);
     Random_state st = Random_state::make(5);
     std::vector<int> seen(r.weights.size(), 0);
     for (int i = 0; i < draws; ++i) ++seen.at(pick(st));

@@ -7,8 +7,8 @@
 #include "fixture.h"
 #include "format/formatter.h"
 #include "format/printf.h"
+#include "vetra_runtime/detail/styles.h"
 #include "vetra_runtime/errors.h"
-#include "vetra_runtime/styles.h"
 
 namespace {
 

@@ -1,10 +1,16 @@
 #include "format/fmt.h"
 
-namespace Fmt {
+#include "format/detail/printf.h"
 
-void detail::print_hints(Format::formatter& out, std::string_view text) {
-  Format::detail::run(out, text, nullptr, nullptr);
+namespace Format::detail {
+
+void print_hints(formatter& out, std::string_view text) {
+  run(out, text, nullptr, nullptr);
 }
+
+}  // namespace Format::detail
+
+namespace Fmt {
 
 t<std::string> string() {
   return [](Format::formatter& out, const std::string& s) { out.print_string(s); };

@@ -1,4 +1,4 @@
-#include "format/formatter.h"
+#include "format/style.h"
 
 namespace Format {
 

@@ -8,6 +8,7 @@
 #include "qcheck/runner.h"
 #include "qcheck/seed.h"
 #include "qcheck/settings.h"
+#include "qcheck/statistics.h"
 #include "replay.h"
 
 namespace Gtest_integration {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "qcheck/parse_int.h"
 #include "qcheck/seed.h"
 #include "qcheck/test.h"
 #include "text/text.h"

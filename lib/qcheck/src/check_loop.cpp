@@ -1,13 +1,14 @@
-#include "qcheck/check_loop.h"
+#include "qcheck/detail/check_loop.h"
 
 #include <cstdio>
 #include <map>
 #include <optional>
 
 #include "qcheck/backtrace.h"
+#include "qcheck/test.h"
 #include "text/text.h"
 
-namespace QCheck::Test::detail {
+namespace QCheck::detail {
 namespace {
 
 enum class verdict : unsigned char { pass, fail, discard, error };
@@ -216,4 +217,4 @@ result check_loop(const body& b, Random_state& st, std::int64_t count, std::int6
   return std::move(r);
 }
 
-}  // namespace QCheck::Test::detail
+}  // namespace QCheck::detail

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "qcheck/parse_int.h"
+
 namespace QCheck_base_runner {
 
 /// A file that could not be opened, with "name: reason".

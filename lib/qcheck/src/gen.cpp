@@ -2,7 +2,7 @@
 
 namespace QCheck::Gen {
 
-detail::weighted_pick::weighted_pick(std::vector<std::int64_t> weights)
+weighted_pick::weighted_pick(std::vector<std::int64_t> weights)
     : weights_(std::move(weights)) {
   for (const std::int64_t w : weights_) {
     if (w < 0) throw Exn::Invalid_argument("Gen.frequency");
@@ -14,7 +14,7 @@ detail::weighted_pick::weighted_pick(std::vector<std::int64_t> weights)
 // __extension__: the 128-bit type is a compiler extension (no -Wpedantic warning).
 __extension__ using u128 = unsigned __int128;
 
-std::size_t detail::weighted_pick::wide(Random_state& st) const {
+std::size_t weighted_pick::wide(Random_state& st) const {
   // Rejection over the bits of total - 1: the high word masked to the bits
   // the total needs above 64 (none for a total of exactly 2^64), then the
   // low word; at least half the tries are below the total.

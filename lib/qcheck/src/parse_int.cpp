@@ -1,4 +1,4 @@
-#include "qcheck/test.h"
+#include "qcheck/parse_int.h"
 #include "text/int_literal.h"
 
 namespace QCheck::Test {

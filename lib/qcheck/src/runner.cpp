@@ -8,6 +8,7 @@
 #include "console.h"
 #include "qcheck/backtrace.h"
 #include "qcheck/settings.h"
+#include "qcheck/statistics.h"
 #include "sink.h"
 #include "std_streams.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "exn/exn.h"
-#include "qcheck/test.h"
+#include "qcheck/parse_int.h"
 #include "text/text.h"
 
 namespace QCheck::Settings {

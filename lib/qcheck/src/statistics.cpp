@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "qcheck/runner.h"
+#include "qcheck/statistics.h"
 
 namespace QCheck_base_runner {
 namespace {

@@ -1,11 +1,11 @@
 #include "util/init.h"
 
-#include "util/pp.h"
+#include "util/detail/pp_show.h"
 
 namespace Util {
 
 void initialise() {
-  Pp::detail::truncation_limit();
+  detail::truncation_limit();
 }
 
 }  // namespace Util

@@ -4,7 +4,7 @@
 #include "text/text.h"
 #include "util/pp.h"
 
-namespace Util::Pp {
+namespace Util::detail {
 
 namespace {
 
@@ -34,12 +34,6 @@ void print_items(Format::formatter& f, const std::vector<Item>& items, char sep)
 }
 
 }  // namespace
-
-void cst0(std::string_view name, Format::formatter& f) {
-  f.print_string(name);
-}
-
-namespace detail {
 
 void pp_exn(bool parens, Format::formatter& f, const Exn::value& x) {
   const std::string text = Exn::to_string(x);
@@ -89,7 +83,7 @@ void pp_bytes(bool, Format::formatter& f, const std::string& x) {
   f.print_string(Text::quote_string(x));
 }
 
-void pp_tuple(bool, Format::formatter& f, const std::vector<tuple_item>& items) {
+void pp_tuple(bool, Format::formatter& f, const std::vector<item>& items) {
   f.print_char('(');
   f.open_box(0);
   print_items(f, items, ',');
@@ -97,7 +91,7 @@ void pp_tuple(bool, Format::formatter& f, const std::vector<tuple_item>& items) 
   f.print_char(')');
 }
 
-void pp_record(bool, Format::formatter& f, const std::vector<field_item>& fields) {
+void pp_record(bool, Format::formatter& f, const std::vector<item>& fields) {
   f.open_box(2);
   f.print_string("{ ");
   print_items(f, fields, ';');
@@ -106,5 +100,12 @@ void pp_record(bool, Format::formatter& f, const std::vector<field_item>& fields
   f.close_box();
 }
 
-}  // namespace detail
+}  // namespace Util::detail
+
+namespace Util::Pp {
+
+void cst0(std::string_view name, Format::formatter& f) {
+  f.print_string(name);
+}
+
 }  // namespace Util::Pp

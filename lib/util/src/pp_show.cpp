@@ -1,12 +1,13 @@
 // The one-line rendering behind `to_show`, with its truncation limit.
+#include "util/detail/pp_show.h"
+
 #include <cstdlib>
 #include <memory>
-
-#include "util/pp.h"
+#include <vector>
 
 #include "text/int_literal.h"
 
-namespace Util::Pp::detail {
+namespace Util::detail {
 
 namespace {
 
@@ -95,4 +96,4 @@ std::string render(void (*body)(const void* ctx, Format::formatter&), const void
   return text;
 }
 
-}  // namespace Util::Pp::detail
+}  // namespace Util::detail

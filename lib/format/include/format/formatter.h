@@ -17,23 +17,13 @@
 #include <string>
 #include <string_view>
 
+#include "format/style.h"
 #include "values/function.h"
 
 namespace Format {
 
 /// Where a formatter writes its finished text.
 using sink = std::function<void(std::string_view)>;
-
-/// The text styles that can be requested; they are written only when the
-/// formatter has a style renderer (see `set_style_renderer`).
-enum class style { bold, underline, red, green, yellow, blue, magenta, cyan };
-
-/// Turns a style into the control text that starts (`on` true) or ends it.
-using style_renderer = std::function<std::string(style, bool on)>;
-
-/// A renderer writing ANSI terminal escapes: each style ends with the escape
-/// that resets only that attribute, so nested styles survive an inner end.
-std::string ansi_style(style s, bool on);
 
 /// The margin given by `set_unlimited_margin`: no line is ever too long.
 inline constexpr int unlimited = 1'000'000'000;

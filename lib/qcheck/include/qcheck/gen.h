@@ -120,6 +120,40 @@ gen<T> oneofl(std::vector<T> xs);
 /// total of 0.
 template <class T>
 gen<T> frequency(std::vector<std::pair<std::int64_t, gen<T>>> weighted);
+/// The pick of `frequency` over fixed weights: an index, by one draw below
+/// the total weight, the weights taking turns in order. The engine draws its
+/// weighted command alternatives with it too. The total is kept in 128 bits,
+/// so that large weights neither wrap it nor make it 0; a total past
+/// 2^64 - 1 (only weights near INT64_MAX reach it) is drawn by `wide`.
+class weighted_pick {
+ public:
+  /// Throws `Exn::Invalid_argument("Gen.frequency")` for a negative weight
+  /// or a total of 0.
+  explicit weighted_pick(std::vector<std::int64_t> weights);
+  std::size_t operator()(Random_state& st) const {
+    if (total_ > UINT64_MAX) return wide(st);
+    std::uint64_t r = st.below(static_cast<std::uint64_t>(total_));
+    for (std::size_t i = 0; i < weights_.size(); ++i) {
+      const auto w = static_cast<std::uint64_t>(weights_[i]);
+      if (r < w) return i;
+      r -= w;
+    }
+    return weights_.size() - 1;  // not reached
+  }
+
+ private:
+  /// The pick for a total past 2^64 - 1: a uniform 128-bit draw below it.
+  std::size_t wide(Random_state& st) const;
+
+  std::vector<std::int64_t> weights_;
+  __extension__ unsigned __int128 total_ = 0;
+};
+
+/// The engine's spelling of `weighted_pick` (STM/commands.h).
+namespace detail {
+using weighted_pick = Gen::weighted_pick;
+}  // namespace detail
+
 /// Draws a size n with `nat`, then draws with f(n).
 template <class F>
 auto sized(F f) -> std::invoke_result_t<const F&, std::int64_t>;
@@ -251,38 +285,6 @@ gen<T> oneofl(std::vector<T> xs) {
   return [xs = std::move(xs)](Random_state& st) { return xs[st.below(xs.size())]; };
 }
 
-namespace detail {
-
-/// The pick of `frequency` over fixed weights: an index, by one draw below
-/// the total weight, the weights taking turns in order. The total is kept in
-/// 128 bits, so that large weights neither wrap it nor make it 0; a total
-/// past 2^64 - 1 (only weights near INT64_MAX reach it) is drawn by `wide`.
-class weighted_pick {
- public:
-  /// Throws `Exn::Invalid_argument("Gen.frequency")` for a negative weight
-  /// or a total of 0.
-  explicit weighted_pick(std::vector<std::int64_t> weights);
-  std::size_t operator()(Random_state& st) const {
-    if (total_ > UINT64_MAX) return wide(st);
-    std::uint64_t r = st.below(static_cast<std::uint64_t>(total_));
-    for (std::size_t i = 0; i < weights_.size(); ++i) {
-      const auto w = static_cast<std::uint64_t>(weights_[i]);
-      if (r < w) return i;
-      r -= w;
-    }
-    return weights_.size() - 1;  // not reached
-  }
-
- private:
-  /// The pick for a total past 2^64 - 1: a uniform 128-bit draw below it.
-  std::size_t wide(Random_state& st) const;
-
-  std::vector<std::int64_t> weights_;
-  __extension__ unsigned __int128 total_ = 0;
-};
-
-}  // namespace detail
-
 template <class T>
 gen<T> frequency(std::vector<std::pair<std::int64_t, gen<T>>> weighted) {
   std::vector<std::int64_t> weights;
@@ -293,8 +295,9 @@ gen<T> frequency(std::vector<std::pair<std::int64_t, gen<T>>> weighted) {
     weights.push_back(w);
     gens.push_back(std::move(g));
   }
-  return [pick = detail::weighted_pick(std::move(weights)),
-          gens = std::move(gens)](Random_state& st) { return gens[pick(st)](st); };
+  return [pick = weighted_pick(std::move(weights)), gens = std::move(gens)](Random_state& st) {
+    return gens[pick(st)](st);
+  };
 }
 
 template <class F>

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "qcheck/detail/print.h"
 #include "values/function.h"
 
 namespace QCheck::Print {
@@ -53,22 +54,6 @@ string_of<std::tuple<A, B, C>> triple(string_of<A> a, string_of<B> b, string_of<
 // ---------------------------------------------------------------------------
 // Definitions
 
-namespace detail {
-template <class T>
-std::string join(const std::vector<T>& xs, const string_of<T>& p, const char* open,
-                 const char* close) {
-  std::string out = open;
-  bool first = true;
-  for (const T& x : xs) {
-    if (!first) out += "; ";
-    first = false;
-    out += p(x);
-  }
-  out += close;
-  return out;
-}
-}  // namespace detail
-
 template <class T>
 string_of<std::optional<T>> option(string_of<T> p) {
   return [p = std::move(p)](const std::optional<T>& x) -> std::string {
@@ -79,12 +64,16 @@ string_of<std::optional<T>> option(string_of<T> p) {
 
 template <class T>
 string_of<std::vector<T>> list(string_of<T> p) {
-  return [p = std::move(p)](const std::vector<T>& xs) { return detail::join(xs, p, "[", "]"); };
+  return [p = std::move(p)](const std::vector<T>& xs) {
+    return QCheck::detail::join(xs, p, "[", "]");
+  };
 }
 
 template <class T>
 string_of<std::vector<T>> array(string_of<T> p) {
-  return [p = std::move(p)](const std::vector<T>& xs) { return detail::join(xs, p, "[|", "|]"); };
+  return [p = std::move(p)](const std::vector<T>& xs) {
+    return QCheck::detail::join(xs, p, "[|", "|]");
+  };
 }
 
 template <class A, class B>

@@ -21,10 +21,16 @@
 
 #include "qcheck/settings.h"  // IWYU pragma: export
 
+#include "qcheck/test_result.h"  // IWYU pragma: export
+
 #include "qcheck/test.h"  // IWYU pragma: export
+
+#include "qcheck/parse_int.h"  // IWYU pragma: export
 
 #include "qcheck/backtrace.h"  // IWYU pragma: export
 
 #include "qcheck/seed.h"  // IWYU pragma: export
 
 #include "qcheck/runner.h"  // IWYU pragma: export
+
+#include "qcheck/statistics.h"  // IWYU pragma: export

@@ -99,15 +99,6 @@ int run_tests(const std::vector<QCheck::Test::t>& tests, const cli_args& args);
 /// a passed test; "" for a passed test without warnings.
 std::string outcome_text(const std::string& name, const QCheck::Test::result& r);
 
-/// The statistics section of the result `r` of the test `name`, as the runner
-/// prints it after the test's outcome when statistics are asked for: the
-/// inputs generated, discarded and passed; per integer statistic (the
-/// length of command sequences) a summary and a histogram of up to ten
-/// bins; the parts per class (command kinds) and the `collect` classes,
-/// each with its count and share. `r` must come from `QCheck::Test::check`
-/// with statistics on.
-std::string statistics_text(const std::string& name, const QCheck::Test::result& r);
-
 /// The minimum number of seconds between two progress lines, as `initialise`
 /// read it from QCHECK_MSG_INTERVAL (0.1 before).
 double message_interval() noexcept;

@@ -37,80 +37,15 @@
 
 #include "exn/exn.h"
 #include "qcheck/arbitrary.h"
+#include "qcheck/detail/check_loop.h"
 #include "qcheck/failure.h"
 #include "qcheck/random.h"
+#include "qcheck/settings.h"
+#include "qcheck/test_result.h"
 
 namespace QCheck::Test {
 
 using QCheck2::Test::User_fail;
-
-/// The reported failing input of a test.
-struct counter_example {
-  std::string text;                   ///< the input as printed
-  std::int64_t shrink_steps = 0;      ///< successful shrink steps
-  std::vector<std::string> messages;  ///< messages of the user failure, if any
-};
-
-enum class state { success, failed, errored };
-
-/// What a test run found.
-struct result {
-  state outcome = state::success;
-  std::int64_t count = 0;      ///< inputs that had to pass (long factor applied)
-  std::int64_t generated = 0;  ///< inputs drawn
-  std::int64_t passed = 0;
-  std::int64_t failed = 0;
-  std::int64_t errored = 0;
-  std::int64_t discarded = 0;
-  /// One entry for a failed or errored test.
-  std::vector<counter_example> instances;
-  /// The exception of an errored test.
-  std::optional<Exn::value> exception;
-  /// Where that exception was raised, when backtraces are recorded.
-  std::string backtrace;
-  std::vector<std::string> warnings;
-  /// Inputs per class of the arbitrary's `collect`, in order of first occurrence.
-  std::vector<std::pair<std::string, std::int64_t>> collected;
-  /// The values of each of the arbitrary's `stats`, in input order.
-  std::vector<std::pair<std::string, std::vector<std::int64_t>>> stats;
-  /// Parts per class of the arbitrary's `parts`, in order of first occurrence.
-  std::vector<std::pair<std::string, std::int64_t>> parts;
-};
-
-/// The stage of the check loop that an event announces.
-enum class stage { generating, collecting, testing, shrinking };
-
-/// A snapshot of a running test, passed with each event.
-struct progress {
-  stage at;
-  std::int64_t generated, errored, failed, passed, count;
-  std::int64_t shrink_steps;     ///< steps so far (shrinking only)
-  std::int64_t shrink_attempts;  ///< candidates tried in the current step; 0 at its start
-};
-
-/// A text computed only when asked for (the counter-example of a step).
-class lazy_text {
- public:
-  template <class F>
-  explicit lazy_text(const F& f) noexcept
-      : obj_(&f), call_([](const void* o) { return (*static_cast<const F*>(o))(); }) {}
-  std::string operator()() const { return call_(obj_); }
-
- private:
-  const void* obj_;
-  std::string (*call_)(const void*);
-};
-
-/// Receives the events of a running test. The check loop calls nothing when
-/// no listener is given.
-class listener {
- public:
-  virtual ~listener() = default;
-  /// Before each step of the loop.
-  virtual void on_progress(const progress& p) = 0;
-  /// After shrink step `step` (1 for the first) kept a smaller input.
-  virtual void on_shrink_step(std::int64_t step, const lazy_text& input) = 0;
-};
 
 /// A test: a name, a case count, the long factor read when it was made, and
 /// a type-erased property over an arbitrary.
@@ -127,11 +62,8 @@ class t {
     return n;
   }
 
-  struct cell {
-    virtual ~cell() = default;
-    virtual result run(Random_state& st, std::int64_t count, std::int64_t max_gen,
-                       const std::string& name, listener* events, bool statistics) const = 0;
-  };
+  /// What runs the test's check loop.
+  using cell = QCheck::detail::test_cell;
   t(std::string name, std::int64_t count, std::int64_t long_factor, std::shared_ptr<const cell> c)
       : name_(std::move(name)), count_(count), long_factor_(long_factor), cell_(std::move(c)) {}
   const cell& body() const noexcept { return *cell_; }
@@ -172,10 +104,15 @@ struct Test_error : Exn::exception {
 /// or Test_error unless it passed.
 void check_exn(const t& test, std::optional<std::int64_t> seed = std::nullopt);
 
-/// The native integer that `text` denotes (decimal, or 0x/0o/0b prefixed,
-/// optional sign, '_' between digits), or nothing.
-std::optional<std::int64_t> parse_int(std::string_view text);
+// ---------------------------------------------------------------------------
+// Definitions
+
+template <class T, class P>
+t make(std::int64_t count, std::string name, arbitrary<T> arb, P prop) {
+  if (count < 0) throw Exn::Invalid_argument("Test.make: count must be >= 0");
+  const std::int64_t factor = Settings::long_factor();
+  return t(std::move(name), count, factor,
+           std::make_shared<const QCheck::detail::cell<T, P>>(std::move(arb), std::move(prop)));
+}
 
 }  // namespace QCheck::Test
-
-#include "qcheck/check_loop.h"

@@ -17,6 +17,8 @@
 #include "exn/exn.h"
 #include "format/formatter.h"
 #include "plist/plist.h"
+#include "util/detail/pp.h"
+#include "util/detail/pp_show.h"
 #include "values/result.h"
 #include "values/unit.h"
 
@@ -34,23 +36,6 @@ using field_item = std::function<void(Format::formatter&)>;
 /// A sequence read once: each call yields the next element, or nothing at the end.
 template <class T>
 using seq = std::function<std::optional<T>()>;
-
-namespace detail {
-// The compiled printers behind the printer objects below. The objects are
-// inline variables, so a static initialiser of any file may use them.
-void pp_exn(bool parens, Format::formatter& f, const Exn::value& x);
-void pp_unit(bool parens, Format::formatter& f, const Values::unit& x);
-void pp_bool(bool parens, Format::formatter& f, const bool& x);
-void pp_int(bool parens, Format::formatter& f, const std::int64_t& x);
-void pp_int32(bool parens, Format::formatter& f, const std::int32_t& x);
-void pp_int64(bool parens, Format::formatter& f, const std::int64_t& x);
-void pp_float(bool parens, Format::formatter& f, const double& x);
-void pp_char(bool parens, Format::formatter& f, const char& x);
-void pp_string(bool parens, Format::formatter& f, const std::string& x);
-void pp_bytes(bool parens, Format::formatter& f, const std::string& x);
-void pp_tuple(bool parens, Format::formatter& f, const std::vector<tuple_item>& x);
-void pp_record(bool parens, Format::formatter& f, const std::vector<field_item>& x);
-}  // namespace detail
 
 /// The one-line text of `x` ("@[<h 0>%a@]@?" with the flag false, no margin),
 /// cut to the truncation limit when PLXUTILS_TRUNCATE sets one. An exception
@@ -157,114 +142,10 @@ field_item pp_field(std::string name, printer<T> p, T x);
 /// { a = 1; b = 2 }; "{  }" for no fields.
 inline const printer<std::vector<field_item>> pp_record = &detail::pp_record;
 
-namespace detail {
-/// Parses an integer literal: optional sign, then decimal digits or digits
-/// after 0x, 0o or 0b; underscores after the first digit are ignored. Nothing
-/// when it is malformed or outside -2^62 .. 2^62-1.
-std::optional<std::int64_t> parse_int_literal(std::string_view text);
-/// The truncation limit for the variable's text (null when unset).
-std::optional<std::int64_t> truncation_limit_of(const char* text);
-/// The limit read from PLXUTILS_TRUNCATE at first use.
-std::optional<std::int64_t> truncation_limit();
-/// Adds `chunk` to `buffer` under the limit (at least 14): whole while it
-/// fits, then the marker "... (truncated)" once.
-void truncating_write(std::string& buffer, std::int64_t limit, std::string_view chunk);
-/// Runs `body(ctx, f)` on a one-line formatter, with `limit` (none when
-/// nothing) applied, and returns the text.
-std::string render(void (*body)(const void* ctx, Format::formatter&), const void* ctx,
-                   std::optional<std::int64_t> limit);
-}  // namespace detail
-
 }  // namespace Util::Pp
 
 // Definitions of the templates above.
 namespace Util::Pp {
-
-namespace detail {
-template <class T>
-struct bound {
-  const printer<T>& p;
-  const T& x;
-};
-
-template <class T>
-void print_bound(const void* ctx, Format::formatter& f) {
-  const auto& b = *static_cast<const bound<T>*>(ctx);
-  b.p(false, f, b.x);
-}
-
-// A container: opening, the elements with the flag false separated by
-// ";@ ", then "@," and the closing, in a box indented by 2.
-template <class Range, class T>
-void print_elements(Format::formatter& f, std::string_view open, std::string_view close,
-                    const printer<T>& p, const Range& xs) {
-  f.open_box(2);
-  f.print_string(open);
-  bool first = true;
-  for (const T& x : xs) {
-    if (!first) {
-      f.print_char(';');
-      f.print_space();
-    }
-    first = false;
-    p(false, f, x);
-  }
-  f.print_cut();
-  f.print_string(close);
-  f.close_box();
-}
-
-// "@[<2>NAME (@," then the arguments with the flag false separated by ",@ ",
-// then ")@]", all in parentheses when `parens`.
-template <class... Item>
-void print_constructor(std::string_view name, bool parens, Format::formatter& f,
-                       const Item&... items) {
-  if (parens) f.print_char('(');
-  f.open_box(2);
-  f.print_string(name);
-  f.print_string(" (");
-  f.print_cut();
-  bool first = true;
-  (
-      [&] {
-        if (!first) {
-          f.print_char(',');
-          f.print_space();
-        }
-        first = false;
-        items(f);
-      }(),
-      ...);
-  f.print_char(')');
-  f.close_box();
-  if (parens) f.print_char(')');
-}
-
-template <class Tuple, class... T, std::size_t... I>
-void print_tuple(Format::formatter& f, const Tuple& x, std::index_sequence<I...>,
-                 const printer<T>&... p) {
-  f.print_char('(');
-  f.open_box(0);
-  (
-      [&] {
-        if (I > 0) {
-          f.print_char(',');
-          f.print_space();
-        }
-        p(false, f, std::get<I>(x));
-      }(),
-      ...);
-  f.close_box();
-  f.print_char(')');
-}
-
-template <class... T>
-printer<std::tuple<T...>> tuple_printer(printer<T>... p) {
-  return [... p = std::move(p)](bool, Format::formatter& f, const std::tuple<T...>& x) {
-    print_tuple(f, x, std::index_sequence_for<T...>{}, p...);
-  };
-}
-}  // namespace detail
 
 template <class T>
 std::string to_show(const printer<T>& p, const std::type_identity_t<T>& x) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "exn/exn.h"
+#include "util/detail/protect.h"
 #include "values/result.h"
 #include "values/unit.h"
 
@@ -28,32 +29,16 @@ template <class F>
 Values::result<protected_value<F>, Exn::value> protect(F&& f) noexcept;
 
 // ---------------------------------------------------------------------------
-
-namespace detail {
-template <class F, class... X>
-Values::result<protected_value<F, X...>, Exn::value> protect_call(F&& f, X&&... x) noexcept {
-  using R = Values::result<protected_value<F, X...>, Exn::value>;
-  try {
-    if constexpr (std::is_void_v<std::invoke_result_t<F, X...>>) {
-      std::invoke(std::forward<F>(f), std::forward<X>(x)...);
-      return R::ok(Values::unit{});
-    } else {
-      return R::ok(std::invoke(std::forward<F>(f), std::forward<X>(x)...));
-    }
-  } catch (...) {
-    return R::error(Exn::value::current());
-  }
-}
-}  // namespace detail
+// Definitions
 
 template <class F, class X>
 Values::result<protected_value<F, X>, Exn::value> protect(F&& f, X&& x) noexcept {
-  return detail::protect_call(std::forward<F>(f), std::forward<X>(x));
+  return detail::protect_call<protected_value<F, X>>(std::forward<F>(f), std::forward<X>(x));
 }
 
 template <class F>
 Values::result<protected_value<F>, Exn::value> protect(F&& f) noexcept {
-  return detail::protect_call(std::forward<F>(f));
+  return detail::protect_call<protected_value<F>>(std::forward<F>(f));
 }
 
 }  // namespace Util

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "exn/exn.h"
+#include "util/detail/timeout.h"
 
 namespace Util {
 
@@ -57,27 +58,7 @@ template <class P, class X>
 bool fork_prop_with_timeout(int seconds, P&& prop, const X& x);
 
 // ---------------------------------------------------------------------------
-
-namespace detail {
-
-/// Sets the alarm for one `prop_timeout` and disarms it when destroyed.
-class alarm_guard {
- public:
-  explicit alarm_guard(int seconds);
-  alarm_guard(const alarm_guard&) = delete;
-  alarm_guard& operator=(const alarm_guard&) = delete;
-  ~alarm_guard();
-  /// Disarms the alarm; `Timeout` when it went off.
-  void finish();
-
- private:
-  bool armed_ = true;
-};
-
-/// Runs `body` in a child as `fork_prop_with_timeout` describes.
-bool run_forked(int seconds, const std::function<bool()>& body);
-
-}  // namespace detail
+// Definitions
 
 template <class P, class X>
 bool prop_timeout(int seconds, P&& prop, const X& x) {

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "util/detail/vertical.h"
+
 namespace Util {
 
 /// One line per element of `cmds`, in order: `line_indent` spaces, the
@@ -45,22 +47,7 @@ std::string print_triple_vertical(Show&& show, const Prefix& prefix, const Left&
                                   const Right& right, triple_layout layout = {});
 
 // ---------------------------------------------------------------------------
-
-namespace detail {
-
-std::string vertical_of_texts(const std::vector<std::string>& texts, int line_indent);
-std::string triple_of_texts(const std::vector<std::string>& prefix,
-                            const std::vector<std::string>& left,
-                            const std::vector<std::string>& right, const triple_layout& layout);
-
-template <class Show, class Range>
-std::vector<std::string> texts_of(Show& show, const Range& items) {
-  std::vector<std::string> texts;
-  for (const auto& x : items) texts.push_back(show(x));
-  return texts;
-}
-
-}  // namespace detail
+// Definitions
 
 template <class Show, class Range>
 std::string print_vertical(Show&& show, const Range& cmds, int line_indent) {

@@ -2,7 +2,7 @@
 
 #include "format/printf.h"
 #include "internal.h"
-#include "vetra_runtime/styles.h"
+#include "vetra_runtime/detail/styles.h"
 
 namespace Vetra_runtime {
 namespace {

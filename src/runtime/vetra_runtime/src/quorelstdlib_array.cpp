@@ -1,19 +1,23 @@
 // The length checks of new arrays.
+#include "vetra_runtime/detail/quorelstdlib_array.h"
+
 #include <new>
 
-#include "vetra_runtime/quorelstdlib_array.h"
+#include "exn/exn.h"
 #include "vetra_runtime/quorelstdlib_misc.h"
 
-namespace Vetra_runtime::Quorelstdlib::Array::detail {
+namespace Vetra_runtime::detail {
 
-std::size_t checked_length(const integer& n, const char* what) {
+std::size_t checked_length(const Quorelstdlib::integer& n, const char* what) {
   std::int64_t count = ::Z::to_int(n);
-  if (count < 0 || n > Platform::max_array_length()) throw Exn::Invalid_argument(what);
+  if (count < 0 || n > Quorelstdlib::Platform::max_array_length())
+    throw Exn::Invalid_argument(what);
   return static_cast<std::size_t>(count);
 }
 
-std::int64_t make_length(const integer& n) {
-  if (n > Platform::max_array_length()) throw Exn::Invalid_argument("Array length too big");
+std::int64_t make_length(const Quorelstdlib::integer& n) {
+  if (n > Quorelstdlib::Platform::max_array_length())
+    throw Exn::Invalid_argument("Array length too big");
   return ::Z::to_int(n);
 }
 
@@ -21,4 +25,4 @@ void out_of_memory() {
   throw Exn::Out_of_memory();
 }
 
-}  // namespace Vetra_runtime::Quorelstdlib::Array::detail
+}  // namespace Vetra_runtime::detail

@@ -6,8 +6,8 @@
 #include "format/fmt.h"
 #include "format/printf.h"
 #include "internal.h"
+#include "vetra_runtime/detail/styles.h"
 #include "vetra_runtime/errors.h"
-#include "vetra_runtime/styles.h"
 
 namespace Vetra_runtime {
 namespace detail {

@@ -10,30 +10,20 @@
 #include <vector>
 
 #include "exn/exn.h"
+#include "vetra_runtime/detail/quorelstdlib.h"
+#include "vetra_runtime/detail/quorelstdlib_array.h"
 #include "vetra_runtime/quorelstdlib_bag.h"
-#include "vetra_runtime/quorelstdlib_detail.h"
+#include "vetra_runtime/quorelstdlib_list_type.h"
 
 namespace Vetra_runtime::Quorelstdlib::Array {
 
 template <class T>
 using t = std::vector<T>;
 
-namespace detail {
-using Quorelstdlib::detail::result_t;
-/// The native length of a new array: Invalid_argument `what` when negative
-/// or past the largest array length, ::Z::Overflow outside the native range.
-std::size_t checked_length(const integer& n, const char* what);
-/// Invalid_argument "Array length too big" when n > 2^54 - 1; otherwise n
-/// as a native integer (::Z::Overflow below the native range).
-std::int64_t make_length(const integer& n);
-/// Rethrows a failed allocation of an array as Exn::Out_of_memory.
-[[noreturn]] void out_of_memory();
-}  // namespace detail
-
 /// The number of elements.
 template <class T>
 integer length(const t<T>& a) {
-  return Quorelstdlib::detail::index(a.size());
+  return detail::index(a.size());
 }
 /// The element at position i; Invalid_argument "Out of array bounds" unless
 /// 0 <= i < length (compared as integers, so no overflow).
@@ -64,7 +54,7 @@ template <class F>
 auto init(const integer& n, F&& f) -> t<detail::result_t<F, const integer&>> {
   std::size_t count = detail::checked_length(n, "Array.init");
   t<detail::result_t<F, const integer&>> out;
-  for (std::size_t k = 0; k < count; ++k) out.push_back(f(Quorelstdlib::detail::index(k)));
+  for (std::size_t k = 0; k < count; ++k) out.push_back(f(detail::index(k)));
   return out;
 }
 /// a followed by b.
@@ -103,7 +93,7 @@ template <class F, class T>
 auto mapi(F&& f, const t<T>& a) -> t<detail::result_t<F, const integer&, const T&>> {
   t<detail::result_t<F, const integer&, const T&>> out;
   out.reserve(a.size());
-  for (std::size_t i = 0; i < a.size(); ++i) out.push_back(f(Quorelstdlib::detail::index(i), a[i]));
+  for (std::size_t i = 0; i < a.size(); ++i) out.push_back(f(detail::index(i), a[i]));
   return out;
 }
 /// f (... (f x a0) ...) an.

@@ -12,25 +12,10 @@
 #include <vector>
 
 #include "exn/exn.h"
-#include "vetra_runtime/quorelstdlib_detail.h"
+#include "vetra_runtime/detail/quorelstdlib.h"
+#include "vetra_runtime/quorelstdlib_list_type.h"
 
 namespace Vetra_runtime::Quorelstdlib {
-
-namespace detail {
-/// The structural order of two values as -1, 0 or 1 (through <=>).
-template <class T>
-int compare_values(const T& a, const T& b) {
-  auto c = a <=> b;
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
-/// One callable made of several lambdas, for the two kinds of merge items.
-template <class... F>
-struct overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-overloaded(F...) -> overloaded<F...>;
-}  // namespace detail
 
 namespace BagSet {
 

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "exn/exn.h"
-#include "vetra_runtime/quorelstdlib_detail.h"
+#include "vetra_runtime/detail/quorelstdlib.h"
+#include "vetra_runtime/quorelstdlib_list_type.h"
 
 namespace Vetra_runtime::Quorelstdlib {
 

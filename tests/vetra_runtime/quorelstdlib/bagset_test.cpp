@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "show.h"
+#include "vetra_runtime/detail/quorelstdlib.h"
 #include "vetra_runtime/quorelstdlib_set.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST(BagSet, FocusOpensTheListAtAKey) {
 TEST(BagSet, CombineHandsOneItemPerKeyInDecreasingOrder) {
   std::vector<std::string> items;
   auto out = Ops::combine(
-      Q::detail::overloaded{
+      Vetra_runtime::detail::overloaded{
           [&](const Q::BagSet::one_sided<Z::t>& o) -> std::optional<Z::t> {
             items.push_back(Z::to_string(o.entry) + (o.from_second ? " right" : " left"));
             return o.entry;
@@ -61,15 +62,15 @@ TEST(BagSet, CombineHandsOneItemPerKeyInDecreasingOrder) {
 
 TEST(BagSet, AnExitFromTheJoinStopsTheMergeAndOnlyThePredicatesCatchIt) {
   int calls = 0;
-  auto stop_at_both =
-      Q::detail::overloaded{[&](const Q::BagSet::one_sided<Z::t>&) -> std::optional<Z::t> {
-                              ++calls;
-                              return std::nullopt;
-                            },
-                            [&](const Q::BagSet::two_sided<Z::t>&) -> std::optional<Z::t> {
-                              ++calls;
-                              throw Exn::Exit();
-                            }};
+  auto stop_at_both = Vetra_runtime::detail::overloaded{
+      [&](const Q::BagSet::one_sided<Z::t>&) -> std::optional<Z::t> {
+        ++calls;
+        return std::nullopt;
+      },
+      [&](const Q::BagSet::two_sided<Z::t>&) -> std::optional<Z::t> {
+        ++calls;
+        throw Exn::Exit();
+      }};
   EXPECT_THROW(Ops::combine(stop_at_both, zl({5, 3, 1}), zl({4, 3, 0})), Exn::Exit);
   EXPECT_EQ(calls, 3);
   calls = 0;

@@ -14,6 +14,7 @@
 #include "qcheck/failure.h"
 #include "qcheck/random.h"
 #include "qcheck/runner.h"
+#include "qcheck/statistics.h"
 #include "qcheck/test.h"
 
 namespace {

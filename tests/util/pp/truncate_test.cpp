@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "support/process.h"
+#include "util/detail/pp_show.h"
 #include "util/pp.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST(Truncation, ParsesIntegerLiterals) {
       {"99999999999999999999999", std::nullopt},
   };
   for (const auto& [text, expected] : cases)
-    EXPECT_EQ(detail::parse_int_literal(text), expected) << "\"" << text << "\"";
+    EXPECT_EQ(Util::detail::parse_int_literal(text), expected) << "\"" << text << "\"";
 }
 
 TEST(Truncation, LimitFromTheVariable) {
@@ -61,14 +62,14 @@ TEST(Truncation, LimitFromTheVariable) {
       {"4611686018427387904", std::nullopt},
   };
   for (const auto& [text, expected] : cases)
-    EXPECT_EQ(detail::truncation_limit_of(text), expected) << (text ? text : "unset");
+    EXPECT_EQ(Util::detail::truncation_limit_of(text), expected) << (text ? text : "unset");
 }
 
 // `to_show` of `p` on `x` with an explicit limit.
 template <class T>
 std::string show_limited(const printer<T>& p, const T& x, std::int64_t limit) {
   const std::pair<const printer<T>*, const T*> ctx{&p, &x};
-  return detail::render(
+  return Util::detail::render(
       [](const void* c, Format::formatter& f) {
         const auto& [pp, v] = *static_cast<const std::pair<const printer<T>*, const T*>*>(c);
         (*pp)(false, f, *v);
@@ -91,11 +92,11 @@ TEST(Truncation, WriterResultDoesNotDependOnHowTextIsChunked) {
   const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789";
   for (const std::int64_t limit : {14, 20, 35, 36, 50}) {
     std::string whole;
-    detail::truncating_write(whole, limit, text);
+    Util::detail::truncating_write(whole, limit, text);
     for (const std::size_t step : {1u, 3u, 7u, 16u}) {
       std::string chunked;
       for (std::size_t i = 0; i < text.size(); i += step)
-        detail::truncating_write(chunked, limit, std::string_view(text).substr(i, step));
+        Util::detail::truncating_write(chunked, limit, std::string_view(text).substr(i, step));
       EXPECT_EQ(chunked, whole) << "limit " << limit << ", chunks of " << step;
     }
     if (limit >= static_cast<std::int64_t>(text.size())) {

@@ -1,7 +1,8 @@
-// The check and shrink loops of a test. The loops are compiled once, in
-// check_loop.cpp, over `body`, the typed half of a test seen through erased
-// inputs; `cell<T, P>` is the thin typed adaptor that `Test::make` builds.
-// Included by "qcheck/test.h"; see there for the conventions.
+// Internals of the tests ("qcheck/test.h"): the check and shrink loops. The
+// loops are compiled once, in check_loop.cpp, over `body`, the typed half of
+// a test seen through erased inputs; `cell<T, P>` is the thin typed adaptor
+// that `Test::make` builds. The conventions are in "qcheck/test.h". Not for
+// users.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +11,22 @@
 #include <utility>
 #include <vector>
 
-#include "qcheck/settings.h"
-#include "qcheck/test.h"
+#include "qcheck/arbitrary.h"
+#include "qcheck/random.h"
+#include "qcheck/test_result.h"
 
-namespace QCheck::Test::detail {
+namespace QCheck::detail {
+
+// The loop speaks the vocabulary of tests: results, listeners, progress
+// ("qcheck/test_result.h").
+using namespace QCheck::Test;  // NOLINT(google-build-using-namespace)
+
+/// What a test runs: the check loop over its typed half (`cell`).
+struct test_cell {
+  virtual ~test_cell() = default;
+  virtual result run(Random_state& st, std::int64_t count, std::int64_t max_gen,
+                     const std::string& name, listener* events, bool statistics) const = 0;
+};
 
 /// An owned input of the erased loop: a heap value of the test's input type.
 class box {
@@ -97,7 +110,7 @@ result check_loop(const body& b, Random_state& st, std::int64_t count, std::int6
                   const std::string& name, listener* events, bool statistics);
 
 template <class T, class P>
-class cell final : public t::cell, private body {
+class cell final : public test_cell, private body {
  public:
   cell(arbitrary<T> arb, P prop) : arb_(std::move(arb)), prop_(std::move(prop)) {}
 
@@ -139,16 +152,4 @@ class cell final : public t::cell, private body {
   P prop_;
 };
 
-}  // namespace QCheck::Test::detail
-
-namespace QCheck::Test {
-
-template <class T, class P>
-t make(std::int64_t count, std::string name, arbitrary<T> arb, P prop) {
-  if (count < 0) throw Exn::Invalid_argument("Test.make: count must be >= 0");
-  const std::int64_t factor = Settings::long_factor();
-  return t(std::move(name), count, factor,
-           std::make_shared<const detail::cell<T, P>>(std::move(arb), std::move(prop)));
-}
-
-}  // namespace QCheck::Test
+}  // namespace QCheck::detail

@@ -1,0 +1,83 @@
+// What a test run finds (its result and counter-examples) and the events it
+// reports while it runs, to a listener such as the console's progress line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "exn/exn.h"
+
+namespace QCheck::Test {
+
+/// The reported failing input of a test.
+struct counter_example {
+  std::string text;                   ///< the input as printed
+  std::int64_t shrink_steps = 0;      ///< successful shrink steps
+  std::vector<std::string> messages;  ///< messages of the user failure, if any
+};
+
+enum class state { success, failed, errored };
+
+/// What a test run found.
+struct result {
+  state outcome = state::success;
+  std::int64_t count = 0;      ///< inputs that had to pass (long factor applied)
+  std::int64_t generated = 0;  ///< inputs drawn
+  std::int64_t passed = 0;
+  std::int64_t failed = 0;
+  std::int64_t errored = 0;
+  std::int64_t discarded = 0;
+  /// One entry for a failed or errored test.
+  std::vector<counter_example> instances;
+  /// The exception of an errored test.
+  std::optional<Exn::value> exception;
+  /// Where that exception was raised, when backtraces are recorded.
+  std::string backtrace;
+  std::vector<std::string> warnings;
+  /// Inputs per class of the arbitrary's `collect`, in order of first occurrence.
+  std::vector<std::pair<std::string, std::int64_t>> collected;
+  /// The values of each of the arbitrary's `stats`, in input order.
+  std::vector<std::pair<std::string, std::vector<std::int64_t>>> stats;
+  /// Parts per class of the arbitrary's `parts`, in order of first occurrence.
+  std::vector<std::pair<std::string, std::int64_t>> parts;
+};
+
+/// The stage of the check loop that an event announces.
+enum class stage { generating, collecting, testing, shrinking };
+
+/// A snapshot of a running test, passed with each event.
+struct progress {
+  stage at;
+  std::int64_t generated, errored, failed, passed, count;
+  std::int64_t shrink_steps;     ///< steps so far (shrinking only)
+  std::int64_t shrink_attempts;  ///< candidates tried in the current step; 0 at its start
+};
+
+/// A text computed only when asked for (the counter-example of a step).
+class lazy_text {
+ public:
+  template <class F>
+  explicit lazy_text(const F& f) noexcept
+      : obj_(&f), call_([](const void* o) { return (*static_cast<const F*>(o))(); }) {}
+  std::string operator()() const { return call_(obj_); }
+
+ private:
+  const void* obj_;
+  std::string (*call_)(const void*);
+};
+
+/// Receives the events of a running test. The check loop calls nothing when
+/// no listener is given.
+class listener {
+ public:
+  virtual ~listener() = default;
+  /// Before each step of the loop.
+  virtual void on_progress(const progress& p) = 0;
+  /// After shrink step `step` (1 for the first) kept a smaller input.
+  virtual void on_shrink_step(std::int64_t step, const lazy_text& input) = 0;
+};
+
+}  // namespace QCheck::Test
