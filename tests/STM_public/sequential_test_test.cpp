@@ -1,7 +1,7 @@
 // The public sequential test on a counter: it passes on a correct one; on a
 // faulty one it fails with the executed calls and the model state, shrunk by
 // the engine; the system is cleaned up once per run however the run ends.
-#include "STM/sequential_test.h"
+#include "STM/sequential.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "counter_spec.h"
+#include "exn/exn.h"
 
 namespace {
 
@@ -106,6 +107,48 @@ TEST(SequentialTest, AnExceptionFromRunErrorsTheTest) {
   // Every system, of the erroring runs and of the shrink attempts, cleaned up once.
   EXPECT_GT(Counter_test::inits, 1);
   EXPECT_EQ(Counter_test::cleanups, Counter_test::inits);
+}
+
+// The faulty counter, whose cleanup throws.
+struct faulty_cleanup : faulty {
+  static void cleanup(sut&) {
+    ++Counter_test::cleanups;
+    throw Exn::Failure("cleanup broke");
+  }
+};
+
+TEST(SequentialTest, APostconditionFailureStaysBesideAThrowingCleanup) {
+  using add = faulty::add;
+  using get = faulty::get;
+  std::string message;
+  try {
+    STM::sequential_prop<faulty_cleanup>({add{6}, add{1}, get{}});
+  } catch (const QCheck2::Test::User_fail& e) {
+    message = e.message();
+  }
+  EXPECT_EQ(message,
+            "postcondition failed at call 3 of 3\n"
+            "\n"
+            "      1  add 6 sut  -> ()\n"
+            "      2  add 1 sut  -> ()\n"
+            "   => 3  get sut    -> 8\n"
+            "\n"
+            "model state before call 3: 7\n"
+            "\n"
+            "cleanup then raised Failure(\"cleanup broke\")\n");
+  // A passing run still errors with the cleanup's exception.
+  EXPECT_THROW(STM::sequential_prop<faulty_cleanup>({add{1}, get{}}), Exn::Failure);
+
+  // Under the test the case fails (it does not error) and shrinks to a
+  // failing sequence, not to the empty one whose cleanup throws too.
+  QCheck::Test::result r = run_test(STM::sequential_test<faulty_cleanup>(1000, "counter"), 3);
+  ASSERT_EQ(r.outcome, QCheck::Test::state::failed);
+  ASSERT_EQ(r.instances.size(), 1u);
+  const QCheck::Test::counter_example& ce = r.instances[0];
+  ASSERT_EQ(ce.messages.size(), 1u);
+  EXPECT_EQ(ce.messages[0].rfind("postcondition failed at call", 0), 0u) << ce.messages[0];
+  EXPECT_NE(ce.messages[0].find("cleanup then raised"), std::string::npos);
+  EXPECT_FALSE(ce.text.empty());
 }
 
 // Preconditions are checked from the initial state before anything runs.
