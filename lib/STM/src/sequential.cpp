@@ -88,16 +88,14 @@ bool sequential_prop(const erased_spec& spec, const state_box& init, const erase
   QCheck2::Test::fail_reportf(std::move(message));
 }
 
-bool agreement_prop(const erased_spec& spec, const state_box& init, const erased_agreement& a,
-                    const erased_list& cmds) {
-  if (a.before) a.before();
+std::optional<judged_run> agreement_run(const erased_spec& spec, const state_box& init,
+                                        agreement_ref a, const erased_list& cmds) {
+  a.before();
   QCheck2::assume(valid_from_initial(spec, init, cmds));
   fresh_run run = run_on_fresh_system(spec, a.judge, init, cmds);
   if (run.cleanup_error) std::rethrow_exception(run.cleanup_error);
   if (run.raised) std::rethrow_exception(run.raised);
-  if (!run.stopped) return true;
-  a.report(run.stopped->calls, run.stopped->finding.get());
-  return false;
+  return std::move(run.stopped);
 }
 
 }  // namespace
@@ -114,16 +112,20 @@ QCheck::Test::t sequential_test(const erased_spec& spec, std::int64_t count, std
                             });
 }
 
-bool agreement_prop(const erased_spec& spec, const erased_agreement& a, const erased_list& cmds) {
-  return agreement_prop(spec, state_box::initial(spec), a, cmds);
+std::optional<judged_run> agreement_run(const erased_spec& spec, agreement_ref a,
+                                        const erased_list& cmds) {
+  return agreement_run(spec, state_box::initial(spec), a, cmds);
 }
 
-QCheck::Test::t agreement_test(const erased_spec& spec, std::int64_t count, std::string name,
-                               erased_agreement a) {
+QCheck::Test::t agreement_test(
+    const erased_spec& spec, std::int64_t count, std::string name,
+    std::function<bool(Values::function_ref<std::optional<judged_run>(agreement_ref)>)> run) {
   const erased_spec* t = &spec;
-  return QCheck::Test::make(count, std::move(name), initial_sequences(spec),
-                            [t, a = std::move(a), init = state_box::initial(spec)](
-                                const erased_list& l) { return agreement_prop(*t, init, a, l); });
+  return QCheck::Test::make(
+      count, std::move(name), initial_sequences(spec),
+      [t, run = std::move(run), init = state_box::initial(spec)](const erased_list& l) {
+        return run([&](agreement_ref a) { return agreement_run(*t, init, a, l); });
+      });
 }
 
 }  // namespace detail

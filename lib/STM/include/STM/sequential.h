@@ -117,38 +117,57 @@ namespace detail {
 bool sequential_prop(const erased_spec& spec, const erased_list& cmds);
 QCheck::Test::t sequential_test(const erased_spec& spec, std::int64_t count, std::string name);
 
-/// An agreement over erased commands, states and findings.
-struct erased_agreement {
-  std::function<void()> before;
-  std::function<std::shared_ptr<const void>(const void* cmd, const void* state, const res& r)>
-      judge;
-  std::function<void(const erased_trace& calls, const void* finding)> report;
+/// An agreement over erased commands, states and findings, for one run.
+struct agreement_ref {
+  Values::function_ref<void()> before;
+  judge_ref judge;
 };
-/// `agreement_prop` and `agreement_test` over the table of a specification.
-bool agreement_prop(const erased_spec& spec, const erased_agreement& a, const erased_list& cmds);
-QCheck::Test::t agreement_test(const erased_spec& spec, std::int64_t count, std::string name,
-                               erased_agreement a);
+/// `agreement_prop` over the table of a specification, up to the report:
+/// the run that stopped at a finding, nothing when the property holds.
+std::optional<judged_run> agreement_run(const erased_spec& spec, agreement_ref a,
+                                        const erased_list& cmds);
+/// `agreement_test` over the table of a specification: `run` is called on
+/// each list with a function that runs it by `agreement_run`, and gives the
+/// property's verdict.
+QCheck::Test::t agreement_test(
+    const erased_spec& spec, std::int64_t count, std::string name,
+    std::function<bool(Values::function_ref<std::optional<judged_run>(agreement_ref)>)> run);
 
-/// The erased form of a typed agreement.
+/// A typed agreement over the engine, for one run.
 template <class S, class Finding>
-erased_agreement erase(agreement<S, Finding> a) {
-  using typed = typed_sequences<S>;
+class typed_agreement {
+ public:
   using cmd = typename S::cmd;
   using state = typename S::state;
-  erased_agreement out;
-  out.before = std::move(a.before);
-  out.judge = [judge = std::move(a.judge)](const void* c, const void* s,
-                                           const res& r) -> std::shared_ptr<const void> {
-    std::optional<Finding> found =
-        judge(*static_cast<const cmd*>(c), *static_cast<const state*>(s), r);
-    if (!found) return nullptr;
-    return std::make_shared<const Finding>(*std::move(found));
-  };
-  out.report = [report = std::move(a.report)](const erased_trace& calls, const void* finding) {
-    report(typed::copy(calls), *static_cast<const Finding*>(finding));
-  };
-  return out;
-}
+
+  explicit typed_agreement(const agreement<S, Finding>& a) noexcept : a_(a) {}
+
+  /// The verdict of a run by `run_erased` (called with the erased form of
+  /// the agreement): true, or the report of its finding. The report is made
+  /// here, near the caller, so that the failure it throws leaves through few
+  /// frames.
+  template <class Run>
+  bool verdict(const Run& run_erased) const {
+    const auto before = [this] {
+      if (a_.before) a_.before();
+    };
+    const auto judge = [this](const void* c, const void* s,
+                              const res& r) -> std::shared_ptr<const void> {
+      std::optional<Finding> found =
+          a_.judge(*static_cast<const cmd*>(c), *static_cast<const state*>(s), r);
+      if (!found) return nullptr;
+      return std::make_shared<const Finding>(*std::move(found));
+    };
+    std::optional<judged_run> stopped = run_erased(agreement_ref{before, judge});
+    if (!stopped) return true;
+    a_.report(typed_sequences<S>::copy(stopped->calls),
+              *static_cast<const Finding*>(stopped->finding.get()));
+    return false;
+  }
+
+ private:
+  const agreement<S, Finding>& a_;
+};
 
 }  // namespace detail
 
@@ -175,15 +194,21 @@ template <class S, class Finding>
 bool agreement_prop(const agreement<S, Finding>& a, const std::vector<typename S::cmd>& cmds) {
   static_assert(detail::no_member_declarations<S>());
   using typed = detail::typed_sequences<S>;
-  return detail::agreement_prop(typed::table(), detail::erase(a), typed::alias(cmds));
+  return detail::typed_agreement<S, Finding>(a).verdict([&cmds](detail::agreement_ref erased) {
+    return detail::agreement_run(typed::table(), erased, typed::alias(cmds));
+  });
 }
 
 template <class S, class Finding>
 QCheck::Test::t agreement_test(std::int64_t count, std::string name, agreement<S, Finding> a) {
   static_assert(detail::no_member_declarations<S>());
   static_assert(max_cmds<S> >= 0, "STM::max_cmds must not be negative");
-  return detail::agreement_test(detail::typed_sequences<S>::table(), count, std::move(name),
-                                detail::erase(std::move(a)));
+  return detail::agreement_test(
+      detail::typed_sequences<S>::table(), count, std::move(name),
+      [a = std::move(a)](
+          Values::function_ref<std::optional<detail::judged_run>(detail::agreement_ref)> run) {
+        return detail::typed_agreement<S, Finding>(a).verdict(run);
+      });
 }
 
 }  // namespace STM

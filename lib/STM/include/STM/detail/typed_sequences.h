@@ -15,6 +15,7 @@
 #include "STM/detail/sequence_engine.h"
 #include "STM/detail/spec_table.h"
 #include "STM/res.h"
+#include "plist/block_cache.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/iter.h"
 #include "qcheck/shrink.h"
@@ -58,7 +59,9 @@ struct typed_sequences {
   /// `arb` as a source of the engine: the arbitrary it gives in a state.
   static arb_source source(arb_fn arb) {
     return [arb = std::move(arb)](const void* s) -> std::shared_ptr<const void> {
-      return std::make_shared<const QCheck::arbitrary<cmd>>(arb(*static_cast<const state*>(s)));
+      // One per command drawn: from the thread's cache of freed blocks.
+      return std::allocate_shared<const QCheck::arbitrary<cmd>>(
+          Plist::cached_allocator<QCheck::arbitrary<cmd>>(), arb(*static_cast<const state*>(s)));
     };
   }
 
@@ -110,8 +113,9 @@ struct typed_sequences {
       const QCheck::arbitrary_extras<erased_list>& from = *arb.extras;
       QCheck::arbitrary_extras<list>& to = QCheck::edit_extras(out);
       if (from.small) to.small = [f = *from.small](const list& l) { return f(alias(l)); };
-      for (const auto& [name, f] : from.stats)
-        to.stats.emplace_back(name, [f](const list& l) { return f(alias(l)); });
+      for (const auto& stat : from.stats) {
+        to.stats.emplace_back(stat.first, [f = stat.second](const list& l) { return f(alias(l)); });
+      }
       if (from.collect) to.collect = [f = *from.collect](const list& l) { return f(alias(l)); };
       if (from.parts) to.parts = [f = *from.parts](const list& l) { return f(alias(l)); };
     }
