@@ -61,10 +61,12 @@ QCheck::Iter::iter<erased_list> shrink_list_standard(
 
 namespace {
 
-/// The sequences from `state`; with `noted`, `state` is the initial state
-/// and the verdicts of preconditions are noted for the runs.
-QCheck::arbitrary<erased_list> sequences_from(const erased_spec& spec, const void* state,
-                                              bool noted) {
+/// The sequences from `state`, their lengths drawn by `length` when given;
+/// with `noted`, `state` is the initial state and the verdicts of
+/// preconditions are noted for the runs.
+QCheck::arbitrary<erased_list> sequences_from(
+    const erased_spec& spec, const void* state, bool noted,
+    std::optional<QCheck::Gen::gen<std::int64_t>> length) {
   const erased_spec* t = &spec;
   const erased_access access{{t}};
   const state_box from = state_box::copy_of(spec, state);
@@ -103,6 +105,13 @@ QCheck::arbitrary<erased_list> sequences_from(const erased_spec& spec, const voi
                                                                     elem, print, kind)
           : Internal::walk::sequence_arbitrary<shrinking::standard>(
                 access, draw, from, how, valid, std::move(elem), std::move(print), kind);
+  if (length) {
+    sequences.gen = [access, draw, from, how,
+                     length = *std::move(length)](QCheck::Random_state& st) {
+      const std::int64_t n = length(st);
+      return Internal::walk::draw_sequence(access, draw, from, n, how.ignores_state, st);
+    };
+  }
   if (!noted || spec.arb_cmd_ignores_state) return sequences;
   sequences.gen = [t, drawn = std::move(sequences.gen)](QCheck::Random_state& st) {
     validity_note::drawing draws(*t, true);
@@ -116,12 +125,13 @@ QCheck::arbitrary<erased_list> sequences_from(const erased_spec& spec, const voi
 }  // namespace
 
 QCheck::arbitrary<erased_list> sequence_arbitrary(const erased_spec& spec, const void* state) {
-  return sequences_from(spec, state, false);
+  return sequences_from(spec, state, false, std::nullopt);
 }
 
-QCheck::arbitrary<erased_list> initial_sequences(const erased_spec& spec) {
+QCheck::arbitrary<erased_list> initial_sequences(
+    const erased_spec& spec, std::optional<QCheck::Gen::gen<std::int64_t>> length) {
   const state_box init = state_box::initial(spec);
-  return sequences_from(spec, init.get(), true);
+  return sequences_from(spec, init.get(), true, std::move(length));
 }
 
 std::optional<judged_run> lock_step(const erased_spec& spec, judge_ref judge, const void* state,

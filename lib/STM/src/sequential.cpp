@@ -119,10 +119,11 @@ std::optional<judged_run> agreement_run(const erased_spec& spec, agreement_ref a
 
 QCheck::Test::t agreement_test(
     const erased_spec& spec, std::int64_t count, std::string name,
-    std::function<bool(Values::function_ref<std::optional<judged_run>(agreement_ref)>)> run) {
+    std::function<bool(Values::function_ref<std::optional<judged_run>(agreement_ref)>)> run,
+    std::optional<QCheck::Gen::gen<std::int64_t>> length) {
   const erased_spec* t = &spec;
   return QCheck::Test::make(
-      count, std::move(name), initial_sequences(spec),
+      count, std::move(name), initial_sequences(spec, std::move(length)),
       [t, run = std::move(run), init = state_box::initial(spec)](const erased_list& l) {
         return run([&](agreement_ref a) { return agreement_run(*t, init, a, l); });
       });

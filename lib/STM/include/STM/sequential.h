@@ -104,9 +104,12 @@ template <class S, class Finding>
 bool agreement_prop(const agreement<S, Finding>& a, const std::vector<typename S::cmd>& cmds);
 
 /// The test of `agreement_prop` with `count` cases and the name `name`, over
-/// the sequences `sequential_test` draws, shrinks and prints.
+/// the sequences `sequential_test` draws, shrinks and prints; with `length`,
+/// the length of each sequence is drawn by it instead (as drawn: `max_cmds`
+/// bounds only the default draw).
 template <class S, class Finding>
-QCheck::Test::t agreement_test(std::int64_t count, std::string name, agreement<S, Finding> a);
+QCheck::Test::t agreement_test(std::int64_t count, std::string name, agreement<S, Finding> a,
+                               std::optional<QCheck::Gen::gen<std::int64_t>> length = std::nullopt);
 
 // ---------------------------------------------------------------------------
 
@@ -131,7 +134,8 @@ std::optional<judged_run> agreement_run(const erased_spec& spec, agreement_ref a
 /// property's verdict.
 QCheck::Test::t agreement_test(
     const erased_spec& spec, std::int64_t count, std::string name,
-    std::function<bool(Values::function_ref<std::optional<judged_run>(agreement_ref)>)> run);
+    std::function<bool(Values::function_ref<std::optional<judged_run>(agreement_ref)>)> run,
+    std::optional<QCheck::Gen::gen<std::int64_t>> length);
 
 /// A typed agreement over the engine, for one run.
 template <class S, class Finding>
@@ -200,7 +204,8 @@ bool agreement_prop(const agreement<S, Finding>& a, const std::vector<typename S
 }
 
 template <class S, class Finding>
-QCheck::Test::t agreement_test(std::int64_t count, std::string name, agreement<S, Finding> a) {
+QCheck::Test::t agreement_test(std::int64_t count, std::string name, agreement<S, Finding> a,
+                               std::optional<QCheck::Gen::gen<std::int64_t>> length) {
   static_assert(detail::no_member_declarations<S>());
   static_assert(max_cmds<S> >= 0, "STM::max_cmds must not be negative");
   return detail::agreement_test(
@@ -208,7 +213,8 @@ QCheck::Test::t agreement_test(std::int64_t count, std::string name, agreement<S
       [a = std::move(a)](
           Values::function_ref<std::optional<detail::judged_run>(detail::agreement_ref)> run) {
         return detail::typed_agreement<S, Finding>(a).verdict(run);
-      });
+      },
+      std::move(length));
 }
 
 }  // namespace STM

@@ -69,8 +69,11 @@ QCheck::Iter::iter<erased_list> shrink_list_standard(
 QCheck::arbitrary<erased_list> sequence_arbitrary(const erased_spec& spec, const void* state);
 /// `sequence_arbitrary` of the initial state, for the tests that run its
 /// sequences from there: a run of a sequence it has just drawn or offered
-/// finds the preconditions already checked.
-QCheck::arbitrary<erased_list> initial_sequences(const erased_spec& spec);
+/// finds the preconditions already checked. With `length`, the length of a
+/// sequence is drawn by it (as drawn: `max_cmds` bounds only the default
+/// draw).
+QCheck::arbitrary<erased_list> initial_sequences(
+    const erased_spec& spec, std::optional<QCheck::Gen::gen<std::int64_t>> length = std::nullopt);
 
 /// A judge of one call: given the command, the model state before it and the
 /// result, a finding (a value of the judge's own type), or null when the
