@@ -164,3 +164,50 @@ TEST(SequentialTest, ASequenceBreakingAPreconditionIsDiscardedWithoutASystem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The agreement test with a judge of its own: every drawn list has the
+// length the given draw says; a finding fails the case through `report`,
+// once the system is cleaned up, with the calls up to the judged one.
+TEST(AgreementTest, AJudgeOfItsOwnOverListsOfTheGivenLength) {
+  using add = correct::add;
+  struct too_big {
+    std::int64_t value;
+  };
+  int calls = 0;
+  std::size_t reported_calls = 0;
+  int cleanups_at_report = -1, inits_at_report = -2;
+  const auto judge = [&calls](const correct::cmd& c, const correct::state&,
+                              const STM::res& r) -> std::optional<too_big> {
+    ++calls;
+    const std::int64_t* v = r.get<std::int64_t>(STM::int_);
+    if (std::holds_alternative<add>(c) || v == nullptr || *v < 20) return std::nullopt;
+    return too_big{*v};
+  };
+  STM::agreement<correct, too_big> a{
+      [] {}, judge,
+      [&](const STM::agreement<correct, too_big>::trace& t, const too_big& f) {
+        reported_calls = t.size();
+        cleanups_at_report = Counter_test::cleanups;
+        inits_at_report = Counter_test::inits;
+        QCheck2::Test::fail_reportf("got " + std::to_string(f.value));
+      }};
+
+  // Lists of three commands never reach 20: every case passes, three calls each.
+  QCheck::Test::result r = run_test(
+      STM::agreement_test<correct, too_big>(50, "three", a, QCheck::Gen::pure<std::int64_t>(3)), 5);
+  EXPECT_EQ(r.outcome, QCheck::Test::state::success);
+  EXPECT_EQ(calls, 150);
+
+  Counter_test::inits = Counter_test::cleanups = 0;
+  r = run_test(STM::agreement_test<correct, too_big>(500, "long", a), 5);
+  ASSERT_EQ(r.outcome, QCheck::Test::state::failed);
+  ASSERT_EQ(r.instances.size(), 1u);
+  EXPECT_EQ(r.instances[0].messages[0].rfind("got ", 0), 0u);
+  EXPECT_GT(reported_calls, 0u);
+  EXPECT_EQ(cleanups_at_report, inits_at_report);  // cleaned up before the report
+  EXPECT_EQ(Counter_test::cleanups, Counter_test::inits);
+}
+
+}  // namespace
