@@ -86,9 +86,10 @@ QCheck::arbitrary<erased_list> sequences_from(
   // need not walk the model again for its preconditions (see
   // "validity_note.h"). Drawn all from one state, the commands are judged
   // by that run.
-  const auto draw = [t, noted](const state_box& s, QCheck::Random_state& st) {
+  const bool judged = noted && !spec.arb_cmd_ignores_state;
+  const auto draw = [t, judged](const state_box& s, QCheck::Random_state& st) {
     cmd_ref c = t->draw(s.get(), st);
-    if (noted) validity_note::judge_drawn(*t, c, s.get());
+    if (judged) validity_note::judge_drawn(*t, c, s.get());
     return c;
   };
   const state_box init = state_box::initial(spec);
@@ -112,7 +113,7 @@ QCheck::arbitrary<erased_list> sequences_from(
       return Internal::walk::draw_sequence(access, draw, from, n, how.ignores_state, st);
     };
   }
-  if (!noted || spec.arb_cmd_ignores_state) return sequences;
+  if (!judged) return sequences;
   sequences.gen = [t, drawn = std::move(sequences.gen)](QCheck::Random_state& st) {
     validity_note::drawing draws(*t, true);
     erased_list l = drawn(st);
