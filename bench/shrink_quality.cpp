@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "STM/sequential_test.h"
+#include "STM/sequential.h"
 #include "qcheck/random.h"
 #include "qcheck/test.h"
 #include "shrink_faults.h"

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "STM/sequential.h"
 #include "qcheck/test.h"
 #include "specs.h"
 #include "vetra_runtime_qcheck_stm/make.h"
@@ -41,17 +42,11 @@ std::optional<Vetra_runtime_qcheck_stm::report> timed_postcond(const Main::cmd& 
 
 QCheck::Test::t find_and_shrink_test() {
   using Bridge = Vetra_runtime_qcheck_stm::Make<Buggy>;
-  using Engine = Bridge::Internal;
-  const Main::state& init = Main::init_state();
-  // The engine's sequences with their lengths uniform in 0..100.
-  QCheck::arbitrary<Engine::cmd_list> arb = Engine::arb_cmds(init);
-  arb.gen = Engine::gen_cmds_size(Engine::spec_arb(), init, QCheck::Gen::int_range(0, 100));
-  Bridge::check_init_fn check_init = Main::check_init_state;
-  Bridge::check_post_fn check_post = timed_postcond;
-  return QCheck::Test::make(100, "Path S1", std::move(arb),
-                            [check_init, check_post](const Engine::cmd_list& l) {
-                              return Bridge::agree_prop(check_init, check_post, l);
-                            });
+  // The bridge's agreement over the engine's sequences, their lengths
+  // uniform in 0..100.
+  return STM::agreement_test<Buggy, Vetra_runtime_qcheck_stm::report>(
+      100, "Path S1", {Main::check_init_state, timed_postcond, &Bridge::message},
+      QCheck::Gen::int_range(0, 100));
 }
 
 std::size_t lines(const std::string& text) {

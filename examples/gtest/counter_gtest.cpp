@@ -13,7 +13,7 @@
 #include "STM/arbitraries.h"
 #include "STM/commands.h"
 #include "STM/rtype_show.h"
-#include "STM/sequential_test.h"
+#include "STM/sequential.h"
 #include "counter.h"
 #include "gtest_integration/check.h"
 #include "qcheck/test.h"

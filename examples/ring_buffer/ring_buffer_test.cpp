@@ -12,7 +12,7 @@
 #include "STM/commands.h"
 #include "STM/declarations.h"
 #include "STM/rtype_show.h"
-#include "STM/sequential_test.h"
+#include "STM/sequential.h"
 #include "qcheck/runner.h"
 #include "ring_buffer.h"
 

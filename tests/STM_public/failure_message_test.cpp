@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "STM/sequential_test.h"
+#include "STM/sequential.h"
 
 namespace {
 

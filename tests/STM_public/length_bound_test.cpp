@@ -7,17 +7,22 @@
 
 #include "STM/declarations.h"
 #include "STM/internal.h"
+#include "STM/sequential.h"
 #include "counter_spec.h"
+#include "qcheck/test.h"
 
 namespace {
 
 struct bounded : Counter_test::correct {};
 struct unbounded : Counter_test::correct {};
+struct largest_bound : Counter_test::correct {};
 
 }  // namespace
 
 template <>
 inline constexpr std::int64_t STM::max_cmds<bounded> = 3;
+template <>
+inline constexpr std::int64_t STM::max_cmds<largest_bound> = INT64_MAX;
 
 namespace {
 
@@ -40,6 +45,18 @@ TEST(LengthBound, TheRuleIsTheNatDrawModuloTheBoundPlusOne) {
     EXPECT_EQ(STM::detail::bounded_length<bounded>(n), n % 4) << n;
     EXPECT_EQ(STM::detail::bounded_length<unbounded>(n), n) << n;
   }
+}
+
+// The largest bound keeps every length: the bound plus one is not computed
+// (a signed overflow, refused in a constant expression).
+static_assert(STM::detail::bounded_length<largest_bound>(INT64_MAX) == INT64_MAX);
+static_assert(STM::detail::bounded_length(9999, INT64_MAX) == 9999);
+
+TEST(LengthBound, TheLargestBoundDrawsAsNoBound) {
+  EXPECT_EQ(lengths<largest_bound>(300), lengths<unbounded>(300));
+  QCheck::Random_state st = QCheck::Random_state::make(4);
+  EXPECT_EQ(QCheck::Test::check(STM::sequential_test<largest_bound>(100, "largest"), st).outcome,
+            QCheck::Test::state::success);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The public sequential test on a counter: it passes on a correct one; on a
 // faulty one it fails with the executed calls and the model state, shrunk by
 // the engine; the system is cleaned up once per run however the run ends.
-#include "STM/sequential_test.h"
+#include "STM/sequential.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "counter_spec.h"
+#include "exn/exn.h"
 
 namespace {
 
@@ -108,6 +109,48 @@ TEST(SequentialTest, AnExceptionFromRunErrorsTheTest) {
   EXPECT_EQ(Counter_test::cleanups, Counter_test::inits);
 }
 
+// The faulty counter, whose cleanup throws.
+struct faulty_cleanup : faulty {
+  static void cleanup(sut&) {
+    ++Counter_test::cleanups;
+    throw Exn::Failure("cleanup broke");
+  }
+};
+
+TEST(SequentialTest, APostconditionFailureStaysBesideAThrowingCleanup) {
+  using add = faulty::add;
+  using get = faulty::get;
+  std::string message;
+  try {
+    STM::sequential_prop<faulty_cleanup>({add{6}, add{1}, get{}});
+  } catch (const QCheck2::Test::User_fail& e) {
+    message = e.message();
+  }
+  EXPECT_EQ(message,
+            "postcondition failed at call 3 of 3\n"
+            "\n"
+            "      1  add 6 sut  -> ()\n"
+            "      2  add 1 sut  -> ()\n"
+            "   => 3  get sut    -> 8\n"
+            "\n"
+            "model state before call 3: 7\n"
+            "\n"
+            "cleanup then raised Failure(\"cleanup broke\")\n");
+  // A passing run still errors with the cleanup's exception.
+  EXPECT_THROW(STM::sequential_prop<faulty_cleanup>({add{1}, get{}}), Exn::Failure);
+
+  // Under the test the case fails (it does not error) and shrinks to a
+  // failing sequence, not to the empty one whose cleanup throws too.
+  QCheck::Test::result r = run_test(STM::sequential_test<faulty_cleanup>(1000, "counter"), 3);
+  ASSERT_EQ(r.outcome, QCheck::Test::state::failed);
+  ASSERT_EQ(r.instances.size(), 1u);
+  const QCheck::Test::counter_example& ce = r.instances[0];
+  ASSERT_EQ(ce.messages.size(), 1u);
+  EXPECT_EQ(ce.messages[0].rfind("postcondition failed at call", 0), 0u) << ce.messages[0];
+  EXPECT_NE(ce.messages[0].find("cleanup then raised"), std::string::npos);
+  EXPECT_FALSE(ce.text.empty());
+}
+
 // Preconditions are checked from the initial state before anything runs.
 struct picky : correct {
   static bool precond(const cmd& c, const state&) { return !std::holds_alternative<get>(c); }
@@ -118,6 +161,53 @@ TEST(SequentialTest, ASequenceBreakingAPreconditionIsDiscardedWithoutASystem) {
   EXPECT_THROW(STM::sequential_prop<picky>({correct::add{1}, correct::get{}}),
                QCheck2::Failed_precondition);
   EXPECT_EQ(Counter_test::cleanups, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The agreement test with a judge of its own: every drawn list has the
+// length the given draw says; a finding fails the case through `report`,
+// once the system is cleaned up, with the calls up to the judged one.
+TEST(AgreementTest, AJudgeOfItsOwnOverListsOfTheGivenLength) {
+  using add = correct::add;
+  struct too_big {
+    std::int64_t value;
+  };
+  int calls = 0;
+  std::size_t reported_calls = 0;
+  int cleanups_at_report = -1, inits_at_report = -2;
+  const auto judge = [&calls](const correct::cmd& c, const correct::state&,
+                              const STM::res& r) -> std::optional<too_big> {
+    ++calls;
+    const std::int64_t* v = r.get<std::int64_t>(STM::int_);
+    if (std::holds_alternative<add>(c) || v == nullptr || *v < 20) return std::nullopt;
+    return too_big{*v};
+  };
+  STM::agreement<correct, too_big> a{
+      [] {}, judge,
+      [&](const STM::agreement<correct, too_big>::trace& t, const too_big& f) {
+        reported_calls = t.size();
+        cleanups_at_report = Counter_test::cleanups;
+        inits_at_report = Counter_test::inits;
+        QCheck2::Test::fail_reportf("got " + std::to_string(f.value));
+      }};
+
+  // Lists of three commands never reach 20: every case passes, three calls each.
+  QCheck::Test::result r = run_test(
+      STM::agreement_test<correct, too_big>(50, "three", a, QCheck::Gen::pure<std::int64_t>(3)), 5);
+  EXPECT_EQ(r.outcome, QCheck::Test::state::success);
+  EXPECT_EQ(calls, 150);
+
+  Counter_test::inits = Counter_test::cleanups = 0;
+  r = run_test(STM::agreement_test<correct, too_big>(500, "long", a), 5);
+  ASSERT_EQ(r.outcome, QCheck::Test::state::failed);
+  ASSERT_EQ(r.instances.size(), 1u);
+  EXPECT_EQ(r.instances[0].messages[0].rfind("got ", 0), 0u);
+  EXPECT_GT(reported_calls, 0u);
+  EXPECT_EQ(cleanups_at_report, inits_at_report);  // cleaned up before the report
+  EXPECT_EQ(Counter_test::cleanups, Counter_test::inits);
 }
 
 }  // namespace

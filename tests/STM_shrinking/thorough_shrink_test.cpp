@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../../bench/shrink_faults.h"
-#include "STM/sequential_test.h"
+#include "STM/sequential.h"
 #include "STM/thorough_shrink.h"
 #include "qcheck/iter.h"
 #include "qcheck/random.h"

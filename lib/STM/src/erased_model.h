@@ -1,13 +1,13 @@
 // The pieces of an erased specification shared by the sequential and the
 // parallel test compiled over the table: an owned model state, an owned
 // system, the candidates of a command, and the walks' access to the model
-// (see "STM/sequence_walks.h").
+// (see "STM/detail/sequence_walks.h").
 #pragma once
 
 #include <memory>
 #include <utility>
 
-#include "STM/erased_spec.h"
+#include "STM/detail/spec_table.h"
 #include "qcheck/iter.h"
 
 namespace STM::detail {
@@ -18,6 +18,10 @@ class state_box {
   /// A state equal to the specification's initial state.
   static state_box initial(const erased_spec& spec) {
     return state_box(spec, spec.new_init_state());
+  }
+  /// A copy of the state `p` points to (a value of the specification's type).
+  static state_box copy_of(const erased_spec& spec, const void* p) {
+    return state_box(spec, spec.copy_state(p));
   }
   state_box(const state_box& o) : spec_(o.spec_), p_(o.spec_->copy_state(o.p_)) {}
   state_box(state_box&& o) noexcept : spec_(o.spec_), p_(std::exchange(o.p_, nullptr)) {}

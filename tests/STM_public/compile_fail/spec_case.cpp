@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "STM/sequential_test.h"
+#include "STM/sequential.h"
 #include "qcheck/gen.h"
 
 struct case_spec {

@@ -10,7 +10,7 @@
 #include "STM/arbitraries.h"
 #include "STM/commands.h"
 #include "STM/rtype_show.h"
-#include "STM/sequential_test.h"
+#include "STM/sequential.h"
 #include "qcheck/runner.h"
 
 namespace {

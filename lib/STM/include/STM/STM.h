@@ -8,7 +8,7 @@
 
 #include "STM/declarations.h"  // IWYU pragma: export
 
-#include "STM/check_spec.h"  // IWYU pragma: export
+#include "STM/spec_check.h"  // IWYU pragma: export
 
 #include "STM/contract.h"  // IWYU pragma: export
 
@@ -24,6 +24,6 @@
 
 #include "STM/internal.h"  // IWYU pragma: export
 
-#include "STM/sequential_test.h"  // IWYU pragma: export
+#include "STM/sequential.h"  // IWYU pragma: export
 
 #include "STM/parallel_test.h"  // IWYU pragma: export

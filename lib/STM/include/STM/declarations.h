@@ -83,9 +83,11 @@ consteval bool no_member_declarations() {
   return true;
 }
 
-/// The drawn length `n` under the bound `max` (0: no bound).
+/// The drawn length `n` under the bound `max` (0: no bound). A length
+/// within the bound is kept as it is, which is also its remainder, so that
+/// `max + 1` is only computed below the largest bound.
 constexpr std::int64_t bounded_length(std::int64_t n, std::int64_t max) noexcept {
-  return max == 0 ? n : n % (max + 1);
+  return max == 0 || n <= max ? n : n % (max + 1);
 }
 /// The drawn length `n` under the bound `max_cmds<S>`.
 template <class S>

@@ -14,8 +14,7 @@
 #include <vector>
 
 #include "STM/declarations.h"
-#include "STM/internal.h"
-#include "STM/internal_sequences.h"
+#include "STM/internal_make.h"
 #include "STM/state_keys.h"
 #include "STM/triple_walks.h"
 #include "util/vertical.h"
@@ -48,13 +47,25 @@ auto new_settled_states() {
 }
 
 /// The triple walks' access to the static members of `S` (see
-/// "STM/triple_walks.h" and "STM/parallel_walks.h").
+/// "STM/triple_walks.h" and "STM/parallel_walks.h"); a `next_state` that
+/// throws keeps the state in `after` and `step_or_keep`.
 template <class S>
-struct triple_access : spec_access<S> {
-  using typename spec_access<S>::cmd;
-  using typename spec_access<S>::state;
-  using typename spec_access<S>::sut;
-  static decltype(auto) init() { return initial_state<S>(); }
+struct triple_access {
+  using cmd = typename S::cmd;
+  using state = typename S::state;
+  using sut = typename S::sut;
+  static state after(const cmd& c, const state& s) {
+    try {
+      return S::next_state(c, s);
+    } catch (...) {
+      return s;
+    }
+  }
+  static bool precond(const cmd& c, const state& s) { return S::precond(c, s); }
+  static void step_or_keep(const cmd& c, state& s) { s = after(c, s); }
+  static void step(const cmd& c, state& s) { s = S::next_state(c, s); }
+  static res run(const cmd& c, sut& x) { return S::run(c, x); }
+  static decltype(auto) init() { return STM::detail::initial_state<S>(); }
   static state next(const cmd& c, const state& s) { return S::next_state(c, s); }
   static bool postcond(const cmd& c, const state& s, const res& r) { return S::postcond(c, s, r); }
   static auto settled() { return new_settled_states<S>(); }
@@ -69,6 +80,18 @@ struct triple_access : spec_access<S> {
 };
 
 }  // namespace detail
+
+template <Spec S>
+QCheck::Iter::iter<typename Make<S>::cmd_list> Make<S>::shrink_cmd_list_elems(arb_fn arb,
+                                                                              const cmd_list& cmds,
+                                                                              const state& s) {
+  return [arb = std::move(arb), cmds, s](QCheck::Iter::consumer<cmd_list> k) {
+    return walk::shrink_elems_along(
+        detail::triple_access<S>{},
+        [&arb](const cmd& c, const state& current) { return shrink_cmd(arb, c, current); }, cmds, s,
+        k);
+  };
+}
 
 template <Spec S>
 bool Make<S>::all_interleavings_ok(const cmd_list& prefix, const cmd_list& left,

@@ -37,7 +37,7 @@
 #include <vector>
 
 #include "STM/declarations.h"
-#include "STM/erased_spec.h"
+#include "STM/detail/spec_table.h"
 #include "STM/spec.h"
 #include "exn/exn.h"
 #include "qcheck/test.h"

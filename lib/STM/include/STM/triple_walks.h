@@ -1,7 +1,7 @@
 // The walks over triples of a prefix and two lists meant to run side by side:
 // the precondition check over every interleaving, the search for an
 // interleaving that explains observed results, the standard shrinker and the
-// generator of triples. As in "STM/sequence_walks.h", each is written once
+// generator of triples. As in "STM/detail/sequence_walks.h", each is written once
 // over an access, so that the engine (`Internal::Make<S>`) and the parallel
 // test compiled in the library share one body.
 //
@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "STM/res.h"
-#include "STM/sequence_walks.h"
+#include "STM/detail/sequence_walks.h"
 #include "qcheck/gen.h"
 #include "qcheck/iter.h"
 #include "qcheck/random.h"

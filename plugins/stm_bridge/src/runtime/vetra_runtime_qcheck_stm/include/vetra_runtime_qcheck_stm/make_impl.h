@@ -1,9 +1,7 @@
 // Definitions of the members of `Vetra_runtime_qcheck_stm::Make`.
 #pragma once
 
-#include <exception>
-
-#include "STM/thorough_shrink.h"
+#include "STM/sequential.h"
 #include "exn/exn.h"
 #include "format/fmt.h"
 #include "format/printf.h"
@@ -81,30 +79,15 @@ std::optional<std::pair<typename Make<S>::trace, report>> Make<S>::check_disagre
 template <STM::Spec S>
 bool Make<S>::agree_prop(const check_init_fn& check_init, const check_post_fn& check_post,
                          const cmd_list& cmds) {
-  check_init();
-  QCheck2::assume(Internal::cmds_ok(STM::Internal::detail::initial_state<S>(), cmds));
-  sut system = S::init_sut();
-  std::optional<std::pair<trace, report>> outcome;
-  std::exception_ptr raised;
-  try {
-    outcome = check_disagree(check_post, STM::Internal::detail::initial_state<S>(), system, cmds);
-  } catch (...) {
-    raised = std::current_exception();
-  }
-  S::cleanup(system);
-  if (raised) std::rethrow_exception(raised);
-  if (!outcome) return true;
-  message(outcome->first, outcome->second);
+  return STM::agreement_prop<S, report>({check_init, check_post, &message}, cmds);
 }
 
 template <STM::Spec S>
 QCheck::Test::t Make<S>::agree_test(std::int64_t count, std::string name, check_init_fn check_init,
                                     check_post_fn check_post) {
-  return QCheck::Test::make(
-      count, std::move(name), Internal::arb_cmds(STM::Internal::detail::initial_state<S>()),
-      [check_init = std::move(check_init), check_post = std::move(check_post)](const cmd_list& l) {
-        return agree_prop(check_init, check_post, l);
-      });
+  // Over the engine's own lists: nothing is converted per case.
+  return STM::agreement_test<S, report>(count, std::move(name),
+                                        {std::move(check_init), std::move(check_post), &message});
 }
 
 }  // namespace Vetra_runtime_qcheck_stm

@@ -17,6 +17,7 @@
 #include "STM/res.h"
 #include "STM/spec.h"
 #include "STM/state_keys.h"
+#include "plist/block_cache.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/iter.h"
 #include "qcheck/random.h"
@@ -60,6 +61,8 @@ struct erased_spec {
   /// offered to `k` until it returns false (false then).
   bool (*shrinks)(const void* arb);
   bool (*shrink)(const void* arb, const void* cmd, QCheck::Iter::consumer<cmd_ref> k);
+  /// A command drawn by the generator of that arbitrary.
+  cmd_ref (*cmd_gen)(const void* arb, QCheck::Random_state& st);
 
   // The system.
   /// A new system from `init_sut()`.
@@ -100,12 +103,16 @@ struct erased_spec_of {
   static const cmd& c(const void* p) noexcept { return *static_cast<const cmd*>(p); }
   static const state& s(const void* p) noexcept { return *static_cast<const state*>(p); }
 
-  static cmd_ref ref(cmd&& x) { return std::make_shared<const cmd>(std::move(x)); }
+  /// An owned command; its block comes from the thread's cache of freed
+  /// blocks, as every drawn command and every candidate needs one.
+  static cmd_ref ref(cmd&& x) {
+    return std::allocate_shared<const cmd>(Plist::cached_allocator<cmd>(), std::move(x));
+  }
   /// The erased form of a list of typed commands.
   static std::vector<cmd_ref> refs(const std::vector<cmd>& cmds) {
     std::vector<cmd_ref> out;
     out.reserve(cmds.size());
-    for (const cmd& x : cmds) out.push_back(std::make_shared<const cmd>(x));
+    for (const cmd& x : cmds) out.push_back(ref(cmd(x)));
     return out;
   }
 
@@ -149,6 +156,7 @@ struct erased_spec_of {
   static bool shrink(const void* p, const void* x, QCheck::Iter::consumer<cmd_ref> k) {
     return (*a(p).shrink)(c(x))([&k](const cmd& candidate) { return k(ref(cmd(candidate))); });
   }
+  static cmd_ref cmd_gen(const void* p, QCheck::Random_state& st) { return ref(a(p).gen(st)); }
 
   static void* new_sut() { return new sut(S::init_sut()); }
   static void cleanup(void* p) { S::cleanup(*static_cast<sut*>(p)); }
@@ -200,6 +208,7 @@ struct erased_spec_of {
       &print,
       &shrinks,
       &shrink,
+      &cmd_gen,
       &new_sut,
       &cleanup,
       &delete_sut,

@@ -2,11 +2,10 @@
 // drawing the sequence state by state, checking its preconditions, running
 // it on the system in lock-step with the model, and the arbitrary of
 // sequences built from them. Each is written once over an access to the
-// model and the system, so that one body serves both callers: the engine
-// (`Internal::Make<S>`) reaches a specification's static members directly,
-// and the ready-made sequential test reaches them through a table of
-// functions compiled once in the library, so that a user's test file
-// compiles none of these walks.
+// model and the system. The sequential engine instantiates them once, in the
+// library, over the table of a specification (src/sequence_engine.cpp); the
+// typed walks of command triples ("STM/triple_walks.h") draw their lists
+// with `sequence_gen`.
 //
 // An access `a` of type `A` gives the types `A::cmd`, `A::state`, `A::sut`
 // and:

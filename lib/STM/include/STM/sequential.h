@@ -1,0 +1,220 @@
+// The ready-made sequential test of a specification: random command
+// sequences run on a fresh system and on the model in lock-step, each result
+// judged by the specification's boolean `postcond`; and the agreement test,
+// the same run with a judge of the caller's own that returns findings.
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "STM/declarations.h"
+#include "STM/detail/sequence_engine.h"
+#include "STM/detail/spec_table.h"
+#include "STM/detail/typed_sequences.h"
+#include "STM/res.h"
+#include "STM/spec_check.h"
+#include "qcheck/test.h"
+#include "values/function.h"
+#include "values/function_ref.h"
+
+namespace STM {
+
+/// The sequential property of `S` on one command list:
+/// - a list whose preconditions do not hold from `init_state` (`cmds_ok`) is
+///   discarded (`QCheck2::assume`);
+/// - otherwise a fresh system from `init_sut` runs the commands in order; each
+///   result is judged by `postcond` on the model state before the call, then
+///   the model steps with `next_state`; the first false postcondition stops
+///   the run;
+/// - `cleanup` is called exactly once on the system, also when a command, a
+///   postcondition or the model throws; an exception from `cleanup` errors
+///   the test, unless the run itself threw (its exception is kept) or a
+///   postcondition failed (the message then also shows the cleanup's
+///   exception);
+/// - true when every postcondition holds; a false one fails the property with
+///   a message (`QCheck2::Test::fail_reportf`) that lists each executed call
+///   as "show_cmd -> show_res", marks the failing call, and shows the model
+///   state before it when `S` has `show_state` (see `failure_message`);
+/// - an exception from `run`, `postcond` or `next_state` propagates: the test
+///   errors with it. A `run` that should report exceptions as results packs
+///   them itself, for instance with `Util::protect` and `STM::result`.
+template <class S>
+bool sequential_prop(const std::vector<typename S::cmd>& cmds);
+
+/// The test of `sequential_prop<S>` with `count` cases and the name `name`,
+/// over the sequences `Internal::Make<S>::arb_cmds(init_state)` draws: the
+/// same draws, shrinking and printing (one command per line), their length
+/// bounded by `STM::max_cmds<S>` when declared. Checks `S` with `spec_check` first,
+/// so that a specification missing a member fails to compile with a message
+/// naming it.
+template <class S>
+QCheck::Test::t sequential_test(std::int64_t count, std::string name);
+
+/// The text `sequential_prop` fails with: the executed calls (command text,
+/// result text), the position of the failing one (the last), the number of
+/// commands of the list that were not run, and the model state before the
+/// failing call as `S::show_state` shows it (absent without one). Layout:
+///
+///   postcondition failed at call 3 of 5
+///
+///        1  incr sut  -> ()
+///        2  incr sut  -> ()
+///     => 3  get sut   -> 5
+///
+///   model state before call 3: 2
+///   calls 4 to 5 were not run
+std::string failure_message(const std::vector<std::pair<std::string, std::string>>& calls,
+                            std::size_t total, const std::optional<std::string>& state_before);
+
+/// How an agreement test of `S` judges a run, with findings of type
+/// `Finding`.
+template <class S, class Finding>
+struct agreement {
+  using cmd = typename S::cmd;
+  using state = typename S::state;
+  /// Executed calls with their results, in order.
+  using trace = std::vector<std::pair<cmd, res>>;
+
+  /// Called first in every run of the property.
+  std::function<void()> before;
+  /// Judges each call against the model state before it: a finding stops
+  /// the run.
+  std::function<std::optional<Finding>(const cmd&, const state&, const res&)> judge;
+  /// Fails the property (by throwing) over the executed calls, the judged
+  /// one last, and the finding about it; called once the system is cleaned
+  /// up.
+  std::function<void(const trace&, const Finding&)> report;
+};
+
+/// The agreement property of `S` on one command list, in this order:
+/// `a.before()`; the list is discarded (`QCheck2::assume`) unless its
+/// preconditions hold from `init_state`; a fresh system from `init_sut` runs
+/// the commands in lock-step with the model, each call judged by `a.judge`
+/// before the model steps over it, up to the first finding; `cleanup` is
+/// called exactly once; then an exception of `cleanup` propagates, else one
+/// of the run, else a finding goes to `a.report` (the property fails even if
+/// it returns), else the property holds.
+template <class S, class Finding>
+bool agreement_prop(const agreement<S, Finding>& a, const std::vector<typename S::cmd>& cmds);
+
+/// The test of `agreement_prop` with `count` cases and the name `name`, over
+/// the sequences `sequential_test` draws, shrinks and prints; with `length`,
+/// the length of each sequence is drawn by it instead (as drawn: `max_cmds`
+/// bounds only the default draw).
+template <class S, class Finding>
+QCheck::Test::t agreement_test(std::int64_t count, std::string name, agreement<S, Finding> a,
+                               std::optional<QCheck::Gen::gen<std::int64_t>> length = std::nullopt);
+
+// ---------------------------------------------------------------------------
+
+namespace detail {
+
+/// `sequential_prop` and `sequential_test` over the table of a specification
+/// (compiled once, in the library).
+bool sequential_prop(const erased_spec& spec, const erased_list& cmds);
+QCheck::Test::t sequential_test(const erased_spec& spec, std::int64_t count, std::string name);
+
+/// An agreement over erased commands, states and findings, for one run.
+struct agreement_ref {
+  Values::function_ref<void()> before;
+  judge_ref judge;
+};
+/// `agreement_prop` over the table of a specification, up to the report:
+/// the run that stopped at a finding, nothing when the property holds.
+std::optional<judged_run> agreement_run(const erased_spec& spec, agreement_ref a,
+                                        const erased_list& cmds);
+/// `agreement_test` over the table of a specification: `run` is called on
+/// each list with a function that runs it by `agreement_run`, and gives the
+/// property's verdict.
+QCheck::Test::t agreement_test(
+    const erased_spec& spec, std::int64_t count, std::string name,
+    std::function<bool(Values::function_ref<std::optional<judged_run>(agreement_ref)>)> run,
+    std::optional<QCheck::Gen::gen<std::int64_t>> length);
+
+/// A typed agreement over the engine, for one run.
+template <class S, class Finding>
+class typed_agreement {
+ public:
+  using cmd = typename S::cmd;
+  using state = typename S::state;
+
+  explicit typed_agreement(const agreement<S, Finding>& a) noexcept : a_(a) {}
+
+  /// The verdict of a run by `run_erased` (called with the erased form of
+  /// the agreement): true, or the report of its finding. The report is made
+  /// here, near the caller, so that the failure it throws leaves through few
+  /// frames.
+  template <class Run>
+  bool verdict(const Run& run_erased) const {
+    const auto before = [this] {
+      if (a_.before) a_.before();
+    };
+    const auto judge = [this](const void* c, const void* s,
+                              const res& r) -> std::shared_ptr<const void> {
+      std::optional<Finding> found =
+          a_.judge(*static_cast<const cmd*>(c), *static_cast<const state*>(s), r);
+      if (!found) return nullptr;
+      return std::make_shared<const Finding>(*std::move(found));
+    };
+    std::optional<judged_run> stopped = run_erased(agreement_ref{before, judge});
+    if (!stopped) return true;
+    a_.report(typed_sequences<S>::copy(stopped->calls),
+              *static_cast<const Finding*>(stopped->finding.get()));
+    return false;
+  }
+
+ private:
+  const agreement<S, Finding>& a_;
+};
+
+}  // namespace detail
+
+template <class S>
+bool sequential_prop(const std::vector<typename S::cmd>& cmds) {
+  static_assert(detail::no_member_declarations<S>());
+  using typed = detail::typed_sequences<S>;
+  return detail::sequential_prop(typed::table(), typed::alias(cmds));
+}
+
+template <class S>
+QCheck::Test::t sequential_test(std::int64_t count, std::string name) {
+  if constexpr (check_spec<S>()) {
+    static_assert(detail::no_member_declarations<S>());
+    static_assert(max_cmds<S> >= 0, "STM::max_cmds must not be negative");
+    return detail::sequential_test(detail::erased_spec_of<S>::table, count, std::move(name));
+  } else {
+    // spec_check has reported what is missing.
+    return QCheck::Test::t(std::move(name), count, 1, nullptr);
+  }
+}
+
+template <class S, class Finding>
+bool agreement_prop(const agreement<S, Finding>& a, const std::vector<typename S::cmd>& cmds) {
+  static_assert(detail::no_member_declarations<S>());
+  using typed = detail::typed_sequences<S>;
+  return detail::typed_agreement<S, Finding>(a).verdict([&cmds](detail::agreement_ref erased) {
+    return detail::agreement_run(typed::table(), erased, typed::alias(cmds));
+  });
+}
+
+template <class S, class Finding>
+QCheck::Test::t agreement_test(std::int64_t count, std::string name, agreement<S, Finding> a,
+                               std::optional<QCheck::Gen::gen<std::int64_t>> length) {
+  static_assert(detail::no_member_declarations<S>());
+  static_assert(max_cmds<S> >= 0, "STM::max_cmds must not be negative");
+  return detail::agreement_test(
+      detail::typed_sequences<S>::table(), count, std::move(name),
+      [a = std::move(a)](
+          Values::function_ref<std::optional<detail::judged_run>(detail::agreement_ref)> run) {
+        return detail::typed_agreement<S, Finding>(a).verdict(run);
+      },
+      std::move(length));
+}
+
+}  // namespace STM

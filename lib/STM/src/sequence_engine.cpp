@@ -1,0 +1,153 @@
+// The one instance of the sequence walks ("STM/detail/sequence_walks.h"):
+// over the table of a specification, compiled here.
+#include "STM/detail/sequence_engine.h"
+
+#include <utility>
+
+#include "STM/detail/sequence_walks.h"
+#include "erased_model.h"
+#include "validity_note.h"
+
+namespace STM::detail {
+namespace {
+
+/// The walks' access to an erased specification.
+struct erased_access : erased_model {
+  using sut = void*;
+  res run(const cmd& c, sut& x) const { return spec->run(c.get(), x); }
+};
+
+/// The command `source` draws in `state`.
+cmd_ref draw_from(const erased_spec& spec, const arb_source& source, const void* state,
+                  QCheck::Random_state& st) {
+  const std::shared_ptr<const void> arb = source(state);
+  return spec.cmd_gen(arb.get(), st);
+}
+
+}  // namespace
+
+bool preconds_hold(const erased_spec& spec, const void* state, const erased_list& cmds) {
+  if (cmds.empty()) return true;
+  return Internal::walk::preconds_hold(erased_access{{&spec}}, state_box::copy_of(spec, state),
+                                       cmds);
+}
+
+erased_list draw_sequence(const erased_spec& spec, const arb_source& source, const void* state,
+                          std::int64_t n, QCheck::Random_state& st) {
+  if (n <= 0) return {};
+  return Internal::walk::draw_sequence(
+      erased_access{{&spec}},
+      [&](const state_box& s, QCheck::Random_state& r) {
+        return draw_from(spec, source, s.get(), r);
+      },
+      state_box::copy_of(spec, state), n, false, st);
+}
+
+QCheck::Gen::gen<erased_list> sequence_gen(const erased_spec& spec, arb_source source,
+                                           const void* state, QCheck::Gen::gen<std::int64_t> size) {
+  const erased_spec* t = &spec;
+  return Internal::walk::sequence_gen(
+      erased_access{{t}},
+      [t, source = std::move(source)](const state_box& s, QCheck::Random_state& r) {
+        return draw_from(*t, source, s.get(), r);
+      },
+      state_box::copy_of(spec, state), std::move(size));
+}
+
+QCheck::Iter::iter<erased_list> shrink_list_standard(
+    const std::optional<QCheck::Shrink::shrinker<cmd_ref>>& elem, const erased_list& cmds) {
+  return Internal::walk::shrink_list_standard(elem, cmds);
+}
+
+namespace {
+
+/// The sequences from `state`, their lengths drawn by `length` when given;
+/// with `noted`, `state` is the initial state and the verdicts of
+/// preconditions are noted for the runs.
+QCheck::arbitrary<erased_list> sequences_from(
+    const erased_spec& spec, const void* state, bool noted,
+    std::optional<QCheck::Gen::gen<std::int64_t>> length) {
+  const erased_spec* t = &spec;
+  const erased_access access{{t}};
+  const state_box from = state_box::copy_of(spec, state);
+  // The command arbitrary of the given state prints and shrinks every
+  // command of a sequence.
+  const std::shared_ptr<const void> arb = spec.cmd_arbitrary(state);
+  std::optional<QCheck::Shrink::shrinker<cmd_ref>> elem;
+  if (spec.shrinks(arb.get())) {
+    elem = [t, arb](const cmd_ref& c) { return cmd_candidates(t, arb, c); };
+  }
+  std::optional<QCheck::Print::string_of<cmd_ref>> print;
+  if (spec.prints(arb.get())) {
+    print = [t, arb](const cmd_ref& c) { return t->print(arb.get(), c.get()); };
+  }
+  // Each command drawn from a state the commands before it reach is judged
+  // there at once, so that a run of the sequence from the initial state
+  // need not walk the model again for its preconditions (see
+  // "validity_note.h"). Drawn all from one state, the commands are judged
+  // by that run.
+  const bool judged = noted && !spec.arb_cmd_ignores_state;
+  const auto draw = [t, judged](const state_box& s, QCheck::Random_state& st) {
+    cmd_ref c = t->draw(s.get(), st);
+    if (judged) validity_note::judge_drawn(*t, c, s.get());
+    return c;
+  };
+  const state_box init = state_box::initial(spec);
+  const auto valid = [access, init, noted](const erased_list& l) {
+    const bool ok = Internal::walk::preconds_hold(access, init, l);
+    if (noted) validity_note::record(*access.spec, l, ok);
+    return ok;
+  };
+  const auto kind = [t](const cmd_ref& c) { return t->cmd_kind(c.get()); };
+  const Internal::walk::sequence_draw how{spec.arb_cmd_ignores_state, spec.max_cmds};
+  QCheck::arbitrary<erased_list> sequences =
+      spec.shrink_mode == shrinking::thorough
+          ? Internal::walk::sequence_arbitrary<shrinking::thorough>(access, draw, from, how, valid,
+                                                                    elem, print, kind)
+          : Internal::walk::sequence_arbitrary<shrinking::standard>(
+                access, draw, from, how, valid, std::move(elem), std::move(print), kind);
+  if (length) {
+    sequences.gen = [access, draw, from, how,
+                     length = *std::move(length)](QCheck::Random_state& st) {
+      const std::int64_t n = length(st);
+      return Internal::walk::draw_sequence(access, draw, from, n, how.ignores_state, st);
+    };
+  }
+  if (!judged) return sequences;
+  sequences.gen = [t, drawn = std::move(sequences.gen)](QCheck::Random_state& st) {
+    validity_note::drawing draws(*t, true);
+    erased_list l = drawn(st);
+    draws.done(l);
+    return l;
+  };
+  return sequences;
+}
+
+}  // namespace
+
+QCheck::arbitrary<erased_list> sequence_arbitrary(const erased_spec& spec, const void* state) {
+  return sequences_from(spec, state, false, std::nullopt);
+}
+
+QCheck::arbitrary<erased_list> initial_sequences(
+    const erased_spec& spec, std::optional<QCheck::Gen::gen<std::int64_t>> length) {
+  const state_box init = state_box::initial(spec);
+  return sequences_from(spec, init.get(), true, std::move(length));
+}
+
+std::optional<judged_run> lock_step(const erased_spec& spec, judge_ref judge, const void* state,
+                                    void* sut, const erased_list& cmds) {
+  auto outcome = Internal::walk::lock_step(
+      erased_access{{&spec}},
+      [judge](const cmd_ref& c, const state_box& before,
+              const res& r) -> std::optional<std::shared_ptr<const void>> {
+        std::shared_ptr<const void> finding = judge(c.get(), before.get(), r);
+        if (!finding) return std::nullopt;
+        return finding;
+      },
+      state_box::copy_of(spec, state), sut, cmds);
+  if (!outcome) return std::nullopt;
+  return judged_run{std::move(outcome->first), std::move(outcome->second)};
+}
+
+}  // namespace STM::detail
