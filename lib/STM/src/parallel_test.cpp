@@ -14,6 +14,7 @@
 #include "exn/exn.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/failure.h"
+#include "run_context.h"
 #include "util/vertical.h"
 
 namespace STM::detail {
@@ -131,15 +132,16 @@ QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::
   };
   QCheck::Shrink::shrinker<erased_triple> shrink =
       Internal::walk::shrink_triple(access, elem, elem, elem);
-  if (spec.shrink_mode == shrinking::thorough) {
+  if (resolved_shrink_mode(opts.shrink, spec.shrink_mode) == shrinking::thorough) {
     shrink = Internal::walk::thorough_triple_shrinker(access, std::move(shrink));
   }
+  shrink = budgeted(std::move(shrink), opts.budget);
   QCheck::arbitrary<erased_triple> arb =
       QCheck::make<erased_triple>(std::move(gen), std::move(print), std::move(shrink));
-  return QCheck::Test::make(count, std::move(name), std::move(arb),
-                            [access, opts](const erased_triple& t) {
-                              return Internal::walk::parallel_prop(access, t, opts);
-                            });
+  return with_run_context(QCheck::Test::make(
+      count, std::move(name), std::move(arb), [access, opts](const erased_triple& t) {
+        return Internal::walk::parallel_prop(access, t, opts);
+      }));
 }
 
 }  // namespace STM::detail

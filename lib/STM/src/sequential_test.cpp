@@ -9,6 +9,7 @@
 #include "STM/sequence_walks.h"
 #include "erased_model.h"
 #include "qcheck/failure.h"
+#include "run_context.h"
 
 namespace STM {
 namespace detail {
@@ -86,7 +87,8 @@ bool sequential_prop(const erased_spec& spec, const cmd_list& cmds) {
   return true;
 }
 
-QCheck::Test::t sequential_test(const erased_spec& spec, std::int64_t count, std::string name) {
+QCheck::Test::t sequential_test(const erased_spec& spec, std::int64_t count, std::string name,
+                                const sequential_options& opts) {
   const erased_spec* t = &spec;
   const erased_access access{{t}};
   const state_box init = state_box::initial(spec);
@@ -108,15 +110,41 @@ QCheck::Test::t sequential_test(const erased_spec& spec, std::int64_t count, std
     return Internal::walk::preconds_hold(access, init, l);
   };
   const auto kind = [t](const cmd_ref& c) { return t->cmd_kind(c.get()); };
-  const Internal::walk::sequence_draw how{spec.arb_cmd_ignores_state, spec.max_cmds};
+  const bool as_engine = opts.engine_sequences;
+  const shrinking mode =
+      as_engine ? spec.shrink_mode : resolved_shrink_mode(opts.shrink, spec.shrink_mode);
+  const std::int64_t longest =
+      as_engine ? spec.max_cmds : resolved_max_cmds(opts.max_cmds, spec.max_cmds);
+  const Internal::walk::sequence_draw how{spec.arb_cmd_ignores_state, longest};
   QCheck::arbitrary<cmd_list> sequences =
-      spec.shrink_mode == shrinking::thorough
+      mode == shrinking::thorough
           ? Internal::walk::sequence_arbitrary<shrinking::thorough>(access, draw, init, how, valid,
                                                                     elem, print, kind)
-          : Internal::walk::sequence_arbitrary<shrinking::standard>(
-                access, draw, init, how, valid, std::move(elem), std::move(print), kind);
-  return QCheck::Test::make(count, std::move(name), std::move(sequences),
-                            [t](const cmd_list& l) { return sequential_prop(*t, l); });
+          : Internal::walk::sequence_arbitrary<shrinking::standard>(access, draw, init, how, valid,
+                                                                    elem, std::move(print), kind);
+  if (!as_engine) {
+    // Lengths under the bound of the case, commands redrawn until their
+    // precondition holds.
+    sequences.gen = [access, draw, init, how, grow = opts.grow_lengths, tries = opts.redraws,
+                     size = QCheck::Gen::nat()](QCheck::Random_state& st) {
+      const std::int64_t bound = next_length_bound(how.max_cmds, grow);
+      const std::int64_t n = STM::detail::bounded_length(size(st), bound);
+      if (tries <= 0)
+        return Internal::walk::draw_sequence(access, draw, init, n, how.ignores_state, st);
+      return Internal::walk::draw_valid_sequence(access, draw, init, n, how.ignores_state, tries,
+                                                 st);
+    };
+    if (mode == shrinking::thorough) {
+      sequences.shrink = QCheck::Shrink::filter(
+          valid, QCheck::Shrink::shrinker<cmd_list>([elem = std::move(elem)](const cmd_list& l) {
+            return Internal::shrink_list_deep(elem, l);
+          }));
+    }
+  }
+  sequences.shrink = budgeted(*std::move(sequences.shrink), opts.budget);
+  return with_run_context(
+      QCheck::Test::make(count, std::move(name), std::move(sequences),
+                         [t](const cmd_list& l) { return sequential_prop(*t, l); }));
 }
 
 }  // namespace detail

@@ -31,6 +31,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -39,6 +40,7 @@
 #include "STM/declarations.h"
 #include "STM/erased_spec.h"
 #include "STM/spec.h"
+#include "STM/test_settings.h"
 #include "exn/exn.h"
 #include "qcheck/test.h"
 
@@ -55,6 +57,11 @@ struct parallel_options {
   /// The longest the commands of one run may take (thread start included;
   /// `init_sut` and `cleanup` are not limited).
   std::chrono::milliseconds time_limit{2000};
+  /// The shrinker; unset: STM_SHRINK, then `shrink_mode<S>`, then thorough
+  /// ("STM/test_settings.h").
+  std::optional<shrinking> shrink;
+  /// The bound on one shrink (every candidate costs `repeat` runs).
+  shrink_budget budget;
 };
 
 /// Raised when the two lists of a run did not finish within the time limit.
@@ -67,13 +74,15 @@ struct Parallel_timeout : Exn::exception {
 /// (`opts.seq_len`, `opts.par_len`): triples with an interleaving that
 /// breaks a precondition are discarded; the others are run `opts.repeat`
 /// times each. A failing triple shrinks by the engine's `shrink_triple`;
-/// when `S` declares `STM::shrink_mode<S> = STM::shrinking::thorough`, then
-/// also by single, adjacent and (on short lists) any two commands removed
-/// from each of its lists, and by two commands of a list shrunk at once. A
+/// in the thorough mode (the default: see `opts.shrink`), then also by
+/// single, adjacent and (on short lists) any two commands removed from each
+/// of its lists, and by two commands of a list shrunk at once; within
+/// `opts.budget`. A
 /// failure's message shows the triple in three columns, each command with
 /// the result it returned, and how to replay the run.
 /// `Exn::Invalid_argument` for a negative count or seq_len, a par_len or
-/// repeat below 1, or a time limit that is not positive.
+/// repeat below 1, a time limit that is not positive, or an STM_SHRINK it
+/// cannot read.
 template <Spec S>
 QCheck::Test::t parallel_test(std::int64_t count, std::string name, parallel_options opts = {});
 

@@ -15,6 +15,7 @@
 #include "STM/declarations.h"
 #include "STM/erased_spec.h"
 #include "STM/res.h"
+#include "STM/test_settings.h"
 #include "qcheck/test.h"
 
 namespace STM {
@@ -39,13 +40,19 @@ template <class S>
 bool sequential_prop(const std::vector<typename S::cmd>& cmds);
 
 /// The test of `sequential_prop<S>` with `count` cases and the name `name`,
-/// over the sequences `Internal::Make<S>::arb_cmds(init_state)` draws: the
-/// same draws, shrinking and printing (one command per line), their length
-/// bounded by `STM::max_cmds<S>` when declared. Checks `S` with `check_spec` first, so
-/// that a specification missing a member fails to compile with a message
-/// naming it.
+/// over command sequences drawn state by state from `init_state` as
+/// `Internal::Make<S>::arb_cmds` draws them, printed one command per line,
+/// with the settings of `opts` ("STM/test_settings.h"): by default the
+/// length bound grows with the case number up to `STM::max_cmds<S>` (or
+/// `default_max_cmds`), a command whose precondition fails is drawn again,
+/// and failures shrink by the deep thorough shrinker within
+/// `opts.budget`; STM_SHRINK and STM_MAX_CMDS choose at run time. Checks
+/// `S` with `check_spec` first, so that a specification missing a member
+/// fails to compile with a message naming it. `Exn::Invalid_argument` for
+/// a negative `opts.max_cmds` or an environment value it cannot read.
 template <class S>
-QCheck::Test::t sequential_test(std::int64_t count, std::string name);
+QCheck::Test::t sequential_test(std::int64_t count, std::string name,
+                                const sequential_options& opts = {});
 
 /// The text `sequential_prop` fails with: the executed calls (command text,
 /// result text), the position of the failing one (the last), the number of
@@ -70,7 +77,8 @@ namespace detail {
 /// `sequential_prop` and `sequential_test` over the table of a specification
 /// (compiled once, in the library).
 bool sequential_prop(const erased_spec& spec, const std::vector<cmd_ref>& cmds);
-QCheck::Test::t sequential_test(const erased_spec& spec, std::int64_t count, std::string name);
+QCheck::Test::t sequential_test(const erased_spec& spec, std::int64_t count, std::string name,
+                                const sequential_options& opts);
 
 }  // namespace detail
 
@@ -82,11 +90,12 @@ bool sequential_prop(const std::vector<typename S::cmd>& cmds) {
 }
 
 template <class S>
-QCheck::Test::t sequential_test(std::int64_t count, std::string name) {
+QCheck::Test::t sequential_test(std::int64_t count, std::string name,
+                                const sequential_options& opts) {
   if constexpr (check_spec<S>()) {
     static_assert(detail::no_member_declarations<S>());
     static_assert(max_cmds<S> >= 0, "STM::max_cmds must not be negative");
-    return detail::sequential_test(detail::erased_spec_of<S>::table, count, std::move(name));
+    return detail::sequential_test(detail::erased_spec_of<S>::table, count, std::move(name), opts);
   } else {
     // check_spec has reported what is missing.
     return QCheck::Test::t(std::move(name), count, 1, nullptr);

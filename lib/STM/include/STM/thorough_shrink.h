@@ -81,6 +81,45 @@ template <class Cmd, class Elem_at>
 bool thorough_pair_shrinks(const Elem_at& elem_at, const std::vector<Cmd>& cmds,
                            QCheck::Iter::consumer<std::vector<Cmd>> k);
 
+/// Runs of 3 .. `run_removal_limit` adjacent commands are removed at once by
+/// the deep shrinker (each length costs one candidate per position): a
+/// block whose commands only cancel out together, such as a push and the
+/// pops that undo it, can then go, where removing part of it changes the
+/// state the rest relies on.
+inline constexpr std::size_t run_removal_limit = 8;
+
+/// Sequences of at most this many commands also get the candidates that
+/// remove one command and shrink one other at once (about n x n x the
+/// command's candidates): a command that refers to what the removed one
+/// made, such as the index of the last element pushed, must change with it.
+inline constexpr std::size_t removal_change_limit = 24;
+
+/// The deep candidates for the failing list `cmds`, the default of the
+/// ready-made tests: the thorough candidates in the same passes, with the
+/// removal of every run of 3 .. `run_removal_limit` adjacent commands after
+/// the removals of pairs, and, last, on lists of at most
+/// `removal_change_limit` commands, `cmds` without command i and with
+/// another command j replaced by one of its candidates (for i from the
+/// first, then j from the first). The last pass is only reached from a list
+/// none of whose single changes fails, so it costs nothing on the way there.
+template <class Cmd>
+QCheck::Iter::iter<std::vector<Cmd>> shrink_list_deep(
+    const std::optional<QCheck::Shrink::shrinker<Cmd>>& elem, const std::vector<Cmd>& cmds);
+
+/// Removals of every run of 3 .. `run_removal_limit` adjacent commands
+/// (shorter runs first, front to back; never the whole list). False when
+/// `k` stopped the enumeration.
+template <class Cmd>
+bool run_removals(const std::vector<Cmd>& cmds, QCheck::Iter::consumer<std::vector<Cmd>> k);
+
+/// On lists of at most `removal_change_limit` commands, `cmds` without
+/// command i and with command j != i replaced by a candidate of
+/// `elem_at(j, c)` (a `QCheck::Iter::iter<Cmd>`); nothing on longer lists.
+/// False when `k` stopped the enumeration.
+template <class Cmd, class Elem_at>
+bool removal_changes(const Elem_at& elem_at, const std::vector<Cmd>& cmds,
+                     QCheck::Iter::consumer<std::vector<Cmd>> k);
+
 // ---------------------------------------------------------------------------
 
 namespace detail {
@@ -192,6 +231,58 @@ template <class Cmd, class Elem_at>
 bool thorough_pair_shrinks(const Elem_at& elem_at, const std::vector<Cmd>& cmds,
                            QCheck::Iter::consumer<std::vector<Cmd>> k) {
   return cmds.size() > pairwise_shrink_limit || detail::shrink_pairs(elem_at, cmds, k);
+}
+
+template <class Cmd>
+bool run_removals(const std::vector<Cmd>& cmds, QCheck::Iter::consumer<std::vector<Cmd>> k) {
+  for (std::size_t count = 3; count <= run_removal_limit && count < cmds.size(); ++count) {
+    if (!detail::remove_runs(cmds, count, k)) return false;
+  }
+  return true;
+}
+
+template <class Cmd, class Elem_at>
+bool removal_changes(const Elem_at& elem_at, const std::vector<Cmd>& cmds,
+                     QCheck::Iter::consumer<std::vector<Cmd>> k) {
+  if (cmds.size() < 2 || cmds.size() > removal_change_limit) return true;
+  for (std::size_t i = 0; i < cmds.size(); ++i) {
+    const std::vector<Cmd> rest = detail::without(cmds, i, 1);
+    for (std::size_t j = 0; j < rest.size(); ++j) {
+      // Position j of `rest` is command j or j + 1 of `cmds`.
+      const std::size_t from = j < i ? j : j + 1;
+      const bool more = elem_at(from, cmds[from])([&](const Cmd& c) {
+        std::vector<Cmd> copy = rest;
+        copy[j] = c;
+        return k(copy);
+      });
+      if (!more) return false;
+    }
+  }
+  return true;
+}
+
+template <class Cmd>
+QCheck::Iter::iter<std::vector<Cmd>> shrink_list_deep(
+    const std::optional<QCheck::Shrink::shrinker<Cmd>>& elem, const std::vector<Cmd>& cmds) {
+  using list = std::vector<Cmd>;
+  std::size_t cut = cmds.size();
+  if (const std::optional<failing_call> note = last_failing_call();
+      note && note->length == cmds.size() && note->executed < cmds.size()) {
+    cut = note->executed;
+  }
+  return [elem, cmds, cut](QCheck::Iter::consumer<list> k) {
+    if (!QCheck::Shrink::list_spine(cmds)(k)) return false;
+    if (cut < cmds.size() &&
+        !k(list(cmds.begin(), cmds.begin() + static_cast<std::ptrdiff_t>(cut))))
+      return false;
+    if (!thorough_removals(cmds, k)) return false;
+    if (!run_removals(cmds, k)) return false;
+    if (!elem) return true;
+    if (!QCheck::Shrink::list_elems(*elem)(cmds)(k)) return false;
+    const auto elem_at = [&e = *elem](std::size_t, const Cmd& c) { return e(c); };
+    if (!thorough_pair_shrinks(elem_at, cmds, k)) return false;
+    return removal_changes(elem_at, cmds, k);
+  };
 }
 
 }  // namespace STM::Internal
