@@ -88,6 +88,12 @@ bool thorough_pair_shrinks(const Elem_at& elem_at, const std::vector<Cmd>& cmds,
 /// state the rest relies on.
 inline constexpr std::size_t run_removal_limit = 8;
 
+/// Sequences of at most this many commands also get the removals of any
+/// three and any four commands (at most 220 + 495 candidates): the
+/// commands that cancel out together need not be adjacent, such as a step
+/// up and the steps down that undo it spread among others.
+inline constexpr std::size_t subset_removal_limit = 12;
+
 /// Sequences of at most this many commands also get the candidates that
 /// remove one command and shrink one other at once (about n x n x the
 /// command's candidates): a command that refers to what the removed one
@@ -97,7 +103,8 @@ inline constexpr std::size_t removal_change_limit = 24;
 /// The deep candidates for the failing list `cmds`, the default of the
 /// ready-made tests: the thorough candidates in the same passes, with the
 /// removal of every run of 3 .. `run_removal_limit` adjacent commands after
-/// the removals of pairs, and, last, on lists of at most
+/// the removals of pairs, then, on lists of at most `subset_removal_limit`
+/// commands, of any three and any four commands, and, last, on lists of at most
 /// `removal_change_limit` commands, `cmds` without command i and with
 /// another command j replaced by one of its candidates (for i from the
 /// first, then j from the first). The last pass is only reached from a list
@@ -111,6 +118,13 @@ QCheck::Iter::iter<std::vector<Cmd>> shrink_list_deep(
 /// `k` stopped the enumeration.
 template <class Cmd>
 bool run_removals(const std::vector<Cmd>& cmds, QCheck::Iter::consumer<std::vector<Cmd>> k);
+
+/// On lists of at most `subset_removal_limit` commands, `cmds` without any
+/// three, then any four of its commands (in the lexicographic order of
+/// their positions), never all of them. False when `k` stopped the
+/// enumeration.
+template <class Cmd>
+bool subset_removals(const std::vector<Cmd>& cmds, QCheck::Iter::consumer<std::vector<Cmd>> k);
 
 /// On lists of at most `removal_change_limit` commands, `cmds` without
 /// command i and with command j != i replaced by a candidate of
@@ -241,6 +255,47 @@ bool run_removals(const std::vector<Cmd>& cmds, QCheck::Iter::consumer<std::vect
   return true;
 }
 
+namespace detail {
+
+/// Removals of `count` commands at the positions of every increasing choice
+/// from `first` on, after those already chosen in `removed`.
+template <class Cmd>
+bool remove_choices(const std::vector<Cmd>& cmds, std::size_t count, std::size_t first,
+                    std::vector<std::size_t>& removed, QCheck::Iter::consumer<std::vector<Cmd>> k) {
+  if (removed.size() == count) {
+    std::vector<Cmd> out;
+    out.reserve(cmds.size() - count);
+    std::size_t next = 0;
+    for (std::size_t n = 0; n < cmds.size(); ++n) {
+      if (next < removed.size() && removed[next] == n) {
+        ++next;
+      } else {
+        out.push_back(cmds[n]);
+      }
+    }
+    return k(out);
+  }
+  for (std::size_t at = first; at + (count - removed.size()) <= cmds.size(); ++at) {
+    removed.push_back(at);
+    const bool more = remove_choices(cmds, count, at + 1, removed, k);
+    removed.pop_back();
+    if (!more) return false;
+  }
+  return true;
+}
+
+}  // namespace detail
+
+template <class Cmd>
+bool subset_removals(const std::vector<Cmd>& cmds, QCheck::Iter::consumer<std::vector<Cmd>> k) {
+  if (cmds.size() > subset_removal_limit) return true;
+  std::vector<std::size_t> removed;
+  for (std::size_t count = 3; count <= 4 && count < cmds.size(); ++count) {
+    if (!detail::remove_choices(cmds, count, 0, removed, k)) return false;
+  }
+  return true;
+}
+
 template <class Cmd, class Elem_at>
 bool removal_changes(const Elem_at& elem_at, const std::vector<Cmd>& cmds,
                      QCheck::Iter::consumer<std::vector<Cmd>> k) {
@@ -277,6 +332,7 @@ QCheck::Iter::iter<std::vector<Cmd>> shrink_list_deep(
       return false;
     if (!thorough_removals(cmds, k)) return false;
     if (!run_removals(cmds, k)) return false;
+    if (!subset_removals(cmds, k)) return false;
     if (!elem) return true;
     if (!QCheck::Shrink::list_elems(*elem)(cmds)(k)) return false;
     const auto elem_at = [&e = *elem](std::size_t, const Cmd& c) { return e(c); };
