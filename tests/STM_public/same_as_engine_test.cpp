@@ -1,8 +1,9 @@
 // The ready-made sequential test reaches its specification through a table
 // of functions compiled once in the library; the engine reaches it through
-// its static members. Both must draw, filter, shrink, print and tally the
-// same sequences: for each declaration set and seed, the ready-made test and
-// a test over the engine's typed `arb_cmds` give the same result.
+// its static members. Told to use the engine's sequences, both must draw,
+// filter, shrink, print and tally the same sequences: for each declaration
+// set and seed, the ready-made test and a test over the engine's typed
+// `arb_cmds` give the same result.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -124,7 +125,9 @@ QCheck::Test::t over_the_engine(std::int64_t count) {
 
 template <class S>
 void expect_same_results(const char* label) {
-  const QCheck::Test::t ready = STM::sequential_test<S>(400, "bag");
+  STM::sequential_options engine_sequences;
+  engine_sequences.engine_sequences = true;
+  const QCheck::Test::t ready = STM::sequential_test<S>(400, "bag", engine_sequences);
   const QCheck::Test::t engine = over_the_engine<S>(400);
   int failures = 0;
   for (std::int64_t seed = 0; seed < 25; ++seed) {

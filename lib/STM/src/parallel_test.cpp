@@ -112,7 +112,7 @@ bool parallel_prop(const erased_spec& spec, const erased_triple& t, const parall
 }
 
 QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::string name,
-                              const parallel_options& opts) {
+                              const parallel_options& opts, const shrink_options& shrinking_opts) {
   if (opts.seq_len < 0) throw Exn::Invalid_argument("parallel_test: seq_len must be >= 0");
   if (opts.par_len < 1) throw Exn::Invalid_argument("parallel_test: par_len must be >= 1");
   if (opts.repeat < 1) throw Exn::Invalid_argument("parallel_test: repeat must be >= 1");
@@ -132,10 +132,10 @@ QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::
   };
   QCheck::Shrink::shrinker<erased_triple> shrink =
       Internal::walk::shrink_triple(access, elem, elem, elem);
-  if (resolved_shrink_mode(opts.shrink, spec.shrink_mode) == shrinking::thorough) {
+  if (resolved_shrink_mode(shrinking_opts.mode, spec.shrink_mode) == shrinking::thorough) {
     shrink = Internal::walk::thorough_triple_shrinker(access, std::move(shrink));
   }
-  shrink = budgeted(std::move(shrink), opts.budget);
+  shrink = budgeted(std::move(shrink), shrinking_opts.budget);
   QCheck::arbitrary<erased_triple> arb =
       QCheck::make<erased_triple>(std::move(gen), std::move(print), std::move(shrink));
   return with_run_context(QCheck::Test::make(

@@ -112,7 +112,7 @@ QCheck::Test::t sequential_test(const erased_spec& spec, std::int64_t count, std
   const auto kind = [t](const cmd_ref& c) { return t->cmd_kind(c.get()); };
   const bool as_engine = opts.engine_sequences;
   const shrinking mode =
-      as_engine ? spec.shrink_mode : resolved_shrink_mode(opts.shrink, spec.shrink_mode);
+      as_engine ? spec.shrink_mode : resolved_shrink_mode(opts.shrink.mode, spec.shrink_mode);
   const std::int64_t longest =
       as_engine ? spec.max_cmds : resolved_max_cmds(opts.max_cmds, spec.max_cmds);
   const Internal::walk::sequence_draw how{spec.arb_cmd_ignores_state, longest};
@@ -141,7 +141,7 @@ QCheck::Test::t sequential_test(const erased_spec& spec, std::int64_t count, std
           }));
     }
   }
-  sequences.shrink = budgeted(*std::move(sequences.shrink), opts.budget);
+  sequences.shrink = budgeted(*std::move(sequences.shrink), opts.shrink.budget);
   return with_run_context(
       QCheck::Test::make(count, std::move(name), std::move(sequences),
                          [t](const cmd_list& l) { return sequential_prop(*t, l); }));

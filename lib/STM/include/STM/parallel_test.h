@@ -31,7 +31,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -57,11 +56,6 @@ struct parallel_options {
   /// The longest the commands of one run may take (thread start included;
   /// `init_sut` and `cleanup` are not limited).
   std::chrono::milliseconds time_limit{2000};
-  /// The shrinker; unset: STM_SHRINK, then `shrink_mode<S>`, then thorough
-  /// ("STM/test_settings.h").
-  std::optional<shrinking> shrink;
-  /// The bound on one shrink (every candidate costs `repeat` runs).
-  shrink_budget budget;
 };
 
 /// Raised when the two lists of a run did not finish within the time limit.
@@ -74,17 +68,18 @@ struct Parallel_timeout : Exn::exception {
 /// (`opts.seq_len`, `opts.par_len`): triples with an interleaving that
 /// breaks a precondition are discarded; the others are run `opts.repeat`
 /// times each. A failing triple shrinks by the engine's `shrink_triple`;
-/// in the thorough mode (the default: see `opts.shrink`), then also by
+/// in the thorough mode (the default: see `shrink.mode`), then also by
 /// single, adjacent and (on short lists) any two commands removed from each
 /// of its lists, and by two commands of a list shrunk at once; within
-/// `opts.budget`. A
+/// `shrink.budget` (every candidate costs `opts.repeat` runs). A
 /// failure's message shows the triple in three columns, each command with
 /// the result it returned, and how to replay the run.
 /// `Exn::Invalid_argument` for a negative count or seq_len, a par_len or
 /// repeat below 1, a time limit that is not positive, or an STM_SHRINK it
 /// cannot read.
 template <Spec S>
-QCheck::Test::t parallel_test(std::int64_t count, std::string name, parallel_options opts = {});
+QCheck::Test::t parallel_test(std::int64_t count, std::string name, parallel_options opts = {},
+                              const shrink_options& shrink = {});
 
 /// The triple `parallel_prop<S>` takes (the engine's `Internal::Make<S>::triple`).
 template <Spec S>
@@ -109,7 +104,7 @@ using erased_triple = std::tuple<std::vector<cmd_ref>, std::vector<cmd_ref>, std
 /// (compiled once, in the library). `parallel_test` checks the options.
 bool parallel_prop(const erased_spec& spec, const erased_triple& t, const parallel_options& opts);
 QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::string name,
-                              const parallel_options& opts);
+                              const parallel_options& opts, const shrink_options& shrink);
 
 }  // namespace detail
 
@@ -125,9 +120,11 @@ bool parallel_prop(const cmd_triple<S>& t, const parallel_options& opts) {
 }
 
 template <Spec S>
-QCheck::Test::t parallel_test(std::int64_t count, std::string name, parallel_options opts) {
+QCheck::Test::t parallel_test(std::int64_t count, std::string name, parallel_options opts,
+                              const shrink_options& shrink) {
   static_assert(detail::no_member_declarations<S>());
-  return detail::parallel_test(detail::erased_spec_of<S>::table, count, std::move(name), opts);
+  return detail::parallel_test(detail::erased_spec_of<S>::table, count, std::move(name), opts,
+                               shrink);
 }
 
 }  // namespace STM

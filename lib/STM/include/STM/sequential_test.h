@@ -46,7 +46,7 @@ bool sequential_prop(const std::vector<typename S::cmd>& cmds);
 /// length bound grows with the case number up to `STM::max_cmds<S>` (or
 /// `default_max_cmds`), a command whose precondition fails is drawn again,
 /// and failures shrink by the deep thorough shrinker within
-/// `opts.budget`; STM_SHRINK and STM_MAX_CMDS choose at run time. Checks
+/// `opts.shrink.budget`; STM_SHRINK and STM_MAX_CMDS choose at run time. Checks
 /// `S` with `check_spec` first, so that a specification missing a member
 /// fails to compile with a message naming it. `Exn::Invalid_argument` for
 /// a negative `opts.max_cmds` or an environment value it cannot read.

@@ -4,8 +4,8 @@
 // commands whose precondition fails, and a bound on one shrink.
 //
 // Each setting is chosen, first that applies:
-//   1. in the options a test is made with (`sequential_options`,
-//      `parallel_options::shrink`);
+//   1. in the options a test is made with (`sequential_options`, the
+//      `shrink_options` of `parallel_test`);
 //   2. at run time, by the environment when the test is made:
 //        STM_SHRINK=standard|thorough   the shrinker
 //        STM_MAX_CMDS=N                 the longest sequence (0: no bound)
@@ -43,12 +43,20 @@ struct shrink_budget {
   std::chrono::milliseconds time{20000};
 };
 
+/// How a ready-made test shrinks.
+struct shrink_options {
+  /// The shrinker; unset: STM_SHRINK, then `shrink_mode<S>`, then thorough.
+  /// The ready-made sequential test's thorough shrinker is the deep one
+  /// (`Internal::shrink_list_deep`).
+  std::optional<shrinking> mode;
+  /// The bound on one shrink.
+  shrink_budget budget;
+};
+
 /// The settings of a sequential test (`STM::sequential_test`).
 struct sequential_options {
-  /// The shrinker; unset: STM_SHRINK, then `shrink_mode<S>`, then thorough.
-  /// The ready-made test's thorough shrinker is the deep one
-  /// (`Internal::shrink_list_deep`).
-  std::optional<shrinking> shrink;
+  /// The shrinker and the bound on one shrink.
+  shrink_options shrink;
   /// The longest sequence (0: no bound); unset: STM_MAX_CMDS, then
   /// `max_cmds<S>` when declared, then `default_max_cmds`.
   std::optional<std::int64_t> max_cmds;
@@ -63,12 +71,10 @@ struct sequential_options {
   /// construction (a `next_state` that throws aside). 0: drawn once, and a
   /// sequence with a failing precondition is discarded.
   std::int64_t redraws = default_redraws;
-  /// The bound on one shrink.
-  shrink_budget budget;
   /// The engine's sequences instead (`Internal::Make<S>::arb_cmds`): the
   /// declarations alone, the declared length bound without growth, no
   /// redraw, the declared shrinker without the deep passes; for replaying
-  /// a seed of a test built on the engine. Only `budget` still applies.
+  /// a seed of a test built on the engine. Only `shrink.budget` still applies.
   bool engine_sequences = false;
 };
 

@@ -1,5 +1,10 @@
 // The thorough shrinker of command sequences, chosen by declaring
-// `STM::shrink_mode<S> = STM::shrinking::thorough` (see "STM/declarations.h").
+// `STM::shrink_mode<S> = STM::shrinking::thorough` (see "STM/declarations.h"),
+// and the deep shrinker that the ready-made tests use in the thorough mode
+// (`shrink_list_deep`), which adds the candidates that leave the thorough
+// shrinker's local minima: runs of adjacent commands and any three or four
+// commands removed at once, and a removal together with the change of one
+// remaining command.
 //
 // It offers, after the logarithmic spine candidates of the standard
 // shrinker, candidates that can reach a sequence from which no single
