@@ -106,14 +106,17 @@ inline constexpr std::size_t subset_removal_limit = 12;
 inline constexpr std::size_t removal_change_limit = 24;
 
 /// The deep candidates for the failing list `cmds`, the default of the
-/// ready-made tests: the thorough candidates in the same passes, with the
-/// removal of every run of 3 .. `run_removal_limit` adjacent commands after
-/// the removals of pairs, then, on lists of at most `subset_removal_limit`
-/// commands, of any three and any four commands, and, last, on lists of at most
-/// `removal_change_limit` commands, `cmds` without command i and with
-/// another command j replaced by one of its candidates (for i from the
-/// first, then j from the first). The last pass is only reached from a list
-/// none of whose single changes fails, so it costs nothing on the way there.
+/// ready-made tests, in this order: the spine candidates; the cut after
+/// the failing call; the thorough removals (`thorough_removals`); the
+/// removals of every run of 3 .. `run_removal_limit` adjacent commands;
+/// each command replaced by each of its candidates; on lists of at most
+/// `subset_removal_limit` commands, the removals of any three and any four
+/// commands; the thorough pair shrinks (`thorough_pair_shrinks`); and, on
+/// lists of at most `removal_change_limit` commands, `cmds` without command
+/// i and with another command j replaced by one of its candidates (i from
+/// the first, then j). The costly passes come last: the check loop reaches
+/// them only from a list that none of the cheaper candidates shortens or
+/// changes.
 template <class Cmd>
 QCheck::Iter::iter<std::vector<Cmd>> shrink_list_deep(
     const std::optional<QCheck::Shrink::shrinker<Cmd>>& elem, const std::vector<Cmd>& cmds);
@@ -337,9 +340,11 @@ QCheck::Iter::iter<std::vector<Cmd>> shrink_list_deep(
       return false;
     if (!thorough_removals(cmds, k)) return false;
     if (!run_removals(cmds, k)) return false;
+    // After the single changes: a step that a change makes does not pay
+    // for the hundreds of subsets first.
+    if (elem && !QCheck::Shrink::list_elems(*elem)(cmds)(k)) return false;
     if (!subset_removals(cmds, k)) return false;
     if (!elem) return true;
-    if (!QCheck::Shrink::list_elems(*elem)(cmds)(k)) return false;
     const auto elem_at = [&e = *elem](std::size_t, const Cmd& c) { return e(c); };
     if (!thorough_pair_shrinks(elem_at, cmds, k)) return false;
     return removal_changes(elem_at, cmds, k);
