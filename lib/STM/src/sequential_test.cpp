@@ -117,11 +117,10 @@ QCheck::Test::t sequential_test(const erased_spec& spec, std::int64_t count, std
       as_engine ? spec.max_cmds : resolved_max_cmds(opts.max_cmds, spec.max_cmds);
   const Internal::walk::sequence_draw how{spec.arb_cmd_ignores_state, longest};
   QCheck::arbitrary<cmd_list> sequences =
-      mode == shrinking::thorough
-          ? Internal::walk::sequence_arbitrary<shrinking::thorough>(access, draw, init, how, valid,
-                                                                    elem, print, kind)
-          : Internal::walk::sequence_arbitrary<shrinking::standard>(access, draw, init, how, valid,
-                                                                    elem, std::move(print), kind);
+      mode == shrinking::thorough ? Internal::walk::sequence_arbitrary<shrinking::thorough>(
+                                        access, draw, init, how, valid, elem, print, kind)
+                                  : Internal::walk::sequence_arbitrary<shrinking::standard>(
+                                        access, draw, init, how, valid, elem, print, kind);
   if (!as_engine) {
     // Lengths under the bound of the case, commands redrawn until their
     // precondition holds.
@@ -134,14 +133,18 @@ QCheck::Test::t sequential_test(const erased_spec& spec, std::int64_t count, std
       return Internal::walk::draw_valid_sequence(access, draw, init, n, how.ignores_state, tries,
                                                  st);
     };
-    if (mode == shrinking::thorough) {
-      sequences.shrink = QCheck::Shrink::filter(
-          valid, QCheck::Shrink::shrinker<cmd_list>([elem = std::move(elem)](const cmd_list& l) {
-            return Internal::shrink_list_deep(elem, l);
-          }));
-    }
+    // The budget counts every candidate, those the filter then drops too.
+    sequences.shrink = QCheck::Shrink::filter(
+        valid,
+        budgeted(
+            QCheck::Shrink::shrinker<cmd_list>([elem = std::move(elem), mode](const cmd_list& l) {
+              return mode == shrinking::thorough ? Internal::shrink_list_deep(elem, l)
+                                                 : Internal::walk::shrink_list_standard(elem, l);
+            }),
+            opts.shrink.budget));
+  } else {
+    sequences.shrink = budgeted(*std::move(sequences.shrink), opts.shrink.budget);
   }
-  sequences.shrink = budgeted(*std::move(sequences.shrink), opts.shrink.budget);
   return with_run_context(
       QCheck::Test::make(count, std::move(name), std::move(sequences),
                          [t](const cmd_list& l) { return sequential_prop(*t, l); }));

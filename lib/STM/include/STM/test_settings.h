@@ -37,7 +37,9 @@ inline constexpr std::int64_t default_redraws = 100;
 /// shrinker offers no more candidates and the smallest failing input found
 /// so far is reported. 0 leaves that bound off.
 struct shrink_budget {
-  /// Candidates offered (those a precondition filter drops included).
+  /// Candidates offered: in the sequential test every one, those the
+  /// precondition filter then drops included (the engine's sequences: those
+  /// kept); in the parallel test the triples kept, each run `repeat` times.
   std::int64_t candidates = 200000;
   /// Time from the first candidate.
   std::chrono::milliseconds time{20000};
