@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "../../bench/shrink_faults.h"
 #include "STM/arbitraries.h"
 #include "STM/commands.h"
 #include "STM/rtype_show.h"
@@ -165,6 +166,44 @@ TEST(DeepShrink, RemovalWithChangeKeepsTheOtherCommandsInOrder) {
   const std::vector<std::vector<int>> expected = {{20, 3}, {2, 30}, {10, 3},
                                                   {1, 30}, {10, 2}, {1, 20}};
   EXPECT_EQ(out, expected);
+}
+
+/// The lengths of the counter-examples of `S` over seeds 0 .. 19.
+template <class S>
+std::vector<std::size_t> shrunk_lengths(const STM::sequential_options& opts) {
+  const QCheck::Test::t test = STM::sequential_test<S>(1000, "fault", opts);
+  std::vector<std::size_t> out;
+  for (std::int64_t seed = 0; seed < 20; ++seed) {
+    QCheck::Random_state st = QCheck::Random_state::make(seed);
+    const QCheck::Test::result r = QCheck::Test::check(test, st);
+    EXPECT_EQ(r.outcome, QCheck::Test::state::failed) << seed;
+    const std::string text = r.instances.empty() ? "" : r.instances.front().text;
+    out.push_back(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+  }
+  return out;
+}
+
+TEST(DeepShrink, TheSequentialTestReachesTheMinimumOfBothShapes) {
+  using steps = Shrink_faults::steps<STM::shrinking::thorough>;
+  using last_index = Shrink_faults::last_index<STM::shrinking::thorough>;
+  STM::sequential_options engine;
+  engine.engine_sequences = true;
+  struct shape {
+    std::vector<std::size_t> deep, engine;
+    std::size_t minimum;
+  };
+  const shape shapes[] = {
+      {shrunk_lengths<steps>({}), shrunk_lengths<steps>(engine), 6},
+      {shrunk_lengths<last_index>({}), shrunk_lengths<last_index>(engine), 4},
+  };
+  for (const shape& s : shapes) {
+    EXPECT_EQ(s.deep, std::vector<std::size_t>(20, s.minimum));
+    // The engine's thorough shrinker stops above the minimum on some seeds.
+    EXPECT_GT(std::count_if(s.engine.begin(), s.engine.end(),
+                            [&](std::size_t n) { return n > s.minimum; }),
+              3)
+        << s.minimum;
+  }
 }
 
 /// A system whose every read fails: any sequence with a read fails, and
