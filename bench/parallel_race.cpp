@@ -92,10 +92,14 @@ int find(std::int64_t first, std::int64_t n, std::int64_t count, std::int64_t re
   opts.repeat = repeat;
   std::vector<find_runs> all;
   if (modes != "thorough") {
-    all.push_back({"standard",
-                   STM::parallel_test<Counter_spec<Racy_counter>>(count, "racy counter", opts),
-                   {},
-                   {}});
+    // The parallel test shrinks thoroughly unless told otherwise.
+    STM::shrink_options standard;
+    standard.mode = STM::shrinking::standard;
+    all.push_back(
+        {"standard",
+         STM::parallel_test<Counter_spec<Racy_counter>>(count, "racy counter", opts, standard),
+         {},
+         {}});
   }
   if (modes != "standard") {
     all.push_back(

@@ -353,6 +353,106 @@ struct graph {
   }
 };
 
+/// A tally of steps of +3 and -1 that never goes below 0, whose `get`
+/// misreads the value 11: the shortest failure is four steps up, one down
+/// and a read, 6 commands. A longer failing sequence holds more steps whose
+/// sum is the same; one up and three down cancel out only together, so a
+/// sequence can shrink only by removing such a block at once.
+template <STM::shrinking M>
+struct steps {
+  struct up {};
+  struct down {};
+  struct get {};
+  using cmd = std::variant<up, down, get>;
+  using state = std::int64_t;
+  using sut = std::unique_ptr<std::int64_t>;
+
+  static const QCheck::arbitrary<cmd>& arb_cmd(const state&) {
+    static const QCheck::arbitrary<cmd> arb = STM::commands<cmd>(
+        {STM::command_case<up>(1), STM::command_case<down>(3), STM::command_case<get>(1)},
+        show_cmd);
+    return arb;
+  }
+  static state init_state() { return 0; }
+  static std::string show_cmd(const cmd& c) {
+    static const char* const names[] = {"up", "down", "get"};
+    return names[c.index()];
+  }
+  static state next_state(const cmd& c, const state& n) {
+    if (std::holds_alternative<up>(c)) return n + 3;
+    if (std::holds_alternative<down>(c)) return n - 1;
+    return n;
+  }
+  static sut init_sut() { return std::make_unique<std::int64_t>(0); }
+  static void cleanup(sut&) {}
+  static bool precond(const cmd& c, const state& n) {
+    return !std::holds_alternative<down>(c) || n > 0;
+  }
+  static STM::res run(const cmd& c, sut& n) {
+    if (std::holds_alternative<get>(c)) return STM::value(STM::int_, *n == 11 ? 12 : *n);
+    *n = next_state(c, *n);
+    return STM::value(STM::unit, Values::unit{});
+  }
+  static bool postcond(const cmd& c, const state& n, const STM::res& r) {
+    return !std::holds_alternative<get>(c) || r == STM::value(STM::int_, n);
+  }
+};
+
+/// A list of values 0 .. 9 read by index (`get i`, for an index below the
+/// length), which reads the wrong slot for the last element of a list of
+/// three or more: three pushes and `get 2`, 4 commands. A longer failing
+/// list reads its own last index, so removing a push must go with lowering
+/// that index: neither fails alone.
+template <STM::shrinking M>
+struct last_index {
+  struct push {
+    std::int64_t x;
+  };
+  struct get {
+    std::int64_t i;
+  };
+  using cmd = std::variant<push, get>;
+  using state = std::vector<std::int64_t>;
+  using sut = std::unique_ptr<std::vector<std::int64_t>>;
+
+  static const QCheck::arbitrary<cmd>& arb_cmd(const state&) {
+    static const QCheck::arbitrary<cmd> arb =
+        STM::commands<cmd>({STM::command_case<push>(2, STM::Arb::int_range(0, 9)),
+                            STM::command_case<get>(1, STM::Arb::int_range(0, 9))},
+                           show_cmd);
+    return arb;
+  }
+  static state init_state() { return {}; }
+  static std::string show_cmd(const cmd& c) {
+    if (const push* p = std::get_if<push>(&c)) return "push " + std::to_string(p->x);
+    return "get " + std::to_string(std::get<get>(c).i);
+  }
+  static state next_state(const cmd& c, const state& s) {
+    state next = s;
+    if (const push* p = std::get_if<push>(&c)) next.push_back(p->x);
+    return next;
+  }
+  static sut init_sut() { return std::make_unique<std::vector<std::int64_t>>(); }
+  static void cleanup(sut&) {}
+  static bool precond(const cmd& c, const state& s) {
+    const get* g = std::get_if<get>(&c);
+    return g == nullptr || static_cast<std::size_t>(g->i) < s.size();
+  }
+  static STM::res run(const cmd& c, sut& l) {
+    if (const push* p = std::get_if<push>(&c)) {
+      l->push_back(p->x);
+      return STM::value(STM::unit, Values::unit{});
+    }
+    const std::size_t i = static_cast<std::size_t>(std::get<get>(c).i);
+    const std::size_t slot = l->size() >= 3 && i + 1 == l->size() ? i - 1 : i;
+    return STM::value(STM::int_, (*l)[slot]);
+  }
+  static bool postcond(const cmd& c, const state& s, const STM::res& r) {
+    const get* g = std::get_if<get>(&c);
+    return g == nullptr || r == STM::value(STM::int_, s[static_cast<std::size_t>(g->i)]);
+  }
+};
+
 }  // namespace Shrink_faults
 
 namespace STM {
@@ -372,4 +472,12 @@ template <shrinking M>
 inline constexpr std::int64_t max_cmds<Shrink_faults::graph<M>> = Shrink_faults::longest;
 template <shrinking M>
 inline constexpr shrinking shrink_mode<Shrink_faults::graph<M>> = M;
+template <shrinking M>
+inline constexpr std::int64_t max_cmds<Shrink_faults::steps<M>> = Shrink_faults::longest;
+template <shrinking M>
+inline constexpr shrinking shrink_mode<Shrink_faults::steps<M>> = M;
+template <shrinking M>
+inline constexpr std::int64_t max_cmds<Shrink_faults::last_index<M>> = Shrink_faults::longest;
+template <shrinking M>
+inline constexpr shrinking shrink_mode<Shrink_faults::last_index<M>> = M;
 }  // namespace STM

@@ -1,6 +1,8 @@
 // Shrink quality: how short, and how alike, the counter-examples of faults
-// that need k specific commands are, under the standard and the thorough
-// shrinker.
+// that need k specific commands are, under the ready-made sequential test's
+// standard and (deep) thorough shrinker, and under the engine's sequences
+// and thorough shrinker (mode "engine": no growing length bound, no redraw,
+// no deep passes).
 //   shrink_quality [SEEDS [FIRST_SEED]]   (default 1000 seeds from 0)
 // For each fault and mode, over the seeds on which the fault was found: the
 // share shrunk to the minimal length, the median and worst length, the
@@ -65,8 +67,9 @@ struct outcome {
 };
 
 template <class S>
-outcome measure(std::size_t minimal_length, std::int64_t seeds, std::int64_t first_seed) {
-  const QCheck::Test::t test = STM::sequential_test<S>(1000, "shrink quality");
+outcome measure(std::size_t minimal_length, std::int64_t seeds, std::int64_t first_seed,
+                const char* mode, const STM::sequential_options& opts) {
+  const QCheck::Test::t test = STM::sequential_test<S>(1000, "shrink quality", opts);
   outcome o;
   o.seeds = seeds;
   std::vector<std::size_t> lengths;
@@ -84,9 +87,8 @@ outcome measure(std::size_t minimal_length, std::int64_t seeds, std::int64_t fir
     if (last.length == minimal_length) {
       ++o.minimal;
     } else if (std::getenv("SHRINK_QUALITY_MISSES") != nullptr) {
-      std::fprintf(stderr, "%s seed %lld: %s\n",
-                   STM::shrink_mode<S> == STM::shrinking::thorough ? "thorough" : "standard",
-                   static_cast<long long>(seed), last.form.c_str());
+      std::fprintf(stderr, "%s seed %lld: %s\n", mode, static_cast<long long>(seed),
+                   last.form.c_str());
     }
     ++forms[last.form];
   }
@@ -109,10 +111,20 @@ double percent(std::int64_t part, std::int64_t whole) {
 template <template <STM::shrinking> class F>
 void report(const char* name, std::size_t minimal_length, std::int64_t seeds,
             std::int64_t first_seed, std::vector<std::string>& forms) {
-  const outcome standard = measure<F<STM::shrinking::standard>>(minimal_length, seeds, first_seed);
-  const outcome thorough = measure<F<STM::shrinking::thorough>>(minimal_length, seeds, first_seed);
+  const outcome standard =
+      measure<F<STM::shrinking::standard>>(minimal_length, seeds, first_seed, "standard", {});
+  const outcome thorough =
+      measure<F<STM::shrinking::thorough>>(minimal_length, seeds, first_seed, "thorough", {});
+  // The engine's sequences and thorough shrinker, without the ready-made
+  // test's growth, redraw and deep passes: what the ready-made test did
+  // before it had them.
+  STM::sequential_options engine;
+  engine.engine_sequences = true;
+  const outcome previous =
+      measure<F<STM::shrinking::thorough>>(minimal_length, seeds, first_seed, "engine", engine);
   for (const auto& [mode, o] : {std::pair<const char*, const outcome&>("standard", standard),
-                                std::pair<const char*, const outcome&>("thorough", thorough)}) {
+                                std::pair<const char*, const outcome&>("thorough", thorough),
+                                std::pair<const char*, const outcome&>("engine", previous)}) {
     std::printf(
         "| %-10s | %zu | %-8s | %5.1f%% | %6.1f%% | %3zu | %4zu | %6.1f%% | %7.3f | %4.2f |\n",
         name, minimal_length, mode, percent(o.found, o.seeds), percent(o.minimal, o.found),
@@ -145,6 +157,8 @@ int main(int argc, char** argv) {
   report<Shrink_faults::hash_set>("hash set", 5, seeds, first_seed, forms);
   report<Shrink_faults::queue>("queue", 6, seeds, first_seed, forms);
   report<counter_7>("counter 7", 8, seeds, first_seed, forms);
+  report<Shrink_faults::steps>("steps", 6, seeds, first_seed, forms);
+  report<Shrink_faults::last_index>("last index", 4, seeds, first_seed, forms);
   std::printf("\nmost frequent final sequence:\n");
   for (const std::string& f : forms) std::printf("  %s\n", f.c_str());
 }

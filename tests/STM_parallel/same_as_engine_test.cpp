@@ -210,7 +210,12 @@ QCheck::Test::result check(const QCheck::Test::t& test, std::int64_t seed) {
 /// discarded over all seeds.
 template <class S>
 std::int64_t expect_same_results(const char* label) {
-  const QCheck::Test::t table = STM::parallel_test<S>(count, "tally", options);
+  // The engine shrinks an undeclared specification as standard; the
+  // parallel test is told to do the same.
+  STM::shrink_options as_engine;
+  as_engine.mode = STM::shrink_mode<S> == STM::shrinking::thorough ? STM::shrinking::thorough
+                                                                   : STM::shrinking::standard;
+  const QCheck::Test::t table = STM::parallel_test<S>(count, "tally", options, as_engine);
   const QCheck::Test::t engine = over_the_engine<S>();
   int failures = 0;
   std::int64_t discarded = 0;

@@ -140,8 +140,13 @@ TEST(SequentialTest, APostconditionFailureStaysBesideAThrowingCleanup) {
   EXPECT_THROW(STM::sequential_prop<faulty_cleanup>({add{1}, get{}}), Exn::Failure);
 
   // Under the test the case fails (it does not error) and shrinks to a
-  // failing sequence, not to the empty one whose cleanup throws too.
-  QCheck::Test::result r = run_test(STM::sequential_test<faulty_cleanup>(1000, "counter"), 3);
+  // failing sequence, not to the empty one whose cleanup throws too. The
+  // engine's sequences, whose first case of this seed already fails: a
+  // passing case before it would error the test with the cleanup's exception.
+  STM::sequential_options engine;
+  engine.engine_sequences = true;
+  QCheck::Test::result r =
+      run_test(STM::sequential_test<faulty_cleanup>(1000, "counter", engine), 3);
   ASSERT_EQ(r.outcome, QCheck::Test::state::failed);
   ASSERT_EQ(r.instances.size(), 1u);
   const QCheck::Test::counter_example& ce = r.instances[0];

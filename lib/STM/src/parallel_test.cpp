@@ -14,6 +14,7 @@
 #include "exn/exn.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/failure.h"
+#include "run_context.h"
 #include "util/vertical.h"
 
 namespace STM::detail {
@@ -111,7 +112,7 @@ bool parallel_prop(const erased_spec& spec, const erased_triple& t, const parall
 }
 
 QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::string name,
-                              const parallel_options& opts) {
+                              const parallel_options& opts, const shrink_options& shrinking_opts) {
   if (opts.seq_len < 0) throw Exn::Invalid_argument("parallel_test: seq_len must be >= 0");
   if (opts.par_len < 1) throw Exn::Invalid_argument("parallel_test: par_len must be >= 1");
   if (opts.repeat < 1) throw Exn::Invalid_argument("parallel_test: repeat must be >= 1");
@@ -131,15 +132,16 @@ QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::
   };
   QCheck::Shrink::shrinker<erased_triple> shrink =
       Internal::walk::shrink_triple(access, elem, elem, elem);
-  if (spec.shrink_mode == shrinking::thorough) {
+  if (resolved_shrink_mode(shrinking_opts.mode, spec.shrink_mode) == shrinking::thorough) {
     shrink = Internal::walk::thorough_triple_shrinker(access, std::move(shrink));
   }
+  shrink = budgeted(std::move(shrink), shrinking_opts.budget);
   QCheck::arbitrary<erased_triple> arb =
       QCheck::make<erased_triple>(std::move(gen), std::move(print), std::move(shrink));
-  return QCheck::Test::make(count, std::move(name), std::move(arb),
-                            [access, opts](const erased_triple& t) {
-                              return Internal::walk::parallel_prop(access, t, opts);
-                            });
+  return with_run_context(QCheck::Test::make(
+      count, std::move(name), std::move(arb), [access, opts](const erased_triple& t) {
+        return Internal::walk::parallel_prop(access, t, opts);
+      }));
 }
 
 }  // namespace STM::detail

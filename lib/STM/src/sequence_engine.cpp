@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "STM/detail/sequence_walks.h"
+#include "STM/thorough_shrink.h"
 #include "erased_model.h"
+#include "run_context.h"
 #include "validity_note.h"
 
 namespace STM::detail {
@@ -63,10 +65,12 @@ namespace {
 
 /// The sequences from `state`, their lengths drawn by `length` when given;
 /// with `noted`, `state` is the initial state and the verdicts of
-/// preconditions are noted for the runs.
+/// preconditions are noted for the runs; with `opts`, under the settings of
+/// the ready-made test (see `test_sequences`).
 QCheck::arbitrary<erased_list> sequences_from(
     const erased_spec& spec, const void* state, bool noted,
-    std::optional<QCheck::Gen::gen<std::int64_t>> length) {
+    std::optional<QCheck::Gen::gen<std::int64_t>> length,
+    const sequential_options* opts = nullptr) {
   const erased_spec* t = &spec;
   const erased_access access{{t}};
   const state_box from = state_box::copy_of(spec, state);
@@ -86,7 +90,12 @@ QCheck::arbitrary<erased_list> sequences_from(
   // need not walk the model again for its preconditions (see
   // "validity_note.h"). Drawn all from one state, the commands are judged
   // by that run.
-  const bool judged = noted && !spec.arb_cmd_ignores_state;
+  const bool as_engine = opts == nullptr || opts->engine_sequences;
+  // Commands drawn again while their precondition fails make sequences valid
+  // by construction: noted as such once drawn, not judged one by one (a
+  // rejected draw says nothing about the sequence).
+  const bool redraw = !as_engine && opts->redraws > 0;
+  const bool judged = noted && !spec.arb_cmd_ignores_state && !redraw;
   const auto draw = [t, judged](const state_box& s, QCheck::Random_state& st) {
     cmd_ref c = t->draw(s.get(), st);
     if (judged) validity_note::judge_drawn(*t, c, s.get());
@@ -99,19 +108,47 @@ QCheck::arbitrary<erased_list> sequences_from(
     return ok;
   };
   const auto kind = [t](const cmd_ref& c) { return t->cmd_kind(c.get()); };
-  const Internal::walk::sequence_draw how{spec.arb_cmd_ignores_state, spec.max_cmds};
+  const shrinking mode =
+      as_engine ? spec.shrink_mode : resolved_shrink_mode(opts->shrink.mode, spec.shrink_mode);
+  const std::int64_t longest =
+      as_engine ? spec.max_cmds : resolved_max_cmds(opts->max_cmds, spec.max_cmds);
+  const Internal::walk::sequence_draw how{spec.arb_cmd_ignores_state, longest};
   QCheck::arbitrary<erased_list> sequences =
-      spec.shrink_mode == shrinking::thorough
+      mode == shrinking::thorough
           ? Internal::walk::sequence_arbitrary<shrinking::thorough>(access, draw, from, how, valid,
                                                                     elem, print, kind)
-          : Internal::walk::sequence_arbitrary<shrinking::standard>(
-                access, draw, from, how, valid, std::move(elem), std::move(print), kind);
+          : Internal::walk::sequence_arbitrary<shrinking::standard>(access, draw, from, how,
+                                                                    valid, elem, print, kind);
   if (length) {
     sequences.gen = [access, draw, from, how,
                      length = *std::move(length)](QCheck::Random_state& st) {
       const std::int64_t n = length(st);
       return Internal::walk::draw_sequence(access, draw, from, n, how.ignores_state, st);
     };
+  }
+  if (opts != nullptr && opts->engine_sequences) {
+    sequences.shrink = budgeted(*std::move(sequences.shrink), opts->shrink.budget);
+  } else if (opts != nullptr) {
+    // Lengths under the bound of the case; commands drawn again until their
+    // precondition holds.
+    sequences.gen = [t, access, draw, from, how, noted, redraw, grow = opts->grow_lengths,
+                     tries = opts->redraws, size = QCheck::Gen::nat()](QCheck::Random_state& st) {
+      const std::int64_t bound = next_length_bound(how.max_cmds, grow);
+      const std::int64_t n = STM::detail::bounded_length(size(st), bound);
+      if (!redraw) return Internal::walk::draw_sequence(access, draw, from, n, how.ignores_state, st);
+      erased_list l =
+          Internal::walk::draw_valid_sequence(access, draw, from, n, how.ignores_state, tries, st);
+      if (noted) validity_note::record(*t, l, true);
+      return l;
+    };
+    // The budget counts every candidate, those the filter then drops too.
+    sequences.shrink = QCheck::Shrink::filter(
+        valid, budgeted(QCheck::Shrink::shrinker<erased_list>([elem, mode](const erased_list& l) {
+                          return mode == shrinking::thorough
+                                     ? Internal::shrink_list_deep(elem, l)
+                                     : Internal::walk::shrink_list_standard(elem, l);
+                        }),
+                        opts->shrink.budget));
   }
   if (!judged) return sequences;
   sequences.gen = [t, drawn = std::move(sequences.gen)](QCheck::Random_state& st) {
@@ -133,6 +170,12 @@ QCheck::arbitrary<erased_list> initial_sequences(
     const erased_spec& spec, std::optional<QCheck::Gen::gen<std::int64_t>> length) {
   const state_box init = state_box::initial(spec);
   return sequences_from(spec, init.get(), true, std::move(length));
+}
+
+QCheck::arbitrary<erased_list> test_sequences(const erased_spec& spec,
+                                              const sequential_options& opts) {
+  const state_box init = state_box::initial(spec);
+  return sequences_from(spec, init.get(), true, std::nullopt, &opts);
 }
 
 std::optional<judged_run> lock_step(const erased_spec& spec, judge_ref judge, const void* state,

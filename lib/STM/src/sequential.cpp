@@ -8,6 +8,7 @@
 
 #include "STM/thorough_shrink.h"
 #include "erased_model.h"
+#include "run_context.h"
 #include "exn/exn.h"
 #include "qcheck/failure.h"
 #include "validity_note.h"
@@ -104,12 +105,14 @@ bool sequential_prop(const erased_spec& spec, const erased_list& cmds) {
   return sequential_prop(spec, state_box::initial(spec), cmds);
 }
 
-QCheck::Test::t sequential_test(const erased_spec& spec, std::int64_t count, std::string name) {
+QCheck::Test::t sequential_test(const erased_spec& spec, std::int64_t count, std::string name,
+                                const sequential_options& opts) {
   const erased_spec* t = &spec;
-  return QCheck::Test::make(count, std::move(name), initial_sequences(spec),
-                            [t, init = state_box::initial(spec)](const erased_list& l) {
-                              return sequential_prop(*t, init, l);
-                            });
+  return with_run_context(QCheck::Test::make(
+      count, std::move(name), test_sequences(spec, opts),
+      [t, init = state_box::initial(spec)](const erased_list& l) {
+        return sequential_prop(*t, init, l);
+      }));
 }
 
 std::optional<judged_run> agreement_run(const erased_spec& spec, agreement_ref a,

@@ -38,7 +38,9 @@ inline constexpr bool equal_states_behave_alike = false;
 
 /// Declares a bound on the length of the command sequences the engine draws
 /// (`Internal::Make<S>::arb_cmds`, and so every test built on it). 0, the
-/// default, is no bound: the length is the size `QCheck::Gen::nat` draws. A
+/// default, is no bound: the length is the size `QCheck::Gen::nat` draws
+/// (the ready-made sequential test then uses its own default bound, see
+/// "STM/test_settings.h"). A
 /// bound m > 0 keeps that draw and takes it modulo m + 1, so every length
 /// from 0 to m stays reachable and short sequences stay the most frequent.
 template <class S>
@@ -54,18 +56,22 @@ enum class shrinking {
   /// alone and in pairs ("STM/thorough_shrink.h"): the shortest failing
   /// sequences, in a canonical form when the command shrinkers lead there.
   thorough,
+  /// Not declared: the engine shrinks as `standard`; the ready-made tests
+  /// choose at run time, thorough by default ("STM/test_settings.h").
+  unspecified,
 };
 
 /// Declares how failing sequences of `S` shrink, for every test built on
-/// `Internal::Make<S>::arb_cmds` (the sequential test, the bridge's
-/// agreement test) and for the parallel test's triples (each of the three
-/// lists shrunk the same way):
+/// `Internal::Make<S>::arb_cmds` (the bridge's agreement test), for the
+/// ready-made sequential test and for the parallel test's triples (each of
+/// the three lists shrunk the same way), unless these are told otherwise
+/// ("STM/test_settings.h"):
 ///
 ///   template <>
 ///   inline constexpr STM::shrinking STM::shrink_mode<My_spec> =
 ///       STM::shrinking::thorough;
 template <class S>
-inline constexpr shrinking shrink_mode = shrinking::standard;
+inline constexpr shrinking shrink_mode = shrinking::unspecified;
 
 namespace detail {
 /// Declarations are variable templates; a static member of the same name in

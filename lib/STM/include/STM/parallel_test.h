@@ -39,6 +39,7 @@
 #include "STM/declarations.h"
 #include "STM/detail/spec_table.h"
 #include "STM/spec.h"
+#include "STM/test_settings.h"
 #include "exn/exn.h"
 #include "qcheck/test.h"
 
@@ -67,15 +68,18 @@ struct Parallel_timeout : Exn::exception {
 /// (`opts.seq_len`, `opts.par_len`): triples with an interleaving that
 /// breaks a precondition are discarded; the others are run `opts.repeat`
 /// times each. A failing triple shrinks by the engine's `shrink_triple`;
-/// when `S` declares `STM::shrink_mode<S> = STM::shrinking::thorough`, then
-/// also by single, adjacent and (on short lists) any two commands removed
-/// from each of its lists, and by two commands of a list shrunk at once. A
+/// in the thorough mode (the default: see `shrink.mode`), then also by
+/// single, adjacent and (on short lists) any two commands removed from each
+/// of its lists, and by two commands of a list shrunk at once; within
+/// `shrink.budget` (every candidate costs `opts.repeat` runs). A
 /// failure's message shows the triple in three columns, each command with
 /// the result it returned, and how to replay the run.
 /// `Exn::Invalid_argument` for a negative count or seq_len, a par_len or
-/// repeat below 1, or a time limit that is not positive.
+/// repeat below 1, a time limit that is not positive, or an STM_SHRINK it
+/// cannot read.
 template <Spec S>
-QCheck::Test::t parallel_test(std::int64_t count, std::string name, parallel_options opts = {});
+QCheck::Test::t parallel_test(std::int64_t count, std::string name, parallel_options opts = {},
+                              const shrink_options& shrink = {});
 
 /// The triple `parallel_prop<S>` takes (the engine's `Internal::Make<S>::triple`).
 template <Spec S>
@@ -100,7 +104,7 @@ using erased_triple = std::tuple<std::vector<cmd_ref>, std::vector<cmd_ref>, std
 /// (compiled once, in the library). `parallel_test` checks the options.
 bool parallel_prop(const erased_spec& spec, const erased_triple& t, const parallel_options& opts);
 QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::string name,
-                              const parallel_options& opts);
+                              const parallel_options& opts, const shrink_options& shrink);
 
 }  // namespace detail
 
@@ -116,9 +120,11 @@ bool parallel_prop(const cmd_triple<S>& t, const parallel_options& opts) {
 }
 
 template <Spec S>
-QCheck::Test::t parallel_test(std::int64_t count, std::string name, parallel_options opts) {
+QCheck::Test::t parallel_test(std::int64_t count, std::string name, parallel_options opts,
+                              const shrink_options& shrink) {
   static_assert(detail::no_member_declarations<S>());
-  return detail::parallel_test(detail::erased_spec_of<S>::table, count, std::move(name), opts);
+  return detail::parallel_test(detail::erased_spec_of<S>::table, count, std::move(name), opts,
+                               shrink);
 }
 
 }  // namespace STM

@@ -19,6 +19,7 @@
 #include "STM/detail/typed_sequences.h"
 #include "STM/res.h"
 #include "STM/spec_check.h"
+#include "STM/test_settings.h"
 #include "qcheck/test.h"
 #include "values/function.h"
 #include "values/function_ref.h"
@@ -48,13 +49,19 @@ template <class S>
 bool sequential_prop(const std::vector<typename S::cmd>& cmds);
 
 /// The test of `sequential_prop<S>` with `count` cases and the name `name`,
-/// over the sequences `Internal::Make<S>::arb_cmds(init_state)` draws: the
-/// same draws, shrinking and printing (one command per line), their length
-/// bounded by `STM::max_cmds<S>` when declared. Checks `S` with `spec_check` first,
-/// so that a specification missing a member fails to compile with a message
-/// naming it.
+/// over command sequences drawn state by state from `init_state` as
+/// `Internal::Make<S>::arb_cmds` draws them, printed one command per line,
+/// with the settings of `opts` ("STM/test_settings.h"): by default the
+/// length bound grows with the case number up to `STM::max_cmds<S>` (or
+/// `default_max_cmds`), a command whose precondition fails is drawn again,
+/// and failures shrink by the deep thorough shrinker within
+/// `opts.shrink.budget`; STM_SHRINK and STM_MAX_CMDS choose at run time.
+/// Checks `S` with `spec_check` first, so that a specification missing a
+/// member fails to compile with a message naming it. `Exn::Invalid_argument`
+/// for a negative `opts.max_cmds` or an environment value it cannot read.
 template <class S>
-QCheck::Test::t sequential_test(std::int64_t count, std::string name);
+QCheck::Test::t sequential_test(std::int64_t count, std::string name,
+                                const sequential_options& opts = {});
 
 /// The text `sequential_prop` fails with: the executed calls (command text,
 /// result text), the position of the failing one (the last), the number of
@@ -118,7 +125,8 @@ namespace detail {
 /// `sequential_prop` and `sequential_test` over the table of a specification
 /// (compiled once, in the library).
 bool sequential_prop(const erased_spec& spec, const erased_list& cmds);
-QCheck::Test::t sequential_test(const erased_spec& spec, std::int64_t count, std::string name);
+QCheck::Test::t sequential_test(const erased_spec& spec, std::int64_t count, std::string name,
+                                const sequential_options& opts);
 
 /// An agreement over erased commands, states and findings, for one run.
 struct agreement_ref {
@@ -183,11 +191,12 @@ bool sequential_prop(const std::vector<typename S::cmd>& cmds) {
 }
 
 template <class S>
-QCheck::Test::t sequential_test(std::int64_t count, std::string name) {
+QCheck::Test::t sequential_test(std::int64_t count, std::string name,
+                                const sequential_options& opts) {
   if constexpr (check_spec<S>()) {
     static_assert(detail::no_member_declarations<S>());
     static_assert(max_cmds<S> >= 0, "STM::max_cmds must not be negative");
-    return detail::sequential_test(detail::erased_spec_of<S>::table, count, std::move(name));
+    return detail::sequential_test(detail::erased_spec_of<S>::table, count, std::move(name), opts);
   } else {
     // spec_check has reported what is missing.
     return QCheck::Test::t(std::move(name), count, 1, nullptr);

@@ -1,5 +1,10 @@
 // The thorough shrinker of command sequences, chosen by declaring
-// `STM::shrink_mode<S> = STM::shrinking::thorough` (see "STM/declarations.h").
+// `STM::shrink_mode<S> = STM::shrinking::thorough` (see "STM/declarations.h"),
+// and the deep shrinker that the ready-made tests use in the thorough mode
+// (`shrink_list_deep`), which adds the candidates that leave the thorough
+// shrinker's local minima: runs of adjacent commands and any three or four
+// commands removed at once, and a removal together with the change of one
+// remaining command.
 //
 // It offers, after the logarithmic spine candidates of the standard
 // shrinker, candidates that can reach a sequence from which no single
@@ -80,6 +85,62 @@ bool thorough_removals(const std::vector<Cmd>& cmds, QCheck::Iter::consumer<std:
 template <class Cmd, class Elem_at>
 bool thorough_pair_shrinks(const Elem_at& elem_at, const std::vector<Cmd>& cmds,
                            QCheck::Iter::consumer<std::vector<Cmd>> k);
+
+/// Runs of 3 .. `run_removal_limit` adjacent commands are removed at once by
+/// the deep shrinker (each length costs one candidate per position): a
+/// block whose commands only cancel out together, such as a push and the
+/// pops that undo it, can then go, where removing part of it changes the
+/// state the rest relies on.
+inline constexpr std::size_t run_removal_limit = 8;
+
+/// Sequences of at most this many commands also get the removals of any
+/// three and any four commands (at most 220 + 495 candidates): the
+/// commands that cancel out together need not be adjacent, such as a step
+/// up and the steps down that undo it spread among others.
+inline constexpr std::size_t subset_removal_limit = 12;
+
+/// Sequences of at most this many commands also get the candidates that
+/// remove one command and shrink one other at once (about n x n x the
+/// command's candidates): a command that refers to what the removed one
+/// made, such as the index of the last element pushed, must change with it.
+inline constexpr std::size_t removal_change_limit = 24;
+
+/// The deep candidates for the failing list `cmds`, the default of the
+/// ready-made tests, in this order: the spine candidates; the cut after
+/// the failing call; the thorough removals (`thorough_removals`); the
+/// removals of every run of 3 .. `run_removal_limit` adjacent commands;
+/// each command replaced by each of its candidates; on lists of at most
+/// `subset_removal_limit` commands, the removals of any three and any four
+/// commands; the thorough pair shrinks (`thorough_pair_shrinks`); and, on
+/// lists of at most `removal_change_limit` commands, `cmds` without command
+/// i and with another command j replaced by one of its candidates (i from
+/// the first, then j). The costly passes come last: the check loop reaches
+/// them only from a list that none of the cheaper candidates shortens or
+/// changes.
+template <class Cmd>
+QCheck::Iter::iter<std::vector<Cmd>> shrink_list_deep(
+    const std::optional<QCheck::Shrink::shrinker<Cmd>>& elem, const std::vector<Cmd>& cmds);
+
+/// Removals of every run of 3 .. `run_removal_limit` adjacent commands
+/// (shorter runs first, front to back; never the whole list). False when
+/// `k` stopped the enumeration.
+template <class Cmd>
+bool run_removals(const std::vector<Cmd>& cmds, QCheck::Iter::consumer<std::vector<Cmd>> k);
+
+/// On lists of at most `subset_removal_limit` commands, `cmds` without any
+/// three, then any four of its commands (in the lexicographic order of
+/// their positions), never all of them. False when `k` stopped the
+/// enumeration.
+template <class Cmd>
+bool subset_removals(const std::vector<Cmd>& cmds, QCheck::Iter::consumer<std::vector<Cmd>> k);
+
+/// On lists of at most `removal_change_limit` commands, `cmds` without
+/// command i and with command j != i replaced by a candidate of
+/// `elem_at(j, c)` (a `QCheck::Iter::iter<Cmd>`); nothing on longer lists.
+/// False when `k` stopped the enumeration.
+template <class Cmd, class Elem_at>
+bool removal_changes(const Elem_at& elem_at, const std::vector<Cmd>& cmds,
+                     QCheck::Iter::consumer<std::vector<Cmd>> k);
 
 // ---------------------------------------------------------------------------
 
@@ -192,6 +253,102 @@ template <class Cmd, class Elem_at>
 bool thorough_pair_shrinks(const Elem_at& elem_at, const std::vector<Cmd>& cmds,
                            QCheck::Iter::consumer<std::vector<Cmd>> k) {
   return cmds.size() > pairwise_shrink_limit || detail::shrink_pairs(elem_at, cmds, k);
+}
+
+template <class Cmd>
+bool run_removals(const std::vector<Cmd>& cmds, QCheck::Iter::consumer<std::vector<Cmd>> k) {
+  for (std::size_t count = 3; count <= run_removal_limit && count < cmds.size(); ++count) {
+    if (!detail::remove_runs(cmds, count, k)) return false;
+  }
+  return true;
+}
+
+namespace detail {
+
+/// Removals of `count` commands at the positions of every increasing choice
+/// from `first` on, after those already chosen in `removed`.
+template <class Cmd>
+bool remove_choices(const std::vector<Cmd>& cmds, std::size_t count, std::size_t first,
+                    std::vector<std::size_t>& removed, QCheck::Iter::consumer<std::vector<Cmd>> k) {
+  if (removed.size() == count) {
+    std::vector<Cmd> out;
+    out.reserve(cmds.size() - count);
+    std::size_t next = 0;
+    for (std::size_t n = 0; n < cmds.size(); ++n) {
+      if (next < removed.size() && removed[next] == n) {
+        ++next;
+      } else {
+        out.push_back(cmds[n]);
+      }
+    }
+    return k(out);
+  }
+  for (std::size_t at = first; at + (count - removed.size()) <= cmds.size(); ++at) {
+    removed.push_back(at);
+    const bool more = remove_choices(cmds, count, at + 1, removed, k);
+    removed.pop_back();
+    if (!more) return false;
+  }
+  return true;
+}
+
+}  // namespace detail
+
+template <class Cmd>
+bool subset_removals(const std::vector<Cmd>& cmds, QCheck::Iter::consumer<std::vector<Cmd>> k) {
+  if (cmds.size() > subset_removal_limit) return true;
+  std::vector<std::size_t> removed;
+  for (std::size_t count = 3; count <= 4 && count < cmds.size(); ++count) {
+    if (!detail::remove_choices(cmds, count, 0, removed, k)) return false;
+  }
+  return true;
+}
+
+template <class Cmd, class Elem_at>
+bool removal_changes(const Elem_at& elem_at, const std::vector<Cmd>& cmds,
+                     QCheck::Iter::consumer<std::vector<Cmd>> k) {
+  if (cmds.size() < 2 || cmds.size() > removal_change_limit) return true;
+  for (std::size_t i = 0; i < cmds.size(); ++i) {
+    const std::vector<Cmd> rest = detail::without(cmds, i, 1);
+    for (std::size_t j = 0; j < rest.size(); ++j) {
+      // Position j of `rest` is command j or j + 1 of `cmds`.
+      const std::size_t from = j < i ? j : j + 1;
+      const bool more = elem_at(from, cmds[from])([&](const Cmd& c) {
+        std::vector<Cmd> copy = rest;
+        copy[j] = c;
+        return k(copy);
+      });
+      if (!more) return false;
+    }
+  }
+  return true;
+}
+
+template <class Cmd>
+QCheck::Iter::iter<std::vector<Cmd>> shrink_list_deep(
+    const std::optional<QCheck::Shrink::shrinker<Cmd>>& elem, const std::vector<Cmd>& cmds) {
+  using list = std::vector<Cmd>;
+  std::size_t cut = cmds.size();
+  if (const std::optional<failing_call> note = last_failing_call();
+      note && note->length == cmds.size() && note->executed < cmds.size()) {
+    cut = note->executed;
+  }
+  return [elem, cmds, cut](QCheck::Iter::consumer<list> k) {
+    if (!QCheck::Shrink::list_spine(cmds)(k)) return false;
+    if (cut < cmds.size() &&
+        !k(list(cmds.begin(), cmds.begin() + static_cast<std::ptrdiff_t>(cut))))
+      return false;
+    if (!thorough_removals(cmds, k)) return false;
+    if (!run_removals(cmds, k)) return false;
+    // After the single changes: a step that a change makes does not pay
+    // for the hundreds of subsets first.
+    if (elem && !QCheck::Shrink::list_elems(*elem)(cmds)(k)) return false;
+    if (!subset_removals(cmds, k)) return false;
+    if (!elem) return true;
+    const auto elem_at = [&e = *elem](std::size_t, const Cmd& c) { return e(c); };
+    if (!thorough_pair_shrinks(elem_at, cmds, k)) return false;
+    return removal_changes(elem_at, cmds, k);
+  };
 }
 
 }  // namespace STM::Internal

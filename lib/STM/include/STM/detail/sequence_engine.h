@@ -18,6 +18,7 @@
 
 #include "STM/detail/spec_table.h"
 #include "STM/res.h"
+#include "STM/test_settings.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/gen.h"
 #include "qcheck/iter.h"
@@ -74,6 +75,15 @@ QCheck::arbitrary<erased_list> sequence_arbitrary(const erased_spec& spec, const
 /// draw).
 QCheck::arbitrary<erased_list> initial_sequences(
     const erased_spec& spec, std::optional<QCheck::Gen::gen<std::int64_t>> length = std::nullopt);
+
+/// The sequences of the ready-made sequential test under `opts` (its
+/// settings resolved as "STM/test_settings.h" says): `initial_sequences`
+/// with the length bound growing with the case number, commands drawn again
+/// while their precondition fails, and the deep thorough or the standard
+/// shrinker within the shrink budget; with `opts.engine_sequences`,
+/// `initial_sequences` within the budget.
+QCheck::arbitrary<erased_list> test_sequences(const erased_spec& spec,
+                                              const sequential_options& opts);
 
 /// A judge of one call: given the command, the model state before it and the
 /// result, a finding (a value of the judge's own type), or null when the

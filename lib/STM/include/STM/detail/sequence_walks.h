@@ -52,6 +52,16 @@ std::vector<typename A::cmd> draw_sequence(const A& a, const Draw& draw, const t
                                            std::int64_t n, bool ignores_state,
                                            QCheck::Random_state& st);
 
+/// At most `n` commands, each drawn by `draw(state, st)` from the state the
+/// commands before it reach (`a.after`; all from `s` when `ignores_state`)
+/// and drawn again while its precondition fails in that state, up to
+/// `tries` draws; the sequence ends before a command no draw made valid.
+template <class A, class Draw>
+std::vector<typename A::cmd> draw_valid_sequence(const A& a, const Draw& draw,
+                                                 const typename A::state& s, std::int64_t n,
+                                                 bool ignores_state, std::int64_t tries,
+                                                 QCheck::Random_state& st);
+
 /// Sequences whose length is drawn by `size`, then their commands by
 /// `draw_sequence` from `s` (each from the state the commands before it reach).
 template <class A, class Draw>
@@ -138,6 +148,29 @@ std::vector<typename A::cmd> draw_sequence(const A& a, const Draw& draw, const t
     if (i + 1 == n) return out;
     a.step_or_keep(out.back(), current);
   }
+}
+
+template <class A, class Draw>
+std::vector<typename A::cmd> draw_valid_sequence(const A& a, const Draw& draw,
+                                                 const typename A::state& s, std::int64_t n,
+                                                 bool ignores_state, std::int64_t tries,
+                                                 QCheck::Random_state& st) {
+  std::vector<typename A::cmd> out;
+  if (n <= 0) return out;
+  out.reserve(static_cast<std::size_t>(n));
+  typename A::state current = s;
+  for (std::int64_t i = 0; i < n; ++i) {
+    std::optional<typename A::cmd> valid;
+    for (std::int64_t t = 0; t < tries && !valid; ++t) {
+      typename A::cmd c = draw(ignores_state ? s : current, st);
+      if (a.precond(c, current)) valid.emplace(std::move(c));
+    }
+    if (!valid) return out;
+    out.push_back(*std::move(valid));
+    // Nothing is drawn from the state after the last command.
+    if (i + 1 < n) a.step_or_keep(out.back(), current);
+  }
+  return out;
 }
 
 template <class A, class Draw>
