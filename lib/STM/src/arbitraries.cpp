@@ -62,4 +62,9 @@ QCheck::arbitrary<std::string> small_string(std::int64_t max_length) {
       QCheck::Print::string, shrink_small_string);
 }
 
+template QCheck::arbitrary<std::string> element_of(std::vector<std::string>,
+                                                   QCheck::Print::string_of<std::string>);
+template QCheck::arbitrary<std::int64_t> element_of(std::vector<std::int64_t>,
+                                                    QCheck::Print::string_of<std::int64_t>);
+
 }  // namespace STM::Arb

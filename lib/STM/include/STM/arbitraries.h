@@ -89,4 +89,10 @@ QCheck::arbitrary<T> element_of(std::vector<T> xs, QCheck::Print::string_of<T> p
   return QCheck::make<T>(std::move(gen), std::move(print), std::move(shrink));
 }
 
+// The usual element types are compiled once, in the library.
+extern template QCheck::arbitrary<std::string> element_of(std::vector<std::string>,
+                                                          QCheck::Print::string_of<std::string>);
+extern template QCheck::arbitrary<std::int64_t> element_of(std::vector<std::int64_t>,
+                                                           QCheck::Print::string_of<std::int64_t>);
+
 }  // namespace STM::Arb
