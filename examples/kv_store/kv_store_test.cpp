@@ -81,7 +81,7 @@ struct Kv_store_spec {
   static void cleanup(sut&) {}
   static bool precond(const cmd&, const state&) { return true; }
 
-  // A printer made at run time must outlive the results that use it.
+  // Built once: every result shares this printer rather than building its own.
   static const STM::rtype_show<std::optional<std::int64_t>>& int_option() {
     static const STM::rtype_show<std::optional<std::int64_t>> s = STM::option(STM::int_);
     return s;

@@ -55,7 +55,7 @@ struct Ring_buffer_spec {
   static void cleanup(sut&) {}
   static bool precond(const cmd&, const state&) { return true; }
   static STM::res run(const cmd& c, sut& b) {
-    // A printer made at run time must outlive the results that use it.
+    // Built once: every result shares this printer rather than building its own.
     static const STM::rtype_show<std::optional<std::int64_t>> int_option = STM::option(STM::int_);
     if (const push* p = std::get_if<push>(&c)) return STM::value(STM::bool_, b->push(p->x));
     if (std::holds_alternative<pop>(c)) return STM::value(int_option, b->pop());

@@ -45,6 +45,14 @@ case_context::~case_context() {
   }
 }
 
+void store_field(case_context::slot& slot, QCheck::arbitrary<std::int64_t>& arg) {
+  store_field<std::int64_t>(slot, arg);
+}
+
+void store_field(case_context::slot& slot, QCheck::arbitrary<std::string>& arg) {
+  store_field<std::string>(slot, arg);
+}
+
 case_context* case_context::make(std::shared_ptr<const void>& owner) {
   auto ctx = std::make_shared<case_context>();
   case_context* raw = ctx.get();

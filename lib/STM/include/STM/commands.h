@@ -262,6 +262,17 @@ struct case_context {
   }
 };
 
+/// Fills `slot` with the generator and the shrinker taken out of `arg`.
+/// The usual field types are stored by the library, so that a case over
+/// them compiles none of the moves and destructors of their parts.
+template <class V>
+void store_field(case_context::slot& slot, QCheck::arbitrary<V>& arg) {
+  slot.arb = new field_arb<V>{std::move(arg.gen), std::move(arg.shrink)};
+  slot.destroy = &destroy<field_arb<V>>;
+}
+void store_field(case_context::slot& slot, QCheck::arbitrary<std::int64_t>& arg);
+void store_field(case_context::slot& slot, QCheck::arbitrary<std::string>& arg);
+
 /// Field I of an aggregate of N fields (0 <= I < N <= 4).
 template <std::size_t I, std::size_t N, class C>
 auto& field(C& c) {
@@ -396,8 +407,7 @@ class command_case {
         range_does_not_fit(I, arg.lo(), arg.hi(), field_bounds<F>::min, field_bounds<F>::max);
       }
     }
-    ctx->slots[I].arb = new field_arb<V>{std::move(arg.gen), std::move(arg.shrink)};
-    ctx->slots[I].destroy = &destroy<field_arb<V>>;
+    store_field(ctx->slots[I], static_cast<QCheck::arbitrary<V>&>(arg));
   }
 
   template <class Cmd>
