@@ -14,6 +14,9 @@
 #   CXX          the compiler for every file (default g++-12)
 # Every file is compiled at -O2 without debug information (the build's -O and
 # -g flags are replaced), to an object file in a temporary folder.
+# gtest:one_test, a file of one test that includes only GoogleTest's header,
+# is what a GoogleTest file costs before it tests anything: read the GoogleTest
+# example beside it.
 set -euo pipefail
 [ $# -ge 1 ] || {
   echo "usage: bench/compile_time.sh BUILD_DIR [PEER_FILE]" >&2
@@ -40,21 +43,31 @@ ours=(bin/main/src/path_test.cpp bin/main/src/instances.cpp bench/path_scenarios
   bench/path_scenarios/scenarios.cpp tests/readme_example/counter_test.cpp
   examples/counter/counter_test.cpp examples/ring_buffer/ring_buffer_test.cpp
   examples/kv_store/kv_store_test.cpp examples/gtest/counter_gtest.cpp
-  examples/bridge_reports/phone_book_test.cpp examples/parallel_counter/parallel_counter_test.cpp)
+  examples/bridge_reports/phone_book_test.cpp examples/parallel_counter/parallel_counter_test.cpp
+  examples/parallel_counter/parallel_counter_racy_test.cpp examples/parallel_map/parallel_map_test.cpp
+  examples/parallel_map/parallel_map_split_test.cpp)
+# What a GoogleTest file costs before it tests anything: one test and only
+# GoogleTest's header, compiled with the GoogleTest example's command.
+gtest_example=examples/gtest/counter_gtest.cpp
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # One command file per source, one argument a line: the build's command with
 # our compiler, -O2, no -g, no dependency output, the object in $work.
+printf '#include <gtest/gtest.h>\n\nTEST(One, Test) { EXPECT_EQ(1, 1); }\n' >"$work/gtest_one_test.cpp"
+ours+=("$gtest_example")
 python3 - "$build/compile_commands.json" "$root" "$work" "$cxx" "${ours[@]}" <<'EOF'
 import json, os, shlex, sys
 db, root, work, cxx, files = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:]
 entries = {os.path.realpath(os.path.join(e["directory"], e["file"])): e for e in json.load(open(db))}
 for i, rel in enumerate(files):
-    e = entries.get(os.path.realpath(os.path.join(root, rel)))
+    path = os.path.realpath(os.path.join(root, rel))
+    e = entries.get(path)
     if e is None:
         sys.exit(f"compile_time: {rel} is not in {db}")
     args = e["arguments"] if "arguments" in e else shlex.split(e["command"])
+    # The last file is the GoogleTest example's command over the one-test file.
+    source = os.path.join(work, "gtest_one_test.cpp") if i == len(files) - 1 else None
     out, skip = [cxx], False
     for a in args[1:]:
         if skip:
@@ -63,6 +76,8 @@ for i, rel in enumerate(files):
             skip = True
         elif a in ("-MD", "-MMD") or a.startswith(("-O", "-g")):
             pass
+        elif source is not None and os.path.realpath(os.path.join(e["directory"], a)) == path:
+            out.append(source)
         else:
             out.append(a)
     out += ["-O2", "-o", os.path.join(work, f"{i}.o")]
@@ -70,6 +85,7 @@ for i, rel in enumerate(files):
         f.write(e["directory"] + "\n" + "\n".join(out) + "\n")
 EOF
 names=("${ours[@]}" "peer:$(basename "$peer")")
+names[${#ours[@]} - 1]=gtest:one_test
 n=${#ours[@]}
 printf '%s\n' "$build" "$cxx" -O2 -std=c++17 -o "$work/$n.o" -c "$peer" >"$work/$n.args"
 

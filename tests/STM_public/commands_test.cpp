@@ -315,4 +315,157 @@ TEST(Commands, TheArbitraryAndItsCandidatesOutliveTheCasesTheyCameFrom) {
             (std::vector<std::string>{"add 0"}));
 }
 
+// Integer fields narrower than std::int64_t, an unsigned one and an
+// enumeration, all from `Arb::int_range`, beside the same ranges on
+// std::int64_t fields.
+enum class colour : std::uint8_t { red, green, blue };
+struct narrow {
+  std::int8_t a;
+  std::uint16_t b;
+  colour c;
+  std::uint64_t d;
+};
+struct wide64 {
+  std::int64_t a, b, c, d;
+};
+using widths = std::variant<narrow, wide64>;
+
+std::vector<std::int64_t> fields_of(const widths& w) {
+  if (const narrow* n = std::get_if<narrow>(&w)) {
+    return {n->a, n->b, static_cast<std::int64_t>(n->c), static_cast<std::int64_t>(n->d)};
+  }
+  const wide64& v = std::get<wide64>(w);
+  return {v.a, v.b, v.c, v.d};
+}
+
+std::string show_widths(const widths& w) {
+  std::string out = std::holds_alternative<narrow>(w) ? "narrow" : "wide";
+  for (std::int64_t x : fields_of(w)) out += " " + std::to_string(x);
+  return out;
+}
+
+// The ranges of both cases: the first a signed one below zero, the others
+// with a low bound above zero, so that shrinking goes towards it.
+struct range {
+  std::int64_t lo, hi;
+};
+constexpr range widths_ranges[] = {{-100, 20}, {300, 65535}, {1, 2}, {5, 1000}};
+
+template <class C>
+QCheck::arbitrary<widths> widths_arb() {
+  const auto r = [](std::size_t i) {
+    return STM::Arb::int_range(widths_ranges[i].lo, widths_ranges[i].hi);
+  };
+  return STM::commands<widths>({STM::command_case<C>(1, r(0), r(1), r(2), r(3))}, show_widths);
+}
+
+TEST(Commands, IntegerFieldsOfAnyWidthDrawAndShrinkAsStdInt64Fields) {
+  const QCheck::arbitrary<widths> narrow_arb = widths_arb<narrow>();
+  const QCheck::arbitrary<widths> wide_arb = widths_arb<wide64>();
+  for (std::int64_t seed : {1, 9}) {
+    QCheck::Random_state st = QCheck::Random_state::make(seed);
+    QCheck::Random_state st_wide = QCheck::Random_state::make(seed);
+    const std::vector<widths> drawn = QCheck::Gen::generate(300, narrow_arb.gen, st);
+    const std::vector<widths> drawn_wide = QCheck::Gen::generate(300, wide_arb.gen, st_wide);
+    EXPECT_TRUE(st == st_wide) << "seed " << seed;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      const std::vector<std::int64_t> xs = fields_of(drawn[i]);
+      ASSERT_EQ(xs, fields_of(drawn_wide[i])) << "seed " << seed << " draw " << i;
+      for (std::size_t f = 0; f < xs.size(); ++f) {
+        EXPECT_GE(xs[f], widths_ranges[f].lo) << f;
+        EXPECT_LE(xs[f], widths_ranges[f].hi) << f;
+      }
+    }
+  }
+  // Each field shrinks towards its range's origin, the same candidates as
+  // the std::int64_t fields, converted.
+  const std::vector<std::string> candidates{
+      "narrow 0 303 2 9",  "narrow -4 303 2 9", "narrow -6 303 2 9", "narrow -7 303 2 9",
+      "narrow -8 300 2 9", "narrow -8 302 2 9", "narrow -8 303 1 9", "narrow -8 303 2 5",
+      "narrow -8 303 2 7", "narrow -8 303 2 8"};
+  const std::vector<widths> got =
+      QCheck::Iter::to_vector((*narrow_arb.shrink)(narrow{-8, 303, colour::blue, 9}));
+  std::vector<std::string> shown_got;
+  for (const widths& w : got) shown_got.push_back(show_widths(w));
+  EXPECT_EQ(shown_got, candidates);
+  std::vector<std::string> shown_wide;
+  for (const widths& w : QCheck::Iter::to_vector((*wide_arb.shrink)(wide64{-8, 303, 2, 9}))) {
+    std::string s = show_widths(w);
+    shown_wide.push_back("narrow" + s.substr(4));
+  }
+  EXPECT_EQ(shown_wide, candidates);
+}
+
+TEST(Commands, ARangeAFieldsTypeCannotHoldIsRefusedWhenTheCaseIsMade) {
+  struct row {
+    std::int64_t lo, hi;
+    bool fits;
+  };
+  const std::vector<row> int8_rows{
+      {-128, 127, true}, {-129, 0, false}, {0, 128, false}, {INT64_MIN, 0, false}};
+  for (const row& r : int8_rows) {
+    auto make = [&] {
+      return STM::command_case<narrow>(1, STM::Arb::int_range(r.lo, r.hi),
+                                       STM::Arb::int_range(0, 1), STM::Arb::int_range(0, 1),
+                                       STM::Arb::int_range(0, 1));
+    };
+    if (r.fits) {
+      EXPECT_NO_THROW(make()) << r.lo << ".." << r.hi;
+    } else {
+      EXPECT_THROW(make(), Exn::Invalid_argument) << r.lo << ".." << r.hi;
+    }
+  }
+  // The message names the field and both ranges: here the enumeration over
+  // std::uint8_t, and the unsigned 64-bit field below zero.
+  const auto message = [](std::int64_t colour_hi, std::int64_t d_lo) {
+    try {
+      STM::command_case<narrow>(1, STM::Arb::int_range(0, 1), STM::Arb::int_range(0, 1),
+                                STM::Arb::int_range(0, colour_hi), STM::Arb::int_range(d_lo, 1));
+    } catch (const Exn::Invalid_argument& e) {
+      return e.message();
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(message(256, 0),
+            "STM.command_case: the range 0 .. 256 of field 2 does not fit its "
+            "type (0 .. 255)");
+  EXPECT_EQ(message(255, -1),
+            "STM.command_case: the range -1 .. 1 of field 3 does not fit its "
+            "type (0 .. 9223372036854775807)");
+  EXPECT_EQ(message(255, 0), "no error");
+}
+
+TEST(Commands, AnIntegerFieldNeverTakesAValueItsTypeCannotHold) {
+  // A range whose generator or shrinker was replaced to leave the bounds:
+  // a drawn value the field cannot hold is an error, a candidate is skipped.
+  STM::Arb::integer_range small = STM::Arb::int_range(0, 9);
+  small.gen = QCheck::Gen::pure<std::int64_t>(300);
+  small.shrink = [](const std::int64_t&) {
+    return QCheck::Iter::of_vector<std::int64_t>({-129, 3, 128, 4});
+  };
+  const QCheck::arbitrary<widths> arb = STM::commands<widths>(
+      {STM::command_case<narrow>(1, small, STM::Arb::int_range(0, 1), STM::Arb::int_range(0, 1),
+                                 STM::Arb::int_range(0, 1))},
+      show_widths);
+  QCheck::Random_state st = QCheck::Random_state::make(1);
+  EXPECT_THROW(arb.gen(st), Exn::Invalid_argument);
+  std::vector<std::string> got;
+  for (const widths& w : QCheck::Iter::to_vector((*arb.shrink)(narrow{9, 0, colour::red, 0}))) {
+    got.push_back(show_widths(w));
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"narrow 3 0 0 0", "narrow 4 0 0 0"}));
+  // An unsigned 64-bit value above every range (made by another
+  // alternative) has no candidates in that field.
+  const QCheck::arbitrary<widths> plain = widths_arb<narrow>();
+  got.clear();
+  for (const widths& w :
+       QCheck::Iter::to_vector((*plain.shrink)(narrow{-100, 300, colour::green, UINT64_MAX}))) {
+    got.push_back(show_widths(w));
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"narrow 0 300 1 -1", "narrow -50 300 1 -1",
+                                           "narrow -75 300 1 -1", "narrow -88 300 1 -1",
+                                           "narrow -94 300 1 -1", "narrow -97 300 1 -1",
+                                           "narrow -99 300 1 -1"}));
+}
+
 }  // namespace

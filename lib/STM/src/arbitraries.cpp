@@ -27,12 +27,13 @@ QCheck::Iter::iter<std::int64_t> shrink_towards(std::int64_t origin, std::int64_
   };
 }
 
-QCheck::arbitrary<std::int64_t> int_range(std::int64_t lo, std::int64_t hi) {
+integer_range int_range(std::int64_t lo, std::int64_t hi) {
   if (lo > hi) throw ::Exn::Invalid_argument("STM.Arb.int_range");
   const std::int64_t origin = lo > 0 ? lo : (hi < 0 ? hi : 0);
-  return QCheck::make<std::int64_t>(
-      QCheck::Gen::int_range(lo, hi), QCheck::Print::int_,
-      [origin](const std::int64_t& x) { return shrink_towards(origin, x); });
+  return integer_range(QCheck::make<std::int64_t>(
+                           QCheck::Gen::int_range(lo, hi), QCheck::Print::int_,
+                           [origin](const std::int64_t& x) { return shrink_towards(origin, x); }),
+                       lo, hi);
 }
 
 QCheck::Iter::iter<std::string> shrink_small_string(const std::string& s) {
@@ -60,5 +61,10 @@ QCheck::arbitrary<std::string> small_string(std::int64_t max_length) {
       QCheck::Gen::string_size(QCheck::Gen::int_range(0, max_length), std::move(ch)),
       QCheck::Print::string, shrink_small_string);
 }
+
+template QCheck::arbitrary<std::string> element_of(std::vector<std::string>,
+                                                   QCheck::Print::string_of<std::string>);
+template QCheck::arbitrary<std::int64_t> element_of(std::vector<std::int64_t>,
+                                                    QCheck::Print::string_of<std::int64_t>);
 
 }  // namespace STM::Arb

@@ -1,6 +1,10 @@
 // The parts of command arbitraries that do not depend on the command type.
 #include "STM/commands.h"
 
+#include <string>
+
+#include "exn/exn.h"
+
 namespace STM::detail::command_parts {
 
 std::shared_ptr<const void> share(const void* p, void (*destroy)(const void*) noexcept) {
@@ -41,11 +45,38 @@ case_context::~case_context() {
   }
 }
 
+void store_field(case_context::slot& slot, QCheck::arbitrary<std::int64_t>& arg) {
+  store_field<std::int64_t>(slot, arg);
+}
+
+void store_field(case_context::slot& slot, QCheck::arbitrary<std::string>& arg) {
+  store_field<std::string>(slot, arg);
+}
+
 case_context* case_context::make(std::shared_ptr<const void>& owner) {
   auto ctx = std::make_shared<case_context>();
   case_context* raw = ctx.get();
   owner = std::move(ctx);
   return raw;
+}
+
+namespace {
+std::string span(std::int64_t lo, std::int64_t hi) {
+  return std::to_string(lo) + " .. " + std::to_string(hi);
+}
+}  // namespace
+
+void range_does_not_fit(std::size_t field, std::int64_t lo, std::int64_t hi, std::int64_t min,
+                        std::int64_t max) {
+  throw ::Exn::Invalid_argument("STM.command_case: the range " + span(lo, hi) + " of field " +
+                                std::to_string(field) + " does not fit its type (" +
+                                span(min, max) + ")");
+}
+
+void value_does_not_fit(std::size_t field, std::int64_t x, std::int64_t min, std::int64_t max) {
+  throw ::Exn::Invalid_argument("STM.command_case: the value " + std::to_string(x) +
+                                " drawn for field " + std::to_string(field) +
+                                " does not fit its type (" + span(min, max) + ")");
 }
 
 }  // namespace STM::detail::command_parts

@@ -66,4 +66,9 @@ constinit const rtype_show<std::string> string{string_node};
 constinit const rtype_show<bytes_buffer> bytes{bytes_node};
 constinit const rtype_show<::Exn::value> exn{exn_node};
 
+template class rtype_show<std::optional<std::int64_t>>;
+template class rtype_show<std::optional<std::string>>;
+template rtype_show<std::optional<std::int64_t>> option(const rtype_show<std::int64_t>&);
+template rtype_show<std::optional<std::string>> option(const rtype_show<std::string>&);
+
 }  // namespace STM

@@ -19,12 +19,21 @@
 
 namespace STM::Arb {
 
+class integer_range;
+
 /// Integers uniform over lo .. hi inclusive (`Exn::Invalid_argument` when
 /// lo > hi), printed in decimal. A value shrinks towards the origin of the
 /// range, 0 when the range holds it and otherwise the bound nearer to 0:
 /// first the origin, then halfway to it, a quarter of the way, ..., up to the
 /// neighbour one step nearer. Every candidate lies in the range.
-QCheck::arbitrary<std::int64_t> int_range(std::int64_t lo, std::int64_t hi);
+///
+/// The result is an arbitrary of `std::int64_t` that keeps its bounds, so
+/// that `STM::command_case` gives it to a field of any integer type of up to
+/// 64 bits (`bool` as 0 .. 1, the character types as their code values) or
+/// of an enumeration (as values of its underlying type): the field's type
+/// must hold both bounds, checked when the case is made. Such a field draws
+/// and shrinks the same integers as a `std::int64_t` field.
+integer_range int_range(std::int64_t lo, std::int64_t hi);
 
 /// The candidates of `int_range`'s shrinker for `x` towards `origin`.
 QCheck::Iter::iter<std::int64_t> shrink_towards(std::int64_t origin, std::int64_t x);
@@ -46,6 +55,21 @@ QCheck::Iter::iter<std::string> shrink_small_string(const std::string& s);
 template <std::equality_comparable T>
 QCheck::arbitrary<T> element_of(std::vector<T> xs, QCheck::Print::string_of<T> print);
 
+/// What `int_range` returns: its arbitrary (gen, print and shrink may be
+/// replaced like any arbitrary's, as long as they keep to the bounds) and
+/// the bounds it was made with.
+class integer_range : public QCheck::arbitrary<std::int64_t> {
+ public:
+  integer_range(QCheck::arbitrary<std::int64_t> arb, std::int64_t lo, std::int64_t hi)
+      : QCheck::arbitrary<std::int64_t>(std::move(arb)), lo_(lo), hi_(hi) {}
+  std::int64_t lo() const { return lo_; }
+  std::int64_t hi() const { return hi_; }
+
+ private:
+  std::int64_t lo_;
+  std::int64_t hi_;
+};
+
 // ---------------------------------------------------------------------------
 
 template <std::equality_comparable T>
@@ -64,5 +88,11 @@ QCheck::arbitrary<T> element_of(std::vector<T> xs, QCheck::Print::string_of<T> p
   };
   return QCheck::make<T>(std::move(gen), std::move(print), std::move(shrink));
 }
+
+// The usual element types are compiled once, in the library.
+extern template QCheck::arbitrary<std::string> element_of(std::vector<std::string>,
+                                                          QCheck::Print::string_of<std::string>);
+extern template QCheck::arbitrary<std::int64_t> element_of(std::vector<std::int64_t>,
+                                                           QCheck::Print::string_of<std::int64_t>);
 
 }  // namespace STM::Arb

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,10 @@
 #include "qcheck/shrink.h"
 
 namespace STM {
+
+namespace Arb {
+class integer_range;
+}
 
 namespace detail::command_parts {
 /// An alternative with its command type erased: `draw` and `shrink` are the
@@ -83,8 +88,15 @@ QCheck::arbitrary<Cmd> commands(const std::vector<weighted<Cmd>>& alternatives,
 ///   STM::commands<cmd>({STM::command_case<incr>(3),
 ///                       STM::command_case<add>(1, STM::Arb::int_range(0, 9))},
 ///                      show_cmd);
+///
+/// Each argument is a `QCheck::arbitrary` of its field's type, or, for a
+/// field of an integer or enumeration type of any width, `Arb::int_range`:
+/// its integers are converted to the field's type, which must hold both
+/// bounds of the range (`Exn::Invalid_argument` naming the field otherwise).
+/// A field value the range's shrinker gives that the type cannot hold is
+/// skipped; a drawn one is an `Exn::Invalid_argument`.
 template <class C, class... Args>
-auto command_case(std::int64_t weight, QCheck::arbitrary<Args>... args);
+auto command_case(std::int64_t weight, Args... args);
 
 // ---------------------------------------------------------------------------
 
@@ -250,6 +262,17 @@ struct case_context {
   }
 };
 
+/// Fills `slot` with the generator and the shrinker taken out of `arg`.
+/// The usual field types are stored by the library, so that a case over
+/// them compiles none of the moves and destructors of their parts.
+template <class V>
+void store_field(case_context::slot& slot, QCheck::arbitrary<V>& arg) {
+  slot.arb = new field_arb<V>{std::move(arg.gen), std::move(arg.shrink)};
+  slot.destroy = &destroy<field_arb<V>>;
+}
+void store_field(case_context::slot& slot, QCheck::arbitrary<std::int64_t>& arg);
+void store_field(case_context::slot& slot, QCheck::arbitrary<std::string>& arg);
+
 /// Field I of an aggregate of N fields (0 <= I < N <= 4).
 template <std::size_t I, std::size_t N, class C>
 auto& field(C& c) {
@@ -283,19 +306,77 @@ auto& field(C& c) {
   }
 }
 
+/// The type of field I of an aggregate `C` of N fields.
+template <std::size_t I, std::size_t N, class C>
+using field_t = std::remove_cvref_t<decltype(field<I, N>(std::declval<C&>()))>;
+
+/// A field type that takes the integers of `Arb::int_range`.
+template <class F>
+concept integer_field =
+    (std::is_integral_v<F> && sizeof(F) <= sizeof(std::int64_t)) || std::is_enum_v<F>;
+
+template <class F>
+auto integer_of() {
+  if constexpr (std::is_enum_v<F>) {
+    return std::underlying_type_t<F>{};
+  } else {
+    return F{};
+  }
+}
+
+/// The values of an integer field's type as `std::int64_t` (those above
+/// INT64_MAX, which no range reaches, left out).
+template <integer_field F>
+struct field_bounds {
+  using integer = decltype(integer_of<F>());
+  using limits = std::numeric_limits<integer>;
+  static constexpr std::int64_t min = static_cast<std::int64_t>(limits::min());
+  static constexpr std::int64_t max = limits::digits > 63
+                                          ? std::numeric_limits<std::int64_t>::max()
+                                          : static_cast<std::int64_t>(limits::max());
+
+  static bool holds(std::int64_t x) { return x >= min && x <= max; }
+  /// `x`, which `holds`, as a field value.
+  static F of(std::int64_t x) { return static_cast<F>(static_cast<integer>(x)); }
+  /// Whether the field value `f` is an `std::int64_t`, stored in `x`.
+  static bool to_int64(F f, std::int64_t& x) {
+    const auto i = static_cast<integer>(f);
+    if constexpr (limits::digits > 63) {
+      if (i > static_cast<integer>(std::numeric_limits<std::int64_t>::max())) return false;
+    }
+    x = static_cast<std::int64_t>(i);
+    return true;
+  }
+};
+
+/// Whether the argument `A` of a field of type `F` converts: an integer
+/// range for an integer field of another type than its own.
+template <class A, class F>
+constexpr bool converts =
+    std::is_same_v<A, Arb::integer_range>&& integer_field<F> && !std::is_same_v<F, std::int64_t>;
+
+/// The errors of a converting field, thrown here so that no case compiles
+/// the messages: the range lo .. hi does not fit min .. max, or a drawn
+/// value does not.
+[[noreturn]] void range_does_not_fit(std::size_t field, std::int64_t lo, std::int64_t hi,
+                                     std::int64_t min, std::int64_t max);
+[[noreturn]] void value_does_not_fit(std::size_t field, std::int64_t x, std::int64_t min,
+                                     std::int64_t max);
+
 /// The case `C` with the arbitraries of its fields.
 template <class C, class... Args>
 class command_case {
+  static constexpr std::size_t n_fields = sizeof...(Args);
+  template <std::size_t I>
+  using field_type = field_t<I, n_fields, C>;
+
  public:
   /// Takes the generator and the shrinker out of each of `args`.
-  command_case(std::int64_t weight, QCheck::arbitrary<Args>&... args) : weight_(weight) {
+  command_case(std::int64_t weight, Args&... args) : weight_(weight) {
     static_assert(sizeof...(Args) <= 4, "command_case takes at most four arguments");
     if constexpr (sizeof...(Args) > 0) {
       case_context* ctx = case_context::make(args_);
-      std::size_t i = 0;
-      ((ctx->slots[i].arb = new field_arb<Args>{std::move(args.gen), std::move(args.shrink)},
-        ctx->slots[i].destroy = &destroy<field_arb<Args>>, ++i),
-       ...);
+      fill(ctx, indices(), args...);
     }
   }
 
@@ -309,6 +390,26 @@ class command_case {
  private:
   using indices = std::index_sequence_for<Args...>;
 
+  template <std::size_t... I>
+  static void fill(case_context* ctx, std::index_sequence<I...>, Args&... args) {
+    (store<I>(ctx, args), ...);
+  }
+
+  template <std::size_t I, class A>
+  static void store(case_context* ctx, A& arg) {
+    using F = field_type<I>;
+    using V = typename A::value_type;
+    static_assert(std::is_same_v<V, F> || converts<A, F>,
+                  "command_case: each argument is a QCheck::arbitrary of its field's type, or "
+                  "STM::Arb::int_range for a field of an integer or enumeration type");
+    if constexpr (converts<A, F>) {
+      if (arg.lo() < field_bounds<F>::min || arg.hi() > field_bounds<F>::max) {
+        range_does_not_fit(I, arg.lo(), arg.hi(), field_bounds<F>::min, field_bounds<F>::max);
+      }
+    }
+    store_field(ctx->slots[I], static_cast<QCheck::arbitrary<V>&>(arg));
+  }
+
   template <class Cmd>
   static Cmd draw(const void* ctx, QCheck::Random_state& st) {
     return draw_fields<Cmd>(static_cast<const case_context*>(ctx), st, indices());
@@ -318,7 +419,22 @@ class command_case {
   template <class Cmd, std::size_t... I>
   static Cmd draw_fields([[maybe_unused]] const case_context* ctx,
                          [[maybe_unused]] QCheck::Random_state& st, std::index_sequence<I...>) {
-    return Cmd(C{ctx->arb<Args>(I).gen(st)...});
+    return Cmd(C{draw_field<I, Args>(ctx, st)...});
+  }
+
+  template <std::size_t I, class A>
+  static field_type<I> draw_field(const case_context* ctx, QCheck::Random_state& st) {
+    using F = field_type<I>;
+    using V = typename A::value_type;
+    if constexpr (converts<A, F>) {
+      const std::int64_t x = ctx->arb<V>(I).gen(st);
+      if (!field_bounds<F>::holds(x)) {
+        value_does_not_fit(I, x, field_bounds<F>::min, field_bounds<F>::max);
+      }
+      return field_bounds<F>::of(x);
+    } else {
+      return ctx->arb<V>(I).gen(st);
+    }
   }
 
   // The candidates of each field in order, while `k` goes on; none for a
@@ -335,17 +451,30 @@ class command_case {
                             [[maybe_unused]] const C& value,
                             [[maybe_unused]] QCheck::Iter::consumer<Cmd> k,
                             std::index_sequence<I...>) {
-    return (shrink_field<I>(ctx->arb<Args>(I), value, k) && ...);
+    return (shrink_field<I, Args>(ctx, value, k) && ...);
   }
 
   template <std::size_t I, class A, class Cmd>
-  static bool shrink_field(const field_arb<A>& arb, const C& value, QCheck::Iter::consumer<Cmd> k) {
+  static bool shrink_field(const case_context* ctx, const C& value, QCheck::Iter::consumer<Cmd> k) {
+    using F = field_type<I>;
+    using V = typename A::value_type;
+    const field_arb<V>& arb = ctx->arb<V>(I);
     if (!arb.shrink) return true;
-    return (*arb.shrink)(field<I, sizeof...(Args)>(value))([&](const A& candidate) {
+    const auto with = [&](const F& candidate) {
       C changed = value;
-      field<I, sizeof...(Args)>(changed) = candidate;
+      field<I, n_fields>(changed) = candidate;
       return k(Cmd(std::move(changed)));
-    });
+    };
+    if constexpr (converts<A, F>) {
+      // A value no range holds (another alternative's) has no candidates.
+      std::int64_t x = 0;
+      if (!field_bounds<F>::to_int64(field<I, n_fields>(value), x)) return true;
+      return (*arb.shrink)(x)([&](const std::int64_t& candidate) {
+        return !field_bounds<F>::holds(candidate) || with(field_bounds<F>::of(candidate));
+      });
+    } else {
+      return (*arb.shrink)(field<I, n_fields>(value))(with);
+    }
   }
 
   std::int64_t weight_;
@@ -378,7 +507,7 @@ weighted<Cmd>::weighted(std::int64_t w, QCheck::Gen::gen<Cmd> g, QCheck::Shrink:
     : alt_(detail::command_parts::plain<Cmd>::make(w, std::move(g), std::move(s))) {}
 
 template <class C, class... Args>
-auto command_case(std::int64_t weight, QCheck::arbitrary<Args>... args) {
+auto command_case(std::int64_t weight, Args... args) {
   return detail::command_parts::command_case<C, Args...>(weight, args...);
 }
 

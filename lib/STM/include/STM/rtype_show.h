@@ -210,6 +210,12 @@ rtype_show<std::optional<T>> option(const rtype_show<T>& s) {
                                       QCheck::Print::option(detail::element_string_of(s)));
 }
 
+// The options of the usual results are compiled once, in the library.
+extern template class rtype_show<std::optional<std::int64_t>>;
+extern template class rtype_show<std::optional<std::string>>;
+extern template rtype_show<std::optional<std::int64_t>> option(const rtype_show<std::int64_t>&);
+extern template rtype_show<std::optional<std::string>> option(const rtype_show<std::string>&);
+
 template <class T, class E>
 rtype_show<Values::result<T, E>> result(const rtype_show<T>& ok, const rtype_show<E>& err) {
   return rtype_show<Values::result<T, E>>(
