@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "STM/declarations.h"
-#include "STM/parallel_test.h"
+#include "STM/parallel.h"
 #include "exn/exn.h"
 #include "qcheck/random.h"
 #include "qcheck/test.h"

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "STM/parallel_run.h"
-#include "STM/parallel_test.h"
+#include "STM/detail/triple_run.h"
+#include "STM/internal.h"
+#include "STM/parallel.h"
+#include "STM/rtype_show.h"
 #include "exn/exn.h"
 #include "qcheck/runner.h"
 #include "qcheck/seed.h"

@@ -19,6 +19,10 @@ class state_box {
   static state_box initial(const erased_spec& spec) {
     return state_box(spec, spec.new_init_state());
   }
+  /// A copy of the state `p` points to (a value of the specification's type).
+  static state_box copy_of(const erased_spec& spec, const void* p) {
+    return state_box(spec, spec.copy_state(p));
+  }
   state_box(const state_box& o) : spec_(o.spec_), p_(o.spec_->copy_state(o.p_)) {}
   state_box(state_box&& o) noexcept : spec_(o.spec_), p_(std::exchange(o.p_, nullptr)) {}
   state_box& operator=(const state_box& o) {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "STM/declarations.h"
+#include "STM/detail/state_keys.h"
 #include "STM/res.h"
 #include "STM/spec.h"
-#include "STM/state_keys.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/iter.h"
 #include "qcheck/random.h"
@@ -60,6 +60,8 @@ struct erased_spec {
   /// offered to `k` until it returns false (false then).
   bool (*shrinks)(const void* arb);
   bool (*shrink)(const void* arb, const void* cmd, QCheck::Iter::consumer<cmd_ref> k);
+  /// A command drawn by the generator of that arbitrary.
+  cmd_ref (*cmd_gen)(const void* arb, QCheck::Random_state& st);
 
   // The system.
   /// A new system from `init_sut()`.
@@ -82,6 +84,17 @@ struct erased_spec {
   std::size_t (*state_hash)(const void* state);
   bool (*states_equal)(const void* a, const void* b);
   bool (*state_less)(const void* a, const void* b);
+
+  // One step of the interleaving searches, which keep one state per depth
+  // and overwrite it rather than allocate one per step, in one call.
+  /// False when `precond(cmd, from)` fails; otherwise true, `*into` (a state
+  /// other than `*from`) becoming `next_state(cmd, from)`, or `*from` when
+  /// that throws.
+  bool (*precond_step)(const void* cmd, const void* from, void* into);
+  /// False when `postcond(cmd, from, r)` fails; otherwise true, `*into` (a
+  /// state other than `*from`) becoming `next_state(cmd, from)`; when that
+  /// throws, the exception propagates and `*into` is unchanged.
+  bool (*postcond_step)(const void* cmd, const void* from, const res& r, void* into);
 };
 
 /// The table of `S` (a `Spec`; `show_state` optional).
@@ -149,6 +162,7 @@ struct erased_spec_of {
   static bool shrink(const void* p, const void* x, QCheck::Iter::consumer<cmd_ref> k) {
     return (*a(p).shrink)(c(x))([&k](const cmd& candidate) { return k(ref(cmd(candidate))); });
   }
+  static cmd_ref cmd_gen(const void* p, QCheck::Random_state& st) { return ref(a(p).gen(st)); }
 
   static void* new_sut() { return new sut(S::init_sut()); }
   static void cleanup(void* p) { S::cleanup(*static_cast<sut*>(p)); }
@@ -156,6 +170,22 @@ struct erased_spec_of {
   static res run(const void* x, void* p) { return S::run(c(x), *static_cast<sut*>(p)); }
   static bool postcond(const void* x, const void* p, const res& r) {
     return S::postcond(c(x), s(p), r);
+  }
+
+  static bool precond_step(const void* x, const void* p, void* q) {
+    if (!S::precond(c(x), s(p))) return false;
+    state& into = *static_cast<state*>(q);
+    try {
+      into = S::next_state(c(x), s(p));
+    } catch (...) {
+      into = s(p);
+    }
+    return true;
+  }
+  static bool postcond_step(const void* x, const void* p, const res& r, void* q) {
+    if (!S::postcond(c(x), s(p), r)) return false;
+    *static_cast<state*>(q) = S::next_state(c(x), s(p));
+    return true;
   }
 
   static std::size_t state_hash(const void* p) { return std::hash<state>{}(s(p)); }
@@ -200,6 +230,7 @@ struct erased_spec_of {
       &print,
       &shrinks,
       &shrink,
+      &cmd_gen,
       &new_sut,
       &cleanup,
       &delete_sut,
@@ -211,6 +242,8 @@ struct erased_spec_of {
       state_hash_or_null(),
       states_equal_or_null(),
       state_less_or_null(),
+      &precond_step,
+      &postcond_step,
   };
 };
 

@@ -7,10 +7,11 @@
 #include <utility>
 
 #include "STM/declarations.h"
+#include "STM/detail/triple_engine.h"
+#include "STM/detail/typed_triple.h"
 #include "STM/res.h"
 #include "STM/sequence_walks.h"
 #include "STM/spec.h"
-#include "STM/triple_walks.h"
 
 namespace STM::Internal {
 namespace detail {
@@ -120,11 +121,11 @@ template <Spec S>
 QCheck::Iter::iter<typename Make<S>::cmd_list> Make<S>::shrink_cmd_list_elems(arb_fn arb,
                                                                               const cmd_list& cmds,
                                                                               const state& s) {
-  return [arb = std::move(arb), cmds, s](QCheck::Iter::consumer<cmd_list> k) {
-    return walk::shrink_elems_along(
-        detail::spec_access<S>{},
-        [&arb](const cmd& c, const state& current) { return shrink_cmd(arb, c, current); }, cmds, s,
-        k);
+  using typed = STM::detail::typed_triple<S>;
+  return [source = typed::source(std::move(arb)), cmds, s](QCheck::Iter::consumer<cmd_list> k) {
+    return STM::detail::shrink_cmd_list_elems(
+        typed::table(), source, typed::alias(cmds), &s,
+        [&k](const STM::detail::erased_list& l) { return k(typed::copy(l)); });
   };
 }
 

@@ -1,108 +1,60 @@
 // Triples of a prefix and two lists meant to run side by side: generation,
 // printing and shrinking, the precondition check over every interleaving and
 // the search for an interleaving that explains observed results (definitions
-// of the members declared in "STM/internal.h", over the walks of
-// "STM/triple_walks.h").
+// of the members declared in "STM/internal.h"). Each is a typed call of the
+// engine compiled in the library ("STM/detail/triple_engine.h"): the typed
+// lists are aliased, the engine's results copied back.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <type_traits>
 #include <utility>
-#include <vector>
 
-#include "STM/declarations.h"
+#include "STM/detail/interleavings.h"
+#include "STM/detail/triple_engine.h"
+#include "STM/detail/typed_triple.h"
+#include "STM/erased_spec.h"
 #include "STM/internal.h"
-#include "STM/internal_sequences.h"
-#include "STM/state_keys.h"
-#include "STM/triple_walks.h"
-#include "util/vertical.h"
-#include "values/function.h"
 
 namespace STM::Internal {
-namespace detail {
-
-/// The keys of settled states of a type with `==`, `<` and `std::hash`.
-template <class State>
-struct state_keys {
-  static std::size_t hash(const State& s) { return std::hash<State>{}(s); }
-  static bool equal(const State& a, const State& b) { return a == b; }
-  static bool less(const State& a, const State& b) { return a < b; }
-};
-
-/// The record of settled states of `S`'s searches: a hash set when its
-/// states have a hash, an ordered set when they are totally ordered, nothing
-/// unless `S` declares `equal_states_behave_alike`.
-template <class S>
-auto new_settled_states() {
-  using state = typename S::state;
-  if constexpr (!STM::detail::remembers_states<S>) {
-    return walk::no_settled_states<state>{};
-  } else if constexpr (STM::detail::hashable_state<state>) {
-    return walk::settled_states<state, walk::hashed_entries<state, state_keys<state>>>{};
-  } else {
-    return walk::settled_states<state, walk::ordered_entries<state, state_keys<state>>>{};
-  }
-}
-
-/// The triple walks' access to the static members of `S` (see
-/// "STM/triple_walks.h" and "STM/parallel_walks.h").
-template <class S>
-struct triple_access : spec_access<S> {
-  using typename spec_access<S>::cmd;
-  using typename spec_access<S>::state;
-  using typename spec_access<S>::sut;
-  static decltype(auto) init() { return initial_state<S>(); }
-  static state next(const cmd& c, const state& s) { return S::next_state(c, s); }
-  static bool postcond(const cmd& c, const state& s, const res& r) { return S::postcond(c, s, r); }
-  static auto settled() { return new_settled_states<S>(); }
-  static bool shrinks_at(const state& s) { return S::arb_cmd(s).shrink.has_value(); }
-  static QCheck::Iter::iter<cmd> shrink_at(const cmd& c, const state& s) {
-    QCheck::arbitrary<cmd> a = S::arb_cmd(s);
-    return a.shrink ? (*a.shrink)(c) : QCheck::Iter::empty<cmd>();
-  }
-  static std::string show_cmd(const cmd& c) { return S::show_cmd(c); }
-  static sut make_sut() { return S::init_sut(); }
-  static void cleanup(sut& x) { S::cleanup(x); }
-};
-
-}  // namespace detail
 
 template <Spec S>
 bool Make<S>::all_interleavings_ok(const cmd_list& prefix, const cmd_list& left,
                                    const cmd_list& right, const state& s) {
-  return walk::all_interleavings_ok(detail::triple_access<S>{}, prefix, left, right, s);
+  using typed = STM::detail::typed_triple<S>;
+  return STM::detail::all_interleavings_ok(typed::table(), typed::pointers(prefix),
+                                           typed::pointers(left), typed::pointers(right), &s);
 }
 
 template <Spec S>
 bool Make<S>::check_obs(const trace& prefix, const trace& left, const trace& right,
                         const state& s) {
-  return walk::check_obs(detail::triple_access<S>{}, prefix, left, right, s);
+  using typed = STM::detail::typed_triple<S>;
+  return STM::detail::check_obs(typed::table(), typed::pointers(prefix), typed::pointers(left),
+                                typed::pointers(right), &s);
 }
 
 template <Spec S>
 QCheck::Shrink::shrinker<typename Make<S>::triple> Make<S>::shrink_triple(arb_fn arb0, arb_fn arb1,
                                                                           arb_fn arb2) {
-  auto elem = [](arb_fn arb) {
-    return [arb = std::move(arb)](const cmd& c, const state& s) { return shrink_cmd(arb, c, s); };
-  };
-  return walk::shrink_triple(detail::triple_access<S>{}, elem(std::move(arb0)),
-                             elem(std::move(arb1)), elem(std::move(arb2)));
+  using typed = STM::detail::typed_triple<S>;
+  return typed::shrinker(STM::detail::shrink_triple(
+      typed::table(), {typed::source(std::move(arb0)), typed::source(std::move(arb1)),
+                       typed::source(std::move(arb2))}));
 }
 
 template <Spec S>
 QCheck::arbitrary<typename Make<S>::triple> Make<S>::arb_triple(std::int64_t seq_len,
                                                                 std::int64_t par_len, arb_fn arb0,
                                                                 arb_fn arb1, arb_fn arb2) {
-  auto draw = [](const arb_fn& arb) {
-    return [arb](const state& s, QCheck::Random_state& st) { return arb(s).gen(st); };
+  using typed = STM::detail::typed_triple<S>;
+  const STM::detail::erased_spec& spec = typed::table();
+  QCheck::Gen::gen<STM::detail::erased_triple> erased = STM::detail::triple_gen(
+      spec, seq_len, par_len, {typed::source(arb0), typed::source(arb1), typed::source(arb2)});
+  QCheck::Gen::gen<triple> gen = [erased = std::move(erased)](QCheck::Random_state& st) {
+    return typed::copy(erased(st));
   };
-  QCheck::Gen::gen<triple> gen = walk::triple_gen(detail::triple_access<S>{}, seq_len, par_len,
-                                                  draw(arb0), draw(arb1), draw(arb2));
-  QCheck::Print::string_of<triple> print = [](const triple& t) {
-    return Util::print_triple_vertical([](const cmd& c) { return S::show_cmd(c); }, t);
+  QCheck::Print::string_of<triple> print = [&spec](const triple& t) {
+    return STM::detail::print_triple(spec, typed::alias(t));
   };
   return QCheck::make<triple>(std::move(gen), std::move(print),
                               shrink_triple(std::move(arb0), std::move(arb1), std::move(arb2)));
