@@ -1,6 +1,7 @@
 // The searches over interleavings, over the table of a specification.
 #include "STM/detail/interleavings.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <set>
@@ -9,20 +10,70 @@
 namespace STM::detail {
 namespace {
 
-/// The states of a search, one per depth (commands done after the prefix),
-/// each made once, as a copy of the state of the depth above, when the
-/// search first reaches its depth, then overwritten: a step costs no
-/// allocation.
+/// States of one table kept by a thread between its searches, so that a
+/// search does not allocate the states of the depths an earlier one reached.
+/// At most `kept` states are kept.
+struct spare_states {
+  static constexpr std::size_t kept = 64;
+  const erased_spec* spec = nullptr;
+  std::vector<void*> states;
+  /// Lent to a search now (a search inside a search makes its own).
+  bool lent = false;
+
+  spare_states() = default;
+  spare_states(const spare_states&) = delete;
+  spare_states& operator=(const spare_states&) = delete;
+  ~spare_states() { release(); }
+  void release() noexcept {
+    for (void* p : states) spec->delete_state(p);
+    states.clear();
+  }
+};
+thread_local spare_states spares;
+
+/// The states of a search, one per depth (commands done after the prefix):
+/// the first a copy of the start, each other one made when the search first
+/// reaches its depth (or taken from the thread's spares), then overwritten
+/// by each step into it, so that a step costs no allocation.
 class state_slots {
  public:
   state_slots(const erased_spec& spec, const void* start, std::size_t depth) : spec_(spec) {
-    slots_.reserve(depth + 1);
-    slots_.push_back(spec_.copy_state(start));
+    if (!spares.lent) {
+      spares.lent = borrowed_ = true;
+      if (spares.spec != &spec) {
+        spares.release();
+        spares.spec = &spec;
+      }
+      slots_.swap(spares.states);
+    }
+    try {
+      // Room for every depth: a slot made later cannot fail to be kept.
+      slots_.reserve(std::max(depth, slots_.size()) + 1);
+      // The first slot is made anew: a spare state has any value.
+      slots_.insert(slots_.begin(), spec_.copy_state(start));
+    } catch (...) {
+      if (borrowed_) {
+        slots_.swap(spares.states);
+        spares.lent = false;
+      }
+      throw;
+    }
   }
   state_slots(const state_slots&) = delete;
   state_slots& operator=(const state_slots&) = delete;
   ~state_slots() {
-    for (void* p : slots_) spec_.delete_state(p);
+    spec_.delete_state(slots_[0]);
+    if (!borrowed_) {
+      for (std::size_t d = 1; d < slots_.size(); ++d) spec_.delete_state(slots_[d]);
+      return;
+    }
+    while (slots_.size() > spare_states::kept + 1) {
+      spec_.delete_state(slots_.back());
+      slots_.pop_back();
+    }
+    slots_.erase(slots_.begin());
+    slots_.swap(spares.states);
+    spares.lent = false;
   }
   void* first() const noexcept { return slots_[0]; }
   /// The slot below `d`, made when it is the first step that deep.
@@ -42,6 +93,7 @@ class state_slots {
 
   const erased_spec& spec_;
   std::vector<void*> slots_;
+  bool borrowed_ = false;
 };
 
 /// Model states whose subtree of the grid search has been searched to the
