@@ -5,7 +5,6 @@
 //   A::sut, a.make_sut() -> A::sut   a fresh system (`init_sut`)
 //   a.cleanup(sut)
 //   a.run(c, sut) -> res             an exception propagates
-//   a.show_cmd(c) -> std::string
 // The workers of a run hold a copy of the access, so that an abandoned run
 // owns everything it touches.
 #pragma once
@@ -24,16 +23,12 @@
 #include "STM/detail/triple_run.h"
 #include "STM/parallel.h"
 #include "STM/res.h"
-#include "STM/rtype_show.h"
 #include "STM/thorough_shrink.h"
 #include "exn/exn.h"
-#include "qcheck/failure.h"
 #include "qcheck/iter.h"
-#include "qcheck/seed.h"
 #include "qcheck/shrink.h"
 #include "triple_walks.h"
 #include "two_threads.h"
-#include "util/vertical.h"
 #include "values/function.h"
 
 namespace STM::Internal::walk {
