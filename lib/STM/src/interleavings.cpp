@@ -309,25 +309,12 @@ bool search(const erased_spec& spec, std::size_t n, std::size_t m, state_slots& 
 
 }  // namespace
 
-cmd_ptrs pointers(const std::vector<cmd_ref>& cmds) {
-  cmd_ptrs out;
-  out.reserve(cmds.size());
-  for (const cmd_ref& c : cmds) out.push_back(c.get());
-  return out;
-}
-
-observed_ptrs pointers(const std::vector<std::pair<cmd_ref, res>>& trace) {
-  observed_ptrs out;
-  out.reserve(trace.size());
-  for (const auto& [c, r] : trace) out.push_back(observed_ptr{c.get(), &r});
-  return out;
-}
-
-bool all_interleavings_ok(const erased_spec& spec, const cmd_ptrs& prefix, const cmd_ptrs& left,
-                          const cmd_ptrs& right, const void* state, std::uint64_t max_steps) {
-  state_slots slots(spec, state, left.size() + right.size());
+bool all_interleavings_ok(const erased_spec& spec, cmd_span prefix, cmd_span left, cmd_span right,
+                          const void* state, std::uint64_t max_steps) {
+  state_slots slots(spec, state, left.size + right.size);
   void* const current = slots.first();
-  for (const void* c : prefix) {
+  for (std::size_t k = 0; k < prefix.size; ++k) {
+    const void* c = prefix[k];
     if (!spec.precond(c, current)) return false;
     try {
       spec.step(c, current);
@@ -335,33 +322,29 @@ bool all_interleavings_ok(const erased_spec& spec, const cmd_ptrs& prefix, const
       // The state stays as it was.
     }
   }
-  const void* const* const l = left.data();
-  const void* const* const r = right.data();
   const auto precond_step = spec.precond_step;
   return search(
-      spec, left.size(), right.size(), slots,
-      [l, r, precond_step](bool on_left, std::size_t k, const void* s, void* into) {
-        return precond_step(on_left ? l[k] : r[k], s, into);
+      spec, left.size, right.size, slots,
+      [left, right, precond_step](bool on_left, std::size_t k, const void* s, void* into) {
+        return precond_step(on_left ? left[k] : right[k], s, into);
       },
       goal::every_path, max_steps);
 }
 
-bool check_obs(const erased_spec& spec, const observed_ptrs& prefix, const observed_ptrs& left,
-               const observed_ptrs& right, const void* state, std::uint64_t max_steps) {
-  state_slots slots(spec, state, left.size() + right.size());
+bool check_obs(const erased_spec& spec, observed_span prefix, observed_span left,
+               observed_span right, const void* state, std::uint64_t max_steps) {
+  state_slots slots(spec, state, left.cmds.size + right.cmds.size);
   void* const current = slots.first();
-  for (const observed_ptr& o : prefix) {
-    if (!spec.postcond(o.cmd, current, *o.result)) return false;
-    spec.step(o.cmd, current);
+  for (std::size_t k = 0; k < prefix.cmds.size; ++k) {
+    if (!spec.postcond(prefix.cmds[k], current, prefix.result(k))) return false;
+    spec.step(prefix.cmds[k], current);
   }
-  const observed_ptr* const l = left.data();
-  const observed_ptr* const r = right.data();
   const auto postcond_step = spec.postcond_step;
   return search(
-      spec, left.size(), right.size(), slots,
-      [l, r, postcond_step](bool on_left, std::size_t k, const void* s, void* into) {
-        const observed_ptr& o = on_left ? l[k] : r[k];
-        return postcond_step(o.cmd, s, *o.result, into);
+      spec, left.cmds.size, right.cmds.size, slots,
+      [left, right, postcond_step](bool on_left, std::size_t k, const void* s, void* into) {
+        const observed_span& o = on_left ? left : right;
+        return postcond_step(o.cmds[k], s, o.result(k), into);
       },
       goal::some_path, max_steps);
 }

@@ -51,8 +51,8 @@ bool prop(const erased_spec& spec, const erased_triple& t, const parallel_option
           abandoned_runs* abandoned) {
   const state_box init = state_box::initial(spec);
   QCheck2::assume(bounded("the check of the preconditions", t, [&] {
-    return all_interleavings_ok(spec, pointers(std::get<0>(t)), pointers(std::get<1>(t)),
-                                pointers(std::get<2>(t)), init.get(), max_search_steps);
+    return all_interleavings_ok(spec, span_of(std::get<0>(t)), span_of(std::get<1>(t)),
+                                span_of(std::get<2>(t)), init.get(), max_search_steps);
   }));
   if (abandoned != nullptr && abandoned->count.load() >= max_abandoned_runs) {
     // Another hung run would only leave more behind: the triple that timed
@@ -70,8 +70,8 @@ bool prop(const erased_spec& spec, const erased_triple& t, const parallel_option
                              " runs have been abandoned, so shrinking runs no further candidate");
     }
     if (!bounded("the search for an interleaving", t, [&] {
-          return check_obs(spec, pointers(o.prefix), pointers(o.left), pointers(o.right),
-                           init.get(), max_search_steps);
+          return check_obs(spec, span_of(o.prefix), span_of(o.left), span_of(o.right), init.get(),
+                           max_search_steps);
         })) {
       QCheck2::Test::fail_report(failure_message(spec, o, k, opts.repeat));
     }

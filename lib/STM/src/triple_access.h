@@ -27,7 +27,7 @@ struct erased_access : erased_model {
   const state& init() const { return *init_state; }
   bool interleavings_ok(const std::vector<cmd>& prefix, const std::vector<cmd>& left,
                         const std::vector<cmd>& right, const state& s) const {
-    return all_interleavings_ok(*spec, pointers(prefix), pointers(left), pointers(right), s.get());
+    return all_interleavings_ok(*spec, span_of(prefix), span_of(left), span_of(right), s.get());
   }
   bool shrinks_at(const state& s) const {
     return spec->shrinks(spec->cmd_arbitrary(s.get()).get());

@@ -21,16 +21,16 @@ template <Spec S>
 bool Make<S>::all_interleavings_ok(const cmd_list& prefix, const cmd_list& left,
                                    const cmd_list& right, const state& s) {
   using typed = STM::detail::typed_triple<S>;
-  return STM::detail::all_interleavings_ok(typed::table(), typed::pointers(prefix),
-                                           typed::pointers(left), typed::pointers(right), &s);
+  return STM::detail::all_interleavings_ok(typed::table(), typed::span(prefix), typed::span(left),
+                                           typed::span(right), &s);
 }
 
 template <Spec S>
 bool Make<S>::check_obs(const trace& prefix, const trace& left, const trace& right,
                         const state& s) {
   using typed = STM::detail::typed_triple<S>;
-  return STM::detail::check_obs(typed::table(), typed::pointers(prefix), typed::pointers(left),
-                                typed::pointers(right), &s);
+  return STM::detail::check_obs(typed::table(), typed::span(prefix), typed::span(left),
+                                typed::span(right), &s);
 }
 
 template <Spec S>

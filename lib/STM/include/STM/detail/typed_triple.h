@@ -54,18 +54,8 @@ struct typed_triple {
     return out;
   }
   /// The commands of `l` (and their results) as the searches read them.
-  static cmd_ptrs pointers(const list& l) {
-    cmd_ptrs out;
-    out.reserve(l.size());
-    for (const cmd& c : l) out.push_back(&c);
-    return out;
-  }
-  static observed_ptrs pointers(const trace& l) {
-    observed_ptrs out;
-    out.reserve(l.size());
-    for (const auto& [c, r] : l) out.push_back(observed_ptr{&c, &r});
-    return out;
-  }
+  static cmd_span span(const list& l) { return span_of(l, false); }
+  static observed_span span(const trace& l) { return span_of(l, false); }
   /// Owned copies of the commands of `t`.
   static erased_triple owned(const triple& t) {
     using erased = erased_spec_of<S>;
