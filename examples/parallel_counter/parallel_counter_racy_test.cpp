@@ -1,6 +1,6 @@
 // The racy counter under the parallel test: the lost update is found and
 // shrunk to two increments and two reads.
-#include "STM/parallel_test.h"
+#include "STM/parallel.h"
 #include "counter_spec.h"
 #include "counters.h"
 #include "qcheck/runner.h"

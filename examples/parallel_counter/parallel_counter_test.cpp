@@ -1,5 +1,5 @@
 // The two thread-safe counters under the parallel test: both pass.
-#include "STM/parallel_test.h"
+#include "STM/parallel.h"
 #include "counter_spec.h"
 #include "counters.h"
 #include "qcheck/runner.h"

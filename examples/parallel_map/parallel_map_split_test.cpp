@@ -1,5 +1,5 @@
 // The map whose add takes its lock twice: the lost update is found.
-#include "STM/parallel_test.h"
+#include "STM/parallel.h"
 #include "map_spec.h"
 #include "maps.h"
 #include "qcheck/runner.h"

@@ -1,5 +1,5 @@
 // The locked map under the parallel test: it passes.
-#include "STM/parallel_test.h"
+#include "STM/parallel.h"
 #include "map_spec.h"
 #include "maps.h"
 #include "qcheck/runner.h"

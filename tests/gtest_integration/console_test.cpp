@@ -124,11 +124,16 @@ TEST(GtestIntegration, TheReplayLineReproducesTheCounterExample) {
 
 TEST(GtestIntegration, AParallelFailureEndsWithTheGoogleTestReplayLineOnly) {
   // The parallel test's own "--seed" line would not replay a GoogleTest program.
+  // The fixture's fault is sequential: it shrinks to a prefix alone, shown as
+  // a failing sequence.
   const outcome o = run_fixture("Fixture.ParallelFails", {"STM_GTEST_SEED=7"});
   const std::string failure = failure_of(o.out, "Fixture.ParallelFails");
-  const std::string tail = " of 25 of this triple)\n\nreplay with: STM_GTEST_SEED=7 " + fixture +
+  const std::string tail = "   => 1  get sut  -> 100\n\nreplay with: STM_GTEST_SEED=7 " + fixture +
                            " --gtest_filter=Fixture.ParallelFails\n\n";
-  EXPECT_NE(failure.find("Results observed in the parallel run:"), std::string::npos) << failure;
+  EXPECT_NE(failure.find("the prefix fails on its own, before the two lists run in parallel (run "
+                         "1 of 25 of this triple)"),
+            std::string::npos)
+      << failure;
   ASSERT_GE(failure.size(), tail.size()) << failure;
   EXPECT_EQ(failure.substr(failure.size() - tail.size()), tail) << failure;
   EXPECT_EQ(failure.find("replay with: "), failure.rfind("replay with: ")) << failure;

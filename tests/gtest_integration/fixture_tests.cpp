@@ -10,7 +10,7 @@
 #include <variant>
 
 #include "STM/arbitraries.h"
-#include "STM/parallel_test.h"
+#include "STM/parallel.h"
 #include "STM/rtype_show.h"
 #include "exn/exn.h"
 #include "gtest_integration/check.h"

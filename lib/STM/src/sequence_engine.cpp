@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "STM/detail/sequence_walks.h"
-#include "STM/thorough_shrink.h"
+#include "STM/detail/thorough_shrink.h"
 #include "erased_model.h"
 #include "run_context.h"
 #include "validity_note.h"
@@ -67,10 +67,10 @@ namespace {
 /// with `noted`, `state` is the initial state and the verdicts of
 /// preconditions are noted for the runs; with `opts`, under the settings of
 /// the ready-made test (see `test_sequences`).
-QCheck::arbitrary<erased_list> sequences_from(
-    const erased_spec& spec, const void* state, bool noted,
-    std::optional<QCheck::Gen::gen<std::int64_t>> length,
-    const sequential_options* opts = nullptr) {
+QCheck::arbitrary<erased_list> sequences_from(const erased_spec& spec, const void* state,
+                                              bool noted,
+                                              std::optional<QCheck::Gen::gen<std::int64_t>> length,
+                                              const sequential_options* opts = nullptr) {
   const erased_spec* t = &spec;
   const erased_access access{{t}};
   const state_box from = state_box::copy_of(spec, state);
@@ -114,11 +114,10 @@ QCheck::arbitrary<erased_list> sequences_from(
       as_engine ? spec.max_cmds : resolved_max_cmds(opts->max_cmds, spec.max_cmds);
   const Internal::walk::sequence_draw how{spec.arb_cmd_ignores_state, longest};
   QCheck::arbitrary<erased_list> sequences =
-      mode == shrinking::thorough
-          ? Internal::walk::sequence_arbitrary<shrinking::thorough>(access, draw, from, how, valid,
-                                                                    elem, print, kind)
-          : Internal::walk::sequence_arbitrary<shrinking::standard>(access, draw, from, how,
-                                                                    valid, elem, print, kind);
+      mode == shrinking::thorough ? Internal::walk::sequence_arbitrary<shrinking::thorough>(
+                                        access, draw, from, how, valid, elem, print, kind)
+                                  : Internal::walk::sequence_arbitrary<shrinking::standard>(
+                                        access, draw, from, how, valid, elem, print, kind);
   if (length) {
     sequences.gen = [access, draw, from, how,
                      length = *std::move(length)](QCheck::Random_state& st) {
@@ -135,7 +134,8 @@ QCheck::arbitrary<erased_list> sequences_from(
                      tries = opts->redraws, size = QCheck::Gen::nat()](QCheck::Random_state& st) {
       const std::int64_t bound = next_length_bound(how.max_cmds, grow);
       const std::int64_t n = STM::detail::bounded_length(size(st), bound);
-      if (!redraw) return Internal::walk::draw_sequence(access, draw, from, n, how.ignores_state, st);
+      if (!redraw)
+        return Internal::walk::draw_sequence(access, draw, from, n, how.ignores_state, st);
       erased_list l =
           Internal::walk::draw_valid_sequence(access, draw, from, n, how.ignores_state, tries, st);
       if (noted) validity_note::record(*t, l, true);

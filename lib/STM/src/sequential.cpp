@@ -6,11 +6,11 @@
 #include <exception>
 #include <utility>
 
-#include "STM/thorough_shrink.h"
+#include "STM/detail/thorough_shrink.h"
 #include "erased_model.h"
-#include "run_context.h"
 #include "exn/exn.h"
 #include "qcheck/failure.h"
+#include "run_context.h"
 #include "validity_note.h"
 
 namespace STM {
@@ -108,11 +108,11 @@ bool sequential_prop(const erased_spec& spec, const erased_list& cmds) {
 QCheck::Test::t sequential_test(const erased_spec& spec, std::int64_t count, std::string name,
                                 const sequential_options& opts) {
   const erased_spec* t = &spec;
-  return with_run_context(QCheck::Test::make(
-      count, std::move(name), test_sequences(spec, opts),
-      [t, init = state_box::initial(spec)](const erased_list& l) {
-        return sequential_prop(*t, init, l);
-      }));
+  return with_run_context(
+      QCheck::Test::make(count, std::move(name), test_sequences(spec, opts),
+                         [t, init = state_box::initial(spec)](const erased_list& l) {
+                           return sequential_prop(*t, init, l);
+                         }));
 }
 
 std::optional<judged_run> agreement_run(const erased_spec& spec, agreement_ref a,

@@ -26,4 +26,4 @@
 
 #include "STM/sequential.h"  // IWYU pragma: export
 
-#include "STM/parallel_test.h"  // IWYU pragma: export
+#include "STM/parallel.h"  // IWYU pragma: export

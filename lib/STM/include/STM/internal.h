@@ -5,5 +5,5 @@
 #pragma once
 
 #include "STM/detail/make_sequential.h"  // IWYU pragma: export
+#include "STM/detail/make_triple.h"      // IWYU pragma: export
 #include "STM/internal_make.h"           // IWYU pragma: export
-#include "STM/internal_triple.h"         // IWYU pragma: export

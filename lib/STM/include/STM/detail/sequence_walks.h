@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "STM/declarations.h"
+#include "STM/detail/thorough_shrink.h"
 #include "STM/res.h"
-#include "STM/thorough_shrink.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/gen.h"
 #include "qcheck/random.h"

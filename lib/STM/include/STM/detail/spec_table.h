@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "STM/declarations.h"
+#include "STM/detail/state_keys.h"
 #include "STM/res.h"
 #include "STM/spec.h"
-#include "STM/state_keys.h"
 #include "plist/block_cache.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/iter.h"
@@ -85,6 +85,17 @@ struct erased_spec {
   std::size_t (*state_hash)(const void* state);
   bool (*states_equal)(const void* a, const void* b);
   bool (*state_less)(const void* a, const void* b);
+
+  // One step of the interleaving searches, which keep one state per depth
+  // and overwrite it rather than allocate one per step, in one call.
+  /// False when `precond(cmd, from)` fails; otherwise true, `*into` (a state
+  /// other than `*from`) becoming `next_state(cmd, from)`, or `*from` when
+  /// that throws.
+  bool (*precond_step)(const void* cmd, const void* from, void* into);
+  /// False when `postcond(cmd, from, r)` fails; otherwise true, `*into` (a
+  /// state other than `*from`) becoming `next_state(cmd, from)`; when that
+  /// throws, the exception propagates and `*into` is unchanged.
+  bool (*postcond_step)(const void* cmd, const void* from, const res& r, void* into);
 };
 
 /// The table of `S` (a `Spec`; `show_state` optional).
@@ -166,6 +177,22 @@ struct erased_spec_of {
     return S::postcond(c(x), s(p), r);
   }
 
+  static bool precond_step(const void* x, const void* p, void* q) {
+    if (!S::precond(c(x), s(p))) return false;
+    state& into = *static_cast<state*>(q);
+    try {
+      into = S::next_state(c(x), s(p));
+    } catch (...) {
+      into = s(p);
+    }
+    return true;
+  }
+  static bool postcond_step(const void* x, const void* p, const res& r, void* q) {
+    if (!S::postcond(c(x), s(p), r)) return false;
+    *static_cast<state*>(q) = S::next_state(c(x), s(p));
+    return true;
+  }
+
   static std::size_t state_hash(const void* p) { return std::hash<state>{}(s(p)); }
   static bool states_equal(const void* p, const void* q) { return s(p) == s(q); }
   static bool state_less(const void* p, const void* q) { return s(p) < s(q); }
@@ -220,6 +247,8 @@ struct erased_spec_of {
       state_hash_or_null(),
       states_equal_or_null(),
       state_less_or_null(),
+      &precond_step,
+      &postcond_step,
   };
 };
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "../../bench/shrink_faults.h"
+#include "../../../bench/shrink_faults.h"
 #include "STM/sequential.h"
-#include "STM/thorough_shrink.h"
+#include "STM/detail/thorough_shrink.h"
 #include "qcheck/iter.h"
 #include "qcheck/random.h"
 #include "qcheck/test.h"

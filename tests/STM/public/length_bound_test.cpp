@@ -8,7 +8,7 @@
 #include "STM/declarations.h"
 #include "STM/internal.h"
 #include "STM/sequential.h"
-#include "counter_spec.h"
+#include "support/breakable_counter_spec.h"
 #include "qcheck/test.h"
 
 namespace {

@@ -1,14 +1,10 @@
-// The pieces of the parallel test over an access (see "STM/triple_walks.h"):
-// one run of a triple on two threads, the message of an unexplained run, the
-// thorough shrinker of triples and the property. Written once, so that the
-// typed wrappers of "STM/parallel_run.h" and the parallel test compiled in
-// the library share one body.
+// The pieces of the parallel test over an access (see "triple_walks.h"): one
+// run of a triple on two threads and the thorough shrinker of triples.
 //
 // Besides what the triple walks need, the access gives:
 //   A::sut, a.make_sut() -> A::sut   a fresh system (`init_sut`)
 //   a.cleanup(sut)
 //   a.run(c, sut) -> res             an exception propagates
-//   a.show_cmd(c) -> std::string
 // The workers of a run hold a copy of the access, so that an abandoned run
 // owns everything it touches.
 #pragma once
@@ -24,49 +20,18 @@
 #include <utility>
 #include <vector>
 
-#include "STM/parallel_test.h"
+#include "STM/detail/thorough_shrink.h"
+#include "STM/detail/triple_run.h"
+#include "STM/parallel.h"
 #include "STM/res.h"
-#include "STM/rtype_show.h"
-#include "STM/thorough_shrink.h"
-#include "STM/triple_walks.h"
 #include "exn/exn.h"
-#include "qcheck/failure.h"
 #include "qcheck/iter.h"
-#include "qcheck/seed.h"
 #include "qcheck/shrink.h"
-#include "util/vertical.h"
+#include "triple_walks.h"
+#include "two_threads.h"
 #include "values/function.h"
 
-namespace STM::detail {
-
-/// Runs `left` and `right` on two new threads that wait for each other at a
-/// spinning barrier and are then released together; the first thread runs
-/// `prefix` before it reaches the barrier, so that every command is under
-/// the time limit. True when both returned within `limit` (the threads are
-/// joined); an exception escaping a body is rethrown here after both
-/// returned (an exception out of `prefix` skips both lists). False when time ran out: the
-/// threads are detached and left running, so the bodies must own (through
-/// what they capture) everything they touch. A thread that cannot be
-/// started makes the other one return without running its body, then the
-/// error is rethrown.
-bool run_two(std::function<void()> prefix, std::function<void()> left, std::function<void()> right,
-             std::chrono::milliseconds limit);
-
-/// The replay line of a failure message, ending with a newline: the program
-/// with the seed of the run when the runner was given one, otherwise how to
-/// find it. Empty while a host such as the GoogleTest integration ends the
-/// failure with a replay line of its own (`QCheck_base_runner::host_replays()`).
-std::string replay_line(std::int64_t seed);
-
-}  // namespace STM::detail
-
 namespace STM::Internal::walk {
-
-/// The commands of a triple with the results they gave.
-template <class Cmd>
-struct observation {
-  std::vector<std::pair<Cmd, res>> prefix, left, right;
-};
 
 /// One run of `t`: a fresh system, the prefix then the two lists on two
 /// threads, then `cleanup`. An exception escaping `run` becomes the
@@ -74,16 +39,8 @@ struct observation {
 /// commands did not finish within `limit` (the system is then abandoned with
 /// the threads).
 template <class A>
-observation<typename A::cmd> run_triple(const A& a, const triple_of<A>& t,
-                                        std::chrono::milliseconds limit);
-
-/// The message of an unexplained run: the triple in three columns, each
-/// command with its result, the verdict and, on a line of its own, how to
-/// replay. Without a replay line it ends with the verdict, without a newline,
-/// as the other failure messages do.
-template <class A>
-std::string failure_message(const A& a, const observation<typename A::cmd>& o, std::int64_t run,
-                            std::int64_t repeat);
+STM::detail::observation<typename A::cmd> run_triple(const A& a, const triple_of<A>& t,
+                                                     std::chrono::milliseconds limit);
 
 /// `standard` followed, for the prefix, the left and the right list in turn,
 /// by the thorough removals (`Internal::thorough_removals`), and then, for
@@ -98,10 +55,6 @@ std::string failure_message(const A& a, const observation<typename A::cmd>& o, s
 template <class A>
 QCheck::Shrink::shrinker<triple_of<A>> thorough_triple_shrinker(
     const A& a, QCheck::Shrink::shrinker<triple_of<A>> standard);
-
-/// The property of the parallel test for one triple (see `STM::parallel_prop`).
-template <class A>
-bool parallel_prop(const A& a, const triple_of<A>& t, const parallel_options& opts);
 
 // ---------------------------------------------------------------------------
 
@@ -148,8 +101,8 @@ void run_side(shared_run<A>& st, const cmd_list_of<A>& cmds,
 }
 
 template <class A>
-observation<typename A::cmd> run_triple(const A& a, const triple_of<A>& t,
-                                        std::chrono::milliseconds limit) {
+STM::detail::observation<typename A::cmd> run_triple(const A& a, const triple_of<A>& t,
+                                                     std::chrono::milliseconds limit) {
   auto st = std::make_shared<shared_run<A>>(a, std::get<0>(t), std::get<1>(t), std::get<2>(t));
   bool finished = false;
   try {
@@ -173,28 +126,11 @@ observation<typename A::cmd> run_triple(const A& a, const triple_of<A>& t,
                            "); their threads were abandoned and the system was not cleaned up");
   }
   a.cleanup(st->sut);
-  observation<typename A::cmd> out;
+  STM::detail::observation<typename A::cmd> out;
   out.prefix = std::move(st->prefix_obs);
   out.left = std::move(st->left_obs);
   out.right = std::move(st->right_obs);
   return out;
-}
-
-template <class A>
-std::string failure_message(const A& a, const observation<typename A::cmd>& o, std::int64_t run,
-                            std::int64_t repeat) {
-  auto show = [&a](const std::pair<typename A::cmd, res>& p) {
-    return a.show_cmd(p.first) + " : " + show_res(p.second);
-  };
-  std::string m = "Results observed in the parallel run:\n\n";
-  m += Util::print_triple_vertical(show, o.prefix, o.left, o.right);
-  m += "\nno interleaving of the two columns explains these results (run " + std::to_string(run) +
-       " of " + std::to_string(repeat) + " of this triple)";
-  if (const std::string replay = STM::detail::replay_line(QCheck_base_runner::seed());
-      !replay.empty()) {
-    m += "\n" + replay;
-  }
-  return m;
 }
 
 template <class A>
@@ -214,7 +150,7 @@ QCheck::Shrink::shrinker<triple_of<A>> thorough_triple_shrinker(
         const cmd_list& p = which == 0 ? l : *lists[0];
         const cmd_list& x = which == 1 ? l : *lists[1];
         const cmd_list& y = which == 2 ? l : *lists[2];
-        if (!all_interleavings_ok(a, p, x, y, init)) return true;
+        if (!a.interleavings_ok(p, x, y, init)) return true;
         return k(triple(p, x, y));
       };
       for (std::size_t which = 0; which < 3; ++which) {
@@ -244,19 +180,6 @@ QCheck::Shrink::shrinker<triple_of<A>> thorough_triple_shrinker(
       return true;
     };
   };
-}
-
-template <class A>
-bool parallel_prop(const A& a, const triple_of<A>& t, const parallel_options& opts) {
-  const typename A::state& init = a.init();
-  QCheck2::assume(all_interleavings_ok(a, std::get<0>(t), std::get<1>(t), std::get<2>(t), init));
-  for (std::int64_t k = 1; k <= opts.repeat; ++k) {
-    observation<typename A::cmd> o = run_triple(a, t, opts.time_limit);
-    if (!check_obs(a, o.prefix, o.left, o.right, init)) {
-      QCheck2::Test::fail_report(failure_message(a, o, k, opts.repeat));
-    }
-  }
-  return true;
 }
 
 }  // namespace STM::Internal::walk

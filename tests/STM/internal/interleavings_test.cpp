@@ -10,7 +10,7 @@
 
 #include "STM/declarations.h"
 #include "STM/internal.h"
-#include "counter_spec.h"
+#include "support/counting_counter_spec.h"
 #include "exn/exn.h"
 #include "qcheck/gen.h"
 #include "qcheck/random.h"

@@ -12,9 +12,9 @@
 #include <variant>
 #include <vector>
 
-#include "../../bench/shrink_faults.h"
+#include "../../../bench/shrink_faults.h"
 #include "STM/commands.h"
-#include "STM/parallel_test.h"
+#include "STM/parallel.h"
 #include "STM/rtype_show.h"
 #include "STM/detail/sequence_walks.h"
 #include "STM/sequential.h"

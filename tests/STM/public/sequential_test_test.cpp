@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "counter_spec.h"
+#include "support/breakable_counter_spec.h"
 #include "exn/exn.h"
 
 namespace {

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "STM/parallel_run.h"
-#include "STM/parallel_test.h"
+#include "STM/detail/triple_run.h"
+#include "STM/internal.h"
+#include "STM/parallel.h"
+#include "STM/rtype_show.h"
 #include "exn/exn.h"
 #include "qcheck/runner.h"
 #include "qcheck/seed.h"
@@ -121,6 +123,7 @@ TEST_F(Run_triple, UnexplainedRunFailsWithTheObservedColumns) {
        "\nreplay with: " + program +
            " --seed N, where N is the random seed printed at the start of the run\n"},
       {7, false, "\nreplay with: " + program + " --seed 7\n"},
+      {-5, false, "\nreplay with: " + program + " --seed -5\n"},
       {7, true, ""},
   };
   for (const seeded& c : cases) {
@@ -144,8 +147,52 @@ TEST_F(Run_triple, UnexplainedRunFailsWithTheObservedColumns) {
               "triple)" +
                   c.replay);
   }
-  EXPECT_EQ(hook.created, 3);
-  EXPECT_EQ(hook.cleaned, 3);
+  // One system per case, each cleaned up.
+  EXPECT_EQ(hook.created, static_cast<int>(cases.size()));
+  EXPECT_EQ(hook.cleaned, static_cast<int>(cases.size()));
+}
+
+// When the prefix's own results break the model, no interleaving is
+// involved: the message shows the prefix as a failing sequence, with what
+// else of the triple ran.
+TEST_F(Run_triple, APrefixFailingOnItsOwnIsShownAsAFailingSequence) {
+  struct prefix_case {
+    const char* name;
+    triple<wrong_spec> t;
+    std::string expected;
+  };
+  const prefix_case cases[] = {
+      {"the lists empty",
+       {{cmd{op::incr}, cmd{op::bad_get}}, {}, {}},
+       "the prefix fails on its own, before the two lists run in parallel (run 1 of 25 of this "
+       "triple)\n"
+       "\n"
+       "postcondition failed at call 2 of 2\n"
+       "\n"
+       "      1  incr     -> ()\n"
+       "   => 2  bad_get  -> 101\n"},
+      {"more commands after it",
+       {{cmd{op::bad_get}, cmd{op::incr}}, {cmd{op::incr}}, {}},
+       "the prefix fails on its own, before the two lists run in parallel (run 1 of 25 of this "
+       "triple)\n"
+       "\n"
+       "postcondition failed at call 1 of 1\n"
+       "\n"
+       "   => 1  bad_get  -> 100\n"
+       "\n"
+       "2 later commands of the triple ran too; their results were not judged\n"},
+  };
+  QCheck_base_runner::set_seed(7);
+  const std::string replay =
+      "\nreplay with: " + std::string(program_invocation_name) + " --seed 7\n";
+  for (const prefix_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Exn::value e = Support::caught([&] { STM::parallel_prop<wrong_spec>(c.t, {}); });
+    ASSERT_TRUE(e.is<QCheck2::Test::User_fail>()) << Exn::to_string(e);
+    std::string expected = c.expected;
+    expected.pop_back();
+    EXPECT_EQ(e.as<QCheck2::Test::User_fail>()->message(), expected + replay);
+  }
 }
 
 TEST_F(Run_triple, TripleBreakingAPreconditionInSomeInterleavingIsDiscarded) {

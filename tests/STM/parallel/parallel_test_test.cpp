@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "STM/declarations.h"
-#include "STM/parallel_test.h"
+#include "STM/parallel.h"
 #include "exn/exn.h"
 #include "qcheck/random.h"
 #include "qcheck/test.h"
@@ -88,6 +88,54 @@ TEST_F(Parallel_test, LostUpdateIsFoundAndShrunkToTwoIncrementsAndTwoReads) {
               std::string::npos);
     EXPECT_EQ(hook.cleaned, hook.created.load());
   }
+}
+
+// A fault of the commands themselves, in a system whose commands never
+// overlap, shrinks to a prefix alone: its message is that of a sequence.
+TEST_F(Parallel_test, ASequentialFaultShrinksToAPrefixShownAsAFailingSequence) {
+  using off_by_100 = spec<kind::atomic, op::incr, op::bad_get>;
+  const QCheck::Test::result r = check(STM::parallel_test<off_by_100>(100, "off"));
+  ASSERT_EQ(r.outcome, state::failed);
+  ASSERT_EQ(r.instances.size(), 1u);
+  ASSERT_EQ(r.instances[0].messages.size(), 1u);
+  const std::string& m = r.instances[0].messages[0];
+  EXPECT_EQ(m.substr(0, m.find('\n')),
+            "the prefix fails on its own, before the two lists run in parallel (run 1 of 25 of "
+            "this triple)")
+      << m;
+  EXPECT_NE(m.find("postcondition failed at call 1 of 1\n\n   => 1  bad_get  -> 100\n"),
+            std::string::npos)
+      << m;
+  EXPECT_EQ(m.find("no interleaving"), std::string::npos) << m;
+}
+
+TEST_F(Parallel_test, StatisticsTallyTheLengthsAndTheCommandKinds) {
+  STM::parallel_options opts;
+  opts.repeat = 1;
+  QCheck::Random_state st = QCheck::Random_state::make(2);
+  const QCheck::Test::result r = QCheck::Test::check(
+      STM::parallel_test<atomic_spec>(30, "atomic", opts), st, false, nullptr, true);
+  ASSERT_EQ(r.outcome, state::success);
+  ASSERT_EQ(r.stats.size(), 3u);
+  EXPECT_EQ(r.stats[0].first, "prefix length");
+  EXPECT_EQ(r.stats[1].first, "left length");
+  EXPECT_EQ(r.stats[2].first, "right length");
+  std::int64_t commands = 0;
+  for (std::size_t i = 0; i < 30; ++i) {
+    const std::int64_t p = r.stats[0].second.at(i), l = r.stats[1].second.at(i),
+                       rt = r.stats[2].second.at(i);
+    EXPECT_TRUE(p >= 0 && p <= opts.seq_len) << p;
+    // The parallel length n is split into n / 2 and n - n / 2.
+    EXPECT_TRUE(rt == l || rt == l + 1) << l << " " << rt;
+    EXPECT_TRUE(l + rt >= 2 && l + rt <= 2 * opts.par_len) << l + rt;
+    commands += p + l + rt;
+  }
+  std::int64_t kinds = 0;
+  for (const auto& [kind, n] : r.parts) {
+    EXPECT_TRUE(kind == "incr" || kind == "get") << kind;
+    kinds += n;
+  }
+  EXPECT_EQ(kinds, commands);
 }
 
 TEST_F(Parallel_test, ThrowingHooksMakeTheTestErroredWithTheirText) {

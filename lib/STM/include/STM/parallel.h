@@ -21,12 +21,18 @@
 //   `next_state` or a printer leaves the property: the test is errored with
 //   that exception's text;
 // - a run whose commands (prefix and both lists) have not all returned
-//   within `time_limit` ends with `Parallel_timeout` (the test is errored). A thread cannot be
-//   stopped from outside, so the two workers are abandoned: they go on in
-//   the background, holding the system, which is never cleaned up; what
-//   they hold is freed if and when their commands return. Shrinking goes
-//   on after a timeout, and each candidate that hangs again costs one more
-//   time limit and one more pair of abandoned threads.
+//   within `time_limit` ends with `Parallel_timeout` (the test is errored). A
+//   thread cannot be stopped from outside, so the worker whose command hangs
+//   is abandoned: it goes on in the background, holding the system, which is
+//   never cleaned up; what it holds is freed if and when its commands
+//   return (the other worker leaves as soon as it is not running a command).
+//   Shrinking goes on after a timeout, but once `max_abandoned_runs` runs of
+//   a failing triple and its candidates have been abandoned, no further
+//   candidate is run: the last triple that timed out is reported;
+// - the searches over interleavings grow with the binomial coefficient
+//   C(left + right, left) (less with `equal_states_behave_alike`); one that
+//   has not settled its answer after `max_search_steps` steps errors the test
+//   with a message naming the lengths and `par_len`, instead of running on.
 #pragma once
 
 #include <chrono>
@@ -38,6 +44,7 @@
 
 #include "STM/declarations.h"
 #include "STM/detail/spec_table.h"
+#include "STM/detail/triple_engine.h"
 #include "STM/spec.h"
 #include "STM/test_settings.h"
 #include "exn/exn.h"
@@ -58,6 +65,14 @@ struct parallel_options {
   std::chrono::milliseconds time_limit{2000};
 };
 
+/// Runs abandoned after a timeout, per failing triple, before shrinking
+/// stops running candidates.
+inline constexpr int max_abandoned_runs = 3;
+
+/// The steps (one command tried at one position) an interleaving search of
+/// the parallel test may take.
+inline constexpr std::uint64_t max_search_steps = std::uint64_t{1} << 27;
+
 /// Raised when the two lists of a run did not finish within the time limit.
 struct Parallel_timeout : Exn::exception {
   explicit Parallel_timeout(std::string message);
@@ -73,7 +88,10 @@ struct Parallel_timeout : Exn::exception {
 /// of its lists, and by two commands of a list shrunk at once; within
 /// `shrink.budget` (every candidate costs `opts.repeat` runs). A
 /// failure's message shows the triple in three columns, each command with
-/// the result it returned, and how to replay the run.
+/// the result it returned, and how to replay the run; when the prefix's own
+/// results already break the model, it shows the prefix as a failing
+/// sequence instead. With statistics on, the lengths of the prefix, the left
+/// and the right list and the kinds of the commands are tallied.
 /// `Exn::Invalid_argument` for a negative count or seq_len, a par_len or
 /// repeat below 1, a time limit that is not positive, or an STM_SHRINK it
 /// cannot read.
@@ -96,9 +114,6 @@ bool parallel_prop(const cmd_triple<S>& t, const parallel_options& opts);
 // ---------------------------------------------------------------------------
 
 namespace detail {
-
-/// A triple of an erased specification.
-using erased_triple = std::tuple<std::vector<cmd_ref>, std::vector<cmd_ref>, std::vector<cmd_ref>>;
 
 /// `parallel_prop` and `parallel_test` over the table of a specification
 /// (compiled once, in the library). `parallel_test` checks the options.

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "STM/declarations.h"
-#include "STM/parallel_run.h"
-#include "STM/parallel_test.h"
+#include "STM/detail/triple_run.h"
+#include "STM/internal.h"
+#include "STM/parallel.h"
+#include "STM/rtype_show.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/gen.h"
 #include "qcheck/iter.h"
@@ -64,9 +66,7 @@ std::vector<triple> engine_candidates(const triple& t) {
 
 template <class S>
 std::vector<triple> parallel_candidates(const triple& t) {
-  using M = STM::Internal::Make<S>;
-  return QCheck::Iter::to_vector(STM::detail::triple_shrinker<S>(
-      M::shrink_triple(M::spec_arb(), M::spec_arb(), M::spec_arb()))(t));
+  return QCheck::Iter::to_vector(STM::detail::triple_shrinker<S>()(t));
 }
 
 // The state after the prefix is 2, so left's 4 -> 2 and 6 -> 3 are offered
@@ -120,10 +120,8 @@ TEST(TripleShrink, ThoroughModeAddsRemovalsThenPairShrinksPerList) {
 
 TEST(TripleShrink, ThoroughCandidatesStopWhenTheConsumerStops) {
   using S = numbers<0, STM::shrinking::thorough>;
-  using M = STM::Internal::Make<S>;
   const std::size_t engine = engine_candidates<S>(failing).size();
-  const auto shrink = STM::detail::triple_shrinker<S>(
-      M::shrink_triple(M::spec_arb(), M::spec_arb(), M::spec_arb()));
+  const auto shrink = STM::detail::triple_shrinker<S>();
   // Stopping at each added candidate in turn: none is offered after it.
   for (std::size_t stop = engine + 1; stop <= engine + 6; ++stop) {
     std::size_t offered = 0;

@@ -13,12 +13,12 @@
 #include <variant>
 #include <vector>
 
-#include "../../bench/shrink_faults.h"
+#include "../../../bench/shrink_faults.h"
 #include "STM/arbitraries.h"
 #include "STM/commands.h"
 #include "STM/rtype_show.h"
 #include "STM/sequential.h"
-#include "STM/thorough_shrink.h"
+#include "STM/detail/thorough_shrink.h"
 #include "qcheck/iter.h"
 #include "qcheck/random.h"
 #include "qcheck/shrink.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "STM/internal.h"
-#include "counter_spec.h"
+#include "support/counting_counter_spec.h"
 #include "exn/exn.h"
 #include "qcheck/iter.h"
 

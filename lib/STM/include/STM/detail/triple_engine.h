@@ -1,0 +1,90 @@
+// The engine of triples (a prefix and two lists meant to run side by side)
+// over the table of a specification, compiled once in the library:
+// generation, printing and shrinking of triples, with the searches over
+// interleavings of "STM/detail/interleavings.h". The typed members of `Internal::Make<S>` and the
+// parallel test both call these; a user's file compiles none of the walks.
+//
+// States are passed as pointers to values of the specification's state type;
+// commands as `cmd_ref`s (a caller may alias its own commands without owning
+// them, for the length of the call).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "STM/detail/interleavings.h"  // IWYU pragma: export
+#include "STM/detail/spec_table.h"
+#include "STM/res.h"
+#include "qcheck/gen.h"
+#include "qcheck/iter.h"
+#include "qcheck/shrink.h"
+#include "values/function.h"
+
+namespace STM::detail {
+
+/// Commands of an erased specification, in order.
+using erased_list = std::vector<cmd_ref>;
+/// A prefix and the two lists run side by side after it.
+using erased_triple = std::tuple<erased_list, erased_list, erased_list>;
+/// Executed commands with their results, in order.
+using erased_trace = std::vector<std::pair<cmd_ref, res>>;
+
+/// The command arbitrary of a model state: a `QCheck::arbitrary` of the
+/// specification's command type, read through the table's `cmd_gen`,
+/// `shrinks` and `shrink` (the table's own `cmd_arbitrary`, or another).
+using arb_source = std::function<std::shared_ptr<const void>(const void* state)>;
+
+/// The sources of the prefix, the left and the right list of a triple.
+struct triple_sources {
+  arb_source prefix, left, right;
+};
+
+/// The table's `arb_cmd` for all three lists.
+triple_sources spec_sources(const erased_spec& spec);
+
+/// Triples from the initial state: the prefix length (0 .. seq_len), the
+/// prefix commands, the parallel length n (2 .. 2 x par_len), the n / 2
+/// left and the n - n / 2 right commands, in this order, each list drawn
+/// state by state from its source.
+QCheck::Gen::gen<erased_triple> triple_gen(const erased_spec& spec, std::int64_t seq_len,
+                                           std::int64_t par_len, triple_sources sources);
+
+/// The triple in three columns, by `show_cmd`.
+std::string print_triple(const erased_spec& spec, const erased_triple& t);
+
+/// The standard candidates for a triple, each offered only when every
+/// interleaving of it respects the preconditions: commands removed from the
+/// prefix; the first command of the left, then of the right list moved to
+/// the end of the prefix; commands removed from the left, then the right
+/// list; then, when `arb_cmd` of the initial state shrinks, single commands
+/// of the prefix, left and right list shrunk by the arbitrary of their
+/// source in the state before them (the lists from the state after the
+/// prefix).
+QCheck::Shrink::shrinker<erased_triple> shrink_triple(const erased_spec& spec,
+                                                      triple_sources sources);
+
+/// `standard` alone, unless the table's `shrink_mode` is thorough; then
+/// `standard` followed, for the prefix, the left and the right list in turn,
+/// by the thorough removals, then by two commands of each list shrunk at
+/// once (each by the shrinker of `arb_cmd` in the state its list reaches
+/// before it). Every added candidate is offered only if every interleaving
+/// of it respects the preconditions.
+QCheck::Shrink::shrinker<erased_triple> triple_shrinker(
+    const erased_spec& spec, QCheck::Shrink::shrinker<erased_triple> standard);
+/// `triple_shrinker` in the mode `mode` rather than the declared one.
+QCheck::Shrink::shrinker<erased_triple> triple_shrinker(
+    const erased_spec& spec, QCheck::Shrink::shrinker<erased_triple> standard, shrinking mode);
+
+/// Offers to `k` the lists with one command of `cmds` replaced by one of the
+/// candidates of `source`'s arbitrary in the state before it, front to back
+/// from `state`, stopping at the first command whose precondition fails;
+/// `next_state` failures propagate. False when `k` stopped.
+bool shrink_cmd_list_elems(const erased_spec& spec, const arb_source& source,
+                           const erased_list& cmds, const void* state,
+                           QCheck::Iter::consumer<erased_list> k);
+
+}  // namespace STM::detail

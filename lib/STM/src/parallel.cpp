@@ -1,0 +1,144 @@
+// The parallel test over the table of a specification, compiled once here
+// for every specification.
+#include "STM/parallel.h"
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "STM/detail/interleavings.h"
+#include "STM/detail/triple_engine.h"
+#include "STM/detail/triple_run.h"
+#include "erased_model.h"
+#include "exn/exn.h"
+#include "qcheck/arbitrary.h"
+#include "qcheck/failure.h"
+#include "run_context.h"
+
+namespace STM {
+
+Parallel_timeout::Parallel_timeout(std::string message)
+    : exception("STM.Parallel_timeout", {std::move(message)}) {}
+
+}  // namespace STM
+
+namespace STM::detail {
+namespace {
+
+/// Runs abandoned since the test last drew a triple: shrinking a triple that
+/// timed out stops running candidates once `max_abandoned_runs` are left
+/// behind, each holding a thread and a system.
+struct abandoned_runs {
+  std::atomic<int> count{0};
+};
+
+/// The search's verdict, or the test's error when it would not finish.
+template <class Search>
+bool bounded(const char* what, const erased_triple& t, const Search& search) {
+  try {
+    return search();
+  } catch (const too_many_steps& e) {
+    throw Exn::Failure("parallel_test: " + std::string(what) + " gave up after " +
+                       std::to_string(e.steps) + " steps over the interleavings of lists of " +
+                       std::to_string(std::get<1>(t).size()) + " and " +
+                       std::to_string(std::get<2>(t).size()) +
+                       " commands; a smaller par_len keeps the search short");
+  }
+}
+
+bool prop(const erased_spec& spec, const erased_triple& t, const parallel_options& opts,
+          abandoned_runs* abandoned) {
+  const state_box init = state_box::initial(spec);
+  QCheck2::assume(bounded("the check of the preconditions", t, [&] {
+    return all_interleavings_ok(spec, span_of(std::get<0>(t)), span_of(std::get<1>(t)),
+                                span_of(std::get<2>(t)), init.get(), max_search_steps);
+  }));
+  if (abandoned != nullptr && abandoned->count.load() >= max_abandoned_runs) {
+    // Another hung run would only leave more behind: the triple that timed
+    // out last stands as the result.
+    return true;
+  }
+  for (std::int64_t k = 1; k <= opts.repeat; ++k) {
+    erased_observation o;
+    try {
+      o = run_triple(spec, t, opts.time_limit);
+    } catch (const Parallel_timeout& e) {
+      if (abandoned == nullptr) throw;
+      if (abandoned->count.fetch_add(1) + 1 < max_abandoned_runs) throw;
+      throw Parallel_timeout(e.message() + "; " + std::to_string(max_abandoned_runs) +
+                             " runs have been abandoned, so shrinking runs no further candidate");
+    }
+    if (!bounded("the search for an interleaving", t, [&] {
+          return check_obs(spec, span_of(o.prefix), span_of(o.left), span_of(o.right), init.get(),
+                           max_search_steps);
+        })) {
+      QCheck2::Test::fail_report(failure_message(spec, o, k, opts.repeat));
+    }
+  }
+  return true;
+}
+
+/// The statistics and command kinds of a triple for the check loop.
+void add_extras(const erased_spec& spec, QCheck::arbitrary<erased_triple>& arb) {
+  QCheck::arbitrary_extras<erased_triple>& extras = QCheck::edit_extras(arb);
+  auto length = [](std::size_t which) {
+    return [which](const erased_triple& t) {
+      const erased_list& l = which == 0   ? std::get<0>(t)
+                             : which == 1 ? std::get<1>(t)
+                                          : std::get<2>(t);
+      return static_cast<std::int64_t>(l.size());
+    };
+  };
+  extras.stats.emplace_back("prefix length", length(0));
+  extras.stats.emplace_back("left length", length(1));
+  extras.stats.emplace_back("right length", length(2));
+  const erased_spec* table = &spec;
+  extras.parts = [table](const erased_triple& t) {
+    std::vector<std::string> kinds;
+    for (const erased_list* l : {&std::get<0>(t), &std::get<1>(t), &std::get<2>(t)})
+      for (const cmd_ref& c : *l) kinds.push_back(table->cmd_kind(c.get()));
+    return kinds;
+  };
+}
+
+}  // namespace
+
+bool parallel_prop(const erased_spec& spec, const erased_triple& t, const parallel_options& opts) {
+  return prop(spec, t, opts, nullptr);
+}
+
+QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::string name,
+                              const parallel_options& opts, const shrink_options& shrinking_opts) {
+  if (opts.seq_len < 0) throw Exn::Invalid_argument("parallel_test: seq_len must be >= 0");
+  if (opts.par_len < 1) throw Exn::Invalid_argument("parallel_test: par_len must be >= 1");
+  if (opts.repeat < 1) throw Exn::Invalid_argument("parallel_test: repeat must be >= 1");
+  if (opts.time_limit.count() <= 0)
+    throw Exn::Invalid_argument("parallel_test: time_limit must be positive");
+  const erased_spec* table = &spec;
+  auto abandoned = std::make_shared<abandoned_runs>();
+  const triple_sources own = spec_sources(spec);
+  QCheck::Gen::gen<erased_triple> drawn = triple_gen(spec, opts.seq_len, opts.par_len, own);
+  // A fresh triple: the runs abandoned while shrinking the last one no
+  // longer count against it.
+  QCheck::Gen::gen<erased_triple> gen = [drawn = std::move(drawn),
+                                         abandoned](QCheck::Random_state& st) {
+    abandoned->count.store(0);
+    return drawn(st);
+  };
+  QCheck::Print::string_of<erased_triple> print = [table](const erased_triple& t) {
+    return print_triple(*table, t);
+  };
+  const shrinking mode = resolved_shrink_mode(shrinking_opts.mode, spec.shrink_mode);
+  QCheck::arbitrary<erased_triple> arb = QCheck::make<erased_triple>(
+      std::move(gen), std::move(print),
+      budgeted(triple_shrinker(spec, shrink_triple(spec, own), mode), shrinking_opts.budget));
+  add_extras(spec, arb);
+  return with_run_context(QCheck::Test::make(count, std::move(name), std::move(arb),
+                                             [table, opts, abandoned](const erased_triple& t) {
+                                               return prop(*table, t, opts, abandoned.get());
+                                             }));
+}
+
+}  // namespace STM::detail
