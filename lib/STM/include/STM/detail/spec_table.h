@@ -85,6 +85,12 @@ struct erased_spec {
   std::size_t (*state_hash)(const void* state);
   bool (*states_equal)(const void* a, const void* b);
   bool (*state_less)(const void* a, const void* b);
+
+  // The optional members the sequential test reads; null when absent.
+  /// `invariant(state, sut)` (see `Has_invariant`).
+  bool (*invariant)(const void* state, void* sut);
+  /// `init_run()` (see `Inits_run`).
+  void (*init_run)();
 };
 
 /// The table of `S` (a `Spec`; `show_state` optional).
@@ -193,6 +199,25 @@ struct erased_spec_of {
     }
   }
 
+  static bool invariant(const void* p, void* q) {
+    return S::invariant(s(p), *static_cast<sut*>(q));
+  }
+  static constexpr bool (*invariant_or_null())(const void*, void*) {
+    if constexpr (Has_invariant<S>) {
+      return &invariant;
+    } else {
+      return nullptr;
+    }
+  }
+  static void init_run() { S::init_run(); }
+  static constexpr void (*init_run_or_null())() {
+    if constexpr (Inits_run<S>) {
+      return &init_run;
+    } else {
+      return nullptr;
+    }
+  }
+
   static constexpr erased_spec table = {
       &new_init_state,
       &copy_state,
@@ -220,6 +245,8 @@ struct erased_spec_of {
       state_hash_or_null(),
       states_equal_or_null(),
       state_less_or_null(),
+      invariant_or_null(),
+      init_run_or_null(),
   };
 };
 
