@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "STM/detail/thorough_shrink.h"
+#include "STM/expect.h"
 #include "erased_model.h"
 #include "exn/exn.h"
 #include "qcheck/failure.h"
@@ -25,16 +26,26 @@ struct fresh_run {
   std::exception_ptr cleanup_error;
 };
 
+/// What the sequential test does around the lock-step run: `on_fresh` sees
+/// the fresh system before the first call, and its finding (non-null) stops
+/// the run there with no call executed.
+using fresh_ref = Values::function_ref<std::shared_ptr<const void>(void* sut)>;
+
 /// Runs `cmds` from `init` on a fresh system judged by `judge`, and cleans
 /// the system up exactly once, whatever the run did. An exception from
 /// `init_sut` propagates: there is nothing to clean up then.
 fresh_run run_on_fresh_system(const erased_spec& spec, judge_ref judge, const state_box& init,
-                              const erased_list& cmds) {
+                              const erased_list& cmds, const fresh_ref* on_fresh = nullptr) {
   Internal::forget_failing_call();
   sut_box sut(spec);
   fresh_run out;
   try {
-    out.stopped = lock_step(spec, judge, init.get(), sut.get(), cmds);
+    if (on_fresh != nullptr) {
+      if (std::shared_ptr<const void> found = (*on_fresh)(sut.get())) {
+        out.stopped = judged_run{{}, std::move(found)};
+      }
+    }
+    if (!out.stopped) out.stopped = lock_step(spec, judge, init.get(), sut.get(), cmds);
   } catch (...) {
     out.raised = std::current_exception();
   }
@@ -53,21 +64,65 @@ bool valid_from_initial(const erased_spec& spec, const state_box& init, const er
   return preconds_hold(spec, init.get(), cmds);
 }
 
-/// What a failing call leaves for the message: the model state before it.
+/// What a failing call leaves for the message: the model state before it
+/// (after it, for a broken invariant), and what the postcondition's checks
+/// expected ("STM/expect.h").
 struct postcond_failed {
   std::optional<std::string> state_before;
+  std::optional<std::string> expected;
+  bool invariant_broken = false;
 };
+
+/// The postcondition of `c`, with the expectation notes of this thread
+/// cleared before it and taken after it (also when it throws), so that only
+/// the notes of a failing call reach its message.
+bool postcond_noted(const erased_spec& spec, const void* c, const void* before, const res& r,
+                    std::optional<std::string>& expected) {
+  detail::clear_expectations();
+  struct clear_at_exit {
+    ~clear_at_exit() { detail::clear_expectations(); }
+  } guard;
+  if (spec.postcond(c, before, r)) return true;
+  expected = detail::take_expectations();
+  return false;
+}
+
+/// The finding of an invariant broken in `state`.
+std::shared_ptr<const void> invariant_broken(const erased_spec& spec, const void* state) {
+  auto failed = std::make_shared<postcond_failed>();
+  failed->invariant_broken = true;
+  if (spec.show_state != nullptr) failed->state_before = spec.show_state(state);
+  return failed;
+}
 
 bool sequential_prop(const erased_spec& spec, const state_box& init, const erased_list& cmds) {
   QCheck2::assume(valid_from_initial(spec, init, cmds));
-  const auto judge = [&spec](const void* c, const void* before,
-                             const res& r) -> std::shared_ptr<const void> {
-    if (spec.postcond(c, before, r)) return nullptr;
+  void* sut = nullptr;
+  const auto judge = [&spec, &sut](const void* c, const void* before,
+                                   const res& r) -> std::shared_ptr<const void> {
+    std::optional<std::string> expected;
+    if (postcond_noted(spec, c, before, r, expected)) {
+      if (spec.invariant == nullptr) return nullptr;
+      // The engine steps the model only after the judge: the state after
+      // the call is stepped here on a copy.
+      state_box after = state_box::copy_of(spec, before);
+      spec.step(c, after.get());
+      if (spec.invariant(after.get(), sut)) return nullptr;
+      return invariant_broken(spec, after.get());
+    }
     auto failed = std::make_shared<postcond_failed>();
     if (spec.show_state != nullptr) failed->state_before = spec.show_state(before);
+    failed->expected = std::move(expected);
     return failed;
   };
-  fresh_run run = run_on_fresh_system(spec, judge, init, cmds);
+  const auto on_fresh = [&spec, &init, &sut](void* fresh) -> std::shared_ptr<const void> {
+    sut = fresh;
+    if (spec.invariant == nullptr || spec.invariant(init.get(), fresh)) return nullptr;
+    return invariant_broken(spec, init.get());
+  };
+  const fresh_ref fresh = on_fresh;
+  if (spec.init_run != nullptr) spec.init_run();
+  fresh_run run = run_on_fresh_system(spec, judge, init, cmds, &fresh);
   // The run's own exception comes first; one from cleanup after it is lost.
   if (run.raised) std::rethrow_exception(run.raised);
   if (!run.stopped) {
@@ -79,7 +134,10 @@ bool sequential_prop(const erased_spec& spec, const state_box& init, const erase
   for (const auto& [c, r] : run.stopped->calls)
     calls.emplace_back(spec.show_cmd(c.get()), show_res(r));
   const auto& failed = *static_cast<const postcond_failed*>(run.stopped->finding.get());
-  std::string message = failure_message(calls, cmds.size(), failed.state_before);
+  if (failed.expected) calls.back().second += ", expected " + *failed.expected;
+  std::string message = failed.invariant_broken
+                            ? invariant_failure_message(calls, cmds.size(), failed.state_before)
+                            : failure_message(calls, cmds.size(), failed.state_before);
   // The failure stays the verdict: a cleanup that throws after it must not
   // turn the case into an error, which shrinks towards the empty list.
   if (run.cleanup_error) {
@@ -134,11 +192,16 @@ QCheck::Test::t agreement_test(
 
 }  // namespace detail
 
-std::string failure_message(const std::vector<std::pair<std::string, std::string>>& calls,
-                            std::size_t total, const std::optional<std::string>& state_before) {
+namespace {
+
+/// The listing of `calls` under `headline`, the call `calls.size()` marked,
+/// then the model state as `state_line` introduces it and the calls not run.
+std::string call_listing(std::string out,
+                         const std::vector<std::pair<std::string, std::string>>& calls,
+                         std::size_t total, const std::string& state_line,
+                         const std::optional<std::string>& state) {
   const std::size_t failing = calls.size();
   const std::string at = std::to_string(failing);
-  std::string out = "postcondition failed at call " + at + " of " + std::to_string(total) + "\n\n";
   // Results line up when no command text spans several lines.
   std::size_t width = 0;
   bool one_line = true;
@@ -154,9 +217,9 @@ std::string failure_message(const std::vector<std::pair<std::string, std::string
     if (one_line) out += std::string(width - calls[i].first.size(), ' ');
     out += "  -> " + calls[i].second + "\n";
   }
-  if (state_before) out += "\nmodel state before call " + at + ": " + *state_before + "\n";
+  if (state) out += "\n" + state_line + ": " + *state + "\n";
   if (failing < total) {
-    if (!state_before) out += "\n";
+    if (!state) out += "\n";
     if (failing + 1 == total) {
       out += "call " + std::to_string(total) + " was not run\n";
     } else {
@@ -165,6 +228,28 @@ std::string failure_message(const std::vector<std::pair<std::string, std::string
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::string failure_message(const std::vector<std::pair<std::string, std::string>>& calls,
+                            std::size_t total, const std::optional<std::string>& state_before) {
+  const std::string at = std::to_string(calls.size());
+  return call_listing(
+      "postcondition failed at call " + at + " of " + std::to_string(total) + "\n\n", calls, total,
+      "model state before call " + at, state_before);
+}
+
+std::string invariant_failure_message(const std::vector<std::pair<std::string, std::string>>& calls,
+                                      std::size_t total,
+                                      const std::optional<std::string>& state_after) {
+  if (calls.empty()) {
+    return call_listing("invariant broken on the fresh system, before any call\n", calls, total,
+                        "initial model state", state_after);
+  }
+  const std::string at = std::to_string(calls.size());
+  return call_listing("invariant broken after call " + at + " of " + std::to_string(total) + "\n\n",
+                      calls, total, "model state after call " + at, state_after);
 }
 
 }  // namespace STM

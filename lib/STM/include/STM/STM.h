@@ -24,6 +24,8 @@
 
 #include "STM/internal.h"  // IWYU pragma: export
 
+#include "STM/expect.h"  // IWYU pragma: export
+
 #include "STM/sequential.h"  // IWYU pragma: export
 
 #include "STM/parallel.h"  // IWYU pragma: export

@@ -45,6 +45,16 @@ namespace STM {
 /// - an exception from `run`, `postcond` or `next_state` propagates: the test
 ///   errors with it. A `run` that should report exceptions as results packs
 ///   them itself, for instance with `Util::protect` and `STM::result`.
+/// - with the optional members (see "STM/spec.h"): `init_run` is called
+///   first, before `init_sut`, in every run of a list whose preconditions
+///   hold; `invariant` is checked on the fresh system with the initial
+///   state, then after each call whose postcondition holds, with the state
+///   after it (stepped for the check on a copy, so `next_state` runs twice
+///   per call); a false one fails the property with
+///   `invariant_failure_message`, and an exception from it errors the test;
+/// - a postcondition written with the checks of "STM/expect.h" shows what
+///   they expected after the result of the failing call:
+///   "get 2 sut  -> Some (0), expected None".
 template <class S>
 bool sequential_prop(const std::vector<typename S::cmd>& cmds);
 
@@ -78,6 +88,23 @@ QCheck::Test::t sequential_test(std::int64_t count, std::string name,
 ///   calls 4 to 5 were not run
 std::string failure_message(const std::vector<std::pair<std::string, std::string>>& calls,
                             std::size_t total, const std::optional<std::string>& state_before);
+
+/// The text `sequential_prop` fails with when the invariant is broken: as
+/// `failure_message`, the marked call the one after which it broke and the
+/// state the one after that call:
+///
+///   invariant broken after call 3 of 5
+///
+///        1  incr sut  -> ()
+///        ...
+///   model state after call 3: 3
+///   calls 4 to 5 were not run
+///
+/// With no call (broken on the fresh system): "invariant broken on the fresh
+/// system, before any call", the state as "initial model state: ...".
+std::string invariant_failure_message(const std::vector<std::pair<std::string, std::string>>& calls,
+                                      std::size_t total,
+                                      const std::optional<std::string>& state_after);
 
 /// How an agreement test of `S` judges a run, with findings of type
 /// `Finding`.

@@ -79,6 +79,24 @@ concept Shows_state = requires(const typename S::state& s) {
   { S::show_state(s) } -> std::convertible_to<std::string>;
 };
 
+/// Whether `S` has the optional invariant of the system and the model,
+/// `static bool invariant(const state&, const sut&)`. The sequential test
+/// checks it on the fresh system with the initial state, and after every
+/// call with the state after it; a false one fails the test at that call.
+template <class S>
+concept Has_invariant = requires(const typename S::state& s, typename S::sut& sut) {
+  { S::invariant(s, sut) } -> std::convertible_to<bool>;
+};
+
+/// Whether `S` has the optional per-run initialisation,
+/// `static void init_run()`, which the sequential test calls before each
+/// `init_sut` (for every case and every shrinking candidate that runs), for
+/// resetting what a run must not inherit from the previous one.
+template <class S>
+concept Inits_run = requires {
+  S::init_run();
+};
+
 namespace detail {
 
 /// The specification's initial state, whether it is a value or a function.

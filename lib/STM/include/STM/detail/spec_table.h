@@ -96,6 +96,12 @@ struct erased_spec {
   /// state other than `*from`) becoming `next_state(cmd, from)`; when that
   /// throws, the exception propagates and `*into` is unchanged.
   bool (*postcond_step)(const void* cmd, const void* from, const res& r, void* into);
+
+  // The optional members the sequential test reads; null when absent.
+  /// `invariant(state, sut)` (see `Has_invariant`).
+  bool (*invariant)(const void* state, void* sut);
+  /// `init_run()` (see `Inits_run`).
+  void (*init_run)();
 };
 
 /// The table of `S` (a `Spec`; `show_state` optional).
@@ -220,6 +226,25 @@ struct erased_spec_of {
     }
   }
 
+  static bool invariant(const void* p, void* q) {
+    return S::invariant(s(p), *static_cast<sut*>(q));
+  }
+  static constexpr bool (*invariant_or_null())(const void*, void*) {
+    if constexpr (Has_invariant<S>) {
+      return &invariant;
+    } else {
+      return nullptr;
+    }
+  }
+  static void init_run() { S::init_run(); }
+  static constexpr void (*init_run_or_null())() {
+    if constexpr (Inits_run<S>) {
+      return &init_run;
+    } else {
+      return nullptr;
+    }
+  }
+
   static constexpr erased_spec table = {
       &new_init_state,
       &copy_state,
@@ -249,6 +274,8 @@ struct erased_spec_of {
       state_less_or_null(),
       &precond_step,
       &postcond_step,
+      invariant_or_null(),
+      init_run_or_null(),
   };
 };
 
