@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "STM/detail/interleavings.h"  // IWYU pragma: export
+#include "STM/detail/sequence_engine.h"
 #include "STM/detail/spec_table.h"
 #include "STM/res.h"
 #include "qcheck/gen.h"
@@ -26,17 +27,9 @@
 
 namespace STM::detail {
 
-/// Commands of an erased specification, in order.
-using erased_list = std::vector<cmd_ref>;
-/// A prefix and the two lists run side by side after it.
+/// A prefix and the two lists run side by side after it (lists, traces and
+/// command sources as in "STM/detail/sequence_engine.h").
 using erased_triple = std::tuple<erased_list, erased_list, erased_list>;
-/// Executed commands with their results, in order.
-using erased_trace = std::vector<std::pair<cmd_ref, res>>;
-
-/// The command arbitrary of a model state: a `QCheck::arbitrary` of the
-/// specification's command type, read through the table's `cmd_gen`,
-/// `shrinks` and `shrink` (the table's own `cmd_arbitrary`, or another).
-using arb_source = std::function<std::shared_ptr<const void>(const void* state)>;
 
 /// The sources of the prefix, the left and the right list of a triple.
 struct triple_sources {

@@ -12,6 +12,7 @@
 #include "STM/detail/interleavings.h"
 #include "STM/detail/spec_table.h"
 #include "STM/detail/triple_engine.h"
+#include "STM/detail/typed_sequences.h"
 #include "STM/res.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/iter.h"
@@ -25,25 +26,17 @@ template <class S>
 using typed_triple_t = std::tuple<std::vector<typename S::cmd>, std::vector<typename S::cmd>,
                                   std::vector<typename S::cmd>>;
 
+/// The conversions of `typed_sequences<S>`, and those of triples.
 template <class S>
-struct typed_triple {
-  using cmd = typename S::cmd;
-  using state = typename S::state;
-  using list = std::vector<cmd>;
+struct typed_triple : typed_sequences<S> {
+  using base = typed_sequences<S>;
+  using typename base::cmd;
+  using typename base::list;
+  using typename base::trace;
   using triple = typed_triple_t<S>;
-  using trace = std::vector<std::pair<cmd, res>>;
-  using arb_fn = std::function<QCheck::arbitrary<cmd>(const state&)>;
+  using base::alias;
+  using base::copy;
 
-  static const erased_spec& table() noexcept { return erased_spec_of<S>::table; }
-
-  /// `c` itself, not owned.
-  static cmd_ref alias(const cmd& c) noexcept { return cmd_ref(cmd_ref(), &c); }
-  static erased_list alias(const list& l) {
-    erased_list out;
-    out.reserve(l.size());
-    for (const cmd& c : l) out.push_back(alias(c));
-    return out;
-  }
   static erased_triple alias(const triple& t) {
     return {alias(std::get<0>(t)), alias(std::get<1>(t)), alias(std::get<2>(t))};
   }
@@ -62,29 +55,8 @@ struct typed_triple {
     return {erased::refs(std::get<0>(t)), erased::refs(std::get<1>(t)),
             erased::refs(std::get<2>(t))};
   }
-
-  static const cmd& typed(const cmd_ref& c) noexcept { return *static_cast<const cmd*>(c.get()); }
-  static list copy(const erased_list& l) {
-    list out;
-    out.reserve(l.size());
-    for (const cmd_ref& c : l) out.push_back(typed(c));
-    return out;
-  }
   static triple copy(const erased_triple& t) {
     return {copy(std::get<0>(t)), copy(std::get<1>(t)), copy(std::get<2>(t))};
-  }
-  static trace copy(const std::vector<std::pair<cmd_ref, res>>& l) {
-    trace out;
-    out.reserve(l.size());
-    for (const auto& [c, r] : l) out.emplace_back(typed(c), r);
-    return out;
-  }
-
-  /// `arb` as a source of the engine: the arbitrary it gives in a state.
-  static arb_source source(arb_fn arb) {
-    return [arb = std::move(arb)](const void* s) -> std::shared_ptr<const void> {
-      return std::make_shared<const QCheck::arbitrary<cmd>>(arb(*static_cast<const state*>(s)));
-    };
   }
 
   /// The typed form of a shrinker of erased triples: the candidates for a
