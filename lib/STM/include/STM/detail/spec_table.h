@@ -85,6 +85,10 @@ struct erased_spec {
   std::size_t (*state_hash)(const void* state);
   bool (*states_equal)(const void* a, const void* b);
   bool (*state_less)(const void* a, const void* b);
+
+  /// `n` commands, each drawn from `arb_cmd(state)` (as `draw` draws them,
+  /// in turn), kept in one block that they share.
+  std::vector<cmd_ref> (*draw_all)(const void* state, std::size_t n, QCheck::Random_state& st);
 };
 
 /// The table of `S` (a `Spec`; `show_state` optional).
@@ -157,6 +161,18 @@ struct erased_spec_of {
     return (*a(p).shrink)(c(x))([&k](const cmd& candidate) { return k(ref(cmd(candidate))); });
   }
   static cmd_ref cmd_gen(const void* p, QCheck::Random_state& st) { return ref(a(p).gen(st)); }
+  /// The commands of a list drawn all from one state live and die
+  /// together: one allocation for the list, each command pointing into it,
+  /// instead of a block and a release per command.
+  static std::vector<cmd_ref> draw_all(const void* p, std::size_t n, QCheck::Random_state& st) {
+    auto block = std::make_shared<std::vector<cmd>>();
+    block->reserve(n);
+    for (std::size_t i = 0; i < n; ++i) block->push_back(S::arb_cmd(s(p)).gen(st));
+    std::vector<cmd_ref> out;
+    out.reserve(n);
+    for (const cmd& x : *block) out.emplace_back(block, &x);
+    return out;
+  }
 
   static void* new_sut() { return new sut(S::init_sut()); }
   static void cleanup(void* p) { S::cleanup(*static_cast<sut*>(p)); }
@@ -220,6 +236,7 @@ struct erased_spec_of {
       state_hash_or_null(),
       states_equal_or_null(),
       state_less_or_null(),
+      &draw_all,
   };
 };
 
