@@ -63,6 +63,16 @@ QCheck::Iter::iter<erased_list> shrink_list_standard(
 
 namespace {
 
+/// `n` commands as `draw_sequence` draws them from `from` with `draw`; all
+/// at once by the table when they are all drawn from `from`.
+template <class Draw>
+erased_list draw_commands(const erased_access& access, const Draw& draw, const state_box& from,
+                          std::int64_t n, bool ignores_state, QCheck::Random_state& st) {
+  if (n <= 0) return {};
+  if (ignores_state) return access.spec->draw_all(from.get(), static_cast<std::size_t>(n), st);
+  return Internal::walk::draw_sequence(access, draw, from, n, false, st);
+}
+
 /// The sequences from `state`, their lengths drawn by `length` when given;
 /// with `noted`, `state` is the initial state and the verdicts of
 /// preconditions are noted for the runs; with `opts`, under the settings of
@@ -114,15 +124,21 @@ QCheck::arbitrary<erased_list> sequences_from(const erased_spec& spec, const voi
       as_engine ? spec.max_cmds : resolved_max_cmds(opts->max_cmds, spec.max_cmds);
   const Internal::walk::sequence_draw how{spec.arb_cmd_ignores_state, longest};
   QCheck::arbitrary<erased_list> sequences =
-      mode == shrinking::thorough ? Internal::walk::sequence_arbitrary<shrinking::thorough>(
-                                        access, draw, from, how, valid, elem, print, kind)
-                                  : Internal::walk::sequence_arbitrary<shrinking::standard>(
-                                        access, draw, from, how, valid, elem, print, kind);
+      mode == shrinking::thorough
+          ? Internal::walk::sequence_arbitrary<shrinking::thorough>(access, draw, from, how, valid,
+                                                                    elem, print, kind)
+          : Internal::walk::sequence_arbitrary<shrinking::standard>(access, draw, from, how,
+                                                                    valid, elem, print, kind);
+  // The lengths of `sequence_arbitrary`.
+  sequences.gen = [access, draw, from, how, size = QCheck::Gen::nat()](QCheck::Random_state& st) {
+    const std::int64_t n = STM::detail::bounded_length(size(st), how.max_cmds);
+    return draw_commands(access, draw, from, n, how.ignores_state, st);
+  };
   if (length) {
     sequences.gen = [access, draw, from, how,
                      length = *std::move(length)](QCheck::Random_state& st) {
       const std::int64_t n = length(st);
-      return Internal::walk::draw_sequence(access, draw, from, n, how.ignores_state, st);
+      return draw_commands(access, draw, from, n, how.ignores_state, st);
     };
   }
   if (opts != nullptr && opts->engine_sequences) {
@@ -134,8 +150,7 @@ QCheck::arbitrary<erased_list> sequences_from(const erased_spec& spec, const voi
                      tries = opts->redraws, size = QCheck::Gen::nat()](QCheck::Random_state& st) {
       const std::int64_t bound = next_length_bound(how.max_cmds, grow);
       const std::int64_t n = STM::detail::bounded_length(size(st), bound);
-      if (!redraw)
-        return Internal::walk::draw_sequence(access, draw, from, n, how.ignores_state, st);
+      if (!redraw) return draw_commands(access, draw, from, n, how.ignores_state, st);
       erased_list l =
           Internal::walk::draw_valid_sequence(access, draw, from, n, how.ignores_state, tries, st);
       if (noted) validity_note::record(*t, l, true);

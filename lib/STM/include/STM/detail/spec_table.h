@@ -102,6 +102,10 @@ struct erased_spec {
   bool (*invariant)(const void* state, void* sut);
   /// `init_run()` (see `Inits_run`).
   void (*init_run)();
+
+  /// `n` commands, each drawn from `arb_cmd(state)` (as `draw` draws them,
+  /// in turn), kept in one block that they share.
+  std::vector<cmd_ref> (*draw_all)(const void* state, std::size_t n, QCheck::Random_state& st);
 };
 
 /// The table of `S` (a `Spec`; `show_state` optional).
@@ -174,6 +178,18 @@ struct erased_spec_of {
     return (*a(p).shrink)(c(x))([&k](const cmd& candidate) { return k(ref(cmd(candidate))); });
   }
   static cmd_ref cmd_gen(const void* p, QCheck::Random_state& st) { return ref(a(p).gen(st)); }
+  /// The commands of a list drawn all from one state live and die
+  /// together: one allocation for the list, each command pointing into it,
+  /// instead of a block and a release per command.
+  static std::vector<cmd_ref> draw_all(const void* p, std::size_t n, QCheck::Random_state& st) {
+    auto block = std::make_shared<std::vector<cmd>>();
+    block->reserve(n);
+    for (std::size_t i = 0; i < n; ++i) block->push_back(S::arb_cmd(s(p)).gen(st));
+    std::vector<cmd_ref> out;
+    out.reserve(n);
+    for (const cmd& x : *block) out.emplace_back(block, &x);
+    return out;
+  }
 
   static void* new_sut() { return new sut(S::init_sut()); }
   static void cleanup(void* p) { S::cleanup(*static_cast<sut*>(p)); }
@@ -276,6 +292,7 @@ struct erased_spec_of {
       &postcond_step,
       invariant_or_null(),
       init_run_or_null(),
+      &draw_all,
   };
 };
 
