@@ -3,7 +3,9 @@
 #include "STM/parallel.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -48,12 +50,28 @@ bool bounded(const char* what, const erased_triple& t, const Search& search) {
   }
 }
 
+/// The steps a search may take: STM_MAX_SEARCH_STEPS when set, else
+/// `max_search_steps`.
+std::uint64_t search_steps() {
+  const char* v = std::getenv("STM_MAX_SEARCH_STEPS");
+  if (v == nullptr || *v == '\0') return max_search_steps;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long n = std::strtoull(v, &end, 10);
+  if (errno != 0 || *end != '\0' || n == 0 || *v == '-') {
+    throw Exn::Invalid_argument(
+        std::string("STM_MAX_SEARCH_STEPS must be a positive integer but value is ") + v);
+  }
+  return n;
+}
+
 bool prop(const erased_spec& spec, const erased_triple& t, const parallel_options& opts,
           abandoned_runs* abandoned) {
+  const std::uint64_t steps = search_steps();
   const state_box init = state_box::initial(spec);
   QCheck2::assume(bounded("the check of the preconditions", t, [&] {
     return all_interleavings_ok(spec, span_of(std::get<0>(t)), span_of(std::get<1>(t)),
-                                span_of(std::get<2>(t)), init.get(), max_search_steps);
+                                span_of(std::get<2>(t)), init.get(), steps);
   }));
   if (abandoned != nullptr && abandoned->count.load() >= max_abandoned_runs) {
     // Another hung run would only leave more behind: the triple that timed
@@ -72,7 +90,7 @@ bool prop(const erased_spec& spec, const erased_triple& t, const parallel_option
     }
     if (!bounded("the search for an interleaving", t, [&] {
           return check_obs(spec, span_of(o.prefix), span_of(o.left), span_of(o.right), init.get(),
-                           max_search_steps);
+                           steps);
         })) {
       QCheck2::Test::fail_report(failure_message(spec, o, k, opts.repeat));
     }

@@ -124,11 +124,10 @@ QCheck::arbitrary<erased_list> sequences_from(const erased_spec& spec, const voi
       as_engine ? spec.max_cmds : resolved_max_cmds(opts->max_cmds, spec.max_cmds);
   const Internal::walk::sequence_draw how{spec.arb_cmd_ignores_state, longest};
   QCheck::arbitrary<erased_list> sequences =
-      mode == shrinking::thorough
-          ? Internal::walk::sequence_arbitrary<shrinking::thorough>(access, draw, from, how, valid,
-                                                                    elem, print, kind)
-          : Internal::walk::sequence_arbitrary<shrinking::standard>(access, draw, from, how,
-                                                                    valid, elem, print, kind);
+      mode == shrinking::thorough ? Internal::walk::sequence_arbitrary<shrinking::thorough>(
+                                        access, draw, from, how, valid, elem, print, kind)
+                                  : Internal::walk::sequence_arbitrary<shrinking::standard>(
+                                        access, draw, from, how, valid, elem, print, kind);
   // The lengths of `sequence_arbitrary`.
   sequences.gen = [access, draw, from, how, size = QCheck::Gen::nat()](QCheck::Random_state& st) {
     const std::int64_t n = STM::detail::bounded_length(size(st), how.max_cmds);

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,6 +116,12 @@ TEST_F(Limits, AnInterleavingSearchTooLongToFinishErrorsTheTest) {
          return STM::parallel_prop<atomic_alike>(t, o);
        }},
   };
+  // A smaller budget than the default's 2^27 steps, so that the test stays
+  // short under valgrind and the sanitizers; the default is the same code.
+  setenv("STM_MAX_SEARCH_STEPS", "65536", 1);
+  struct unset {
+    ~unset() { unsetenv("STM_MAX_SEARCH_STEPS"); }
+  } restore;
   for (const search_case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<cmd> list(c.length, cmd{op::incr});
@@ -123,12 +130,22 @@ TEST_F(Limits, AnInterleavingSearchTooLongToFinishErrorsTheTest) {
     ASSERT_TRUE(e.is<Exn::Failure>()) << Exn::to_string(e);
     const std::string n = std::to_string(c.length);
     EXPECT_EQ(e.as<Exn::Failure>()->message(),
-              "parallel_test: the check of the preconditions gave up after " +
-                  std::to_string(STM::max_search_steps) +
+              std::string("parallel_test: the check of the preconditions gave up after 65536") +
                   " steps over the interleavings of lists of " + n + " and " + n +
                   " commands; a smaller par_len keeps the search short");
     // Nothing ran.
     EXPECT_EQ(hook.created, 0);
+  }
+  // A budget that is not a positive integer is refused by name.
+  for (const char* bad : {"0", "-3", "abc"}) {
+    setenv("STM_MAX_SEARCH_STEPS", bad, 1);
+    const std::vector<cmd> list(2, cmd{op::incr});
+    const Exn::value e = Support::caught([&] {
+      STM::parallel_prop<atomic_spec>({{}, list, list}, {});
+    });
+    ASSERT_TRUE(e.is<Exn::Invalid_argument>()) << Exn::to_string(e);
+    EXPECT_EQ(e.as<Exn::Invalid_argument>()->message(),
+              std::string("STM_MAX_SEARCH_STEPS must be a positive integer but value is ") + bad);
   }
 }
 

@@ -31,8 +31,10 @@
 //   candidate is run: the last triple that timed out is reported;
 // - the searches over interleavings grow with the binomial coefficient
 //   C(left + right, left) (less with `equal_states_behave_alike`); one that
-//   has not settled its answer after `max_search_steps` steps errors the test
-//   with a message naming the lengths and `par_len`, instead of running on.
+//   has not settled its answer after `max_search_steps` steps (or as many as
+//   the environment's STM_MAX_SEARCH_STEPS, a positive integer, says) errors
+//   the test with a message naming the lengths and `par_len`, instead of
+//   running on.
 #pragma once
 
 #include <chrono>
