@@ -18,26 +18,42 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-failed=()
-for t in "${targets[@]}"; do
+# One target per core at a time: each still runs for its whole time.
+run_target() {
+  local t=$1 work findings log status=0 extra=()
   work=$(mktemp -d)
   findings="$build/findings/$t"
   mkdir -p "$findings"
-  extra=()
   if [ -f "$root/fuzz/$t.dict" ]; then extra+=("-dict=$root/fuzz/$t.dict"); fi
   log="$build/findings/$t.log"
-  echo "fuzz_$t: ${seconds}s"
-  status=0
   "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 \
     -print_final_stats=1 -artifact_prefix="$findings/" "${extra[@]}" \
     "$work" "$root/fuzz/corpus/$t" >"$log" 2>&1 || status=$?
   rm -rf "$work"
+  echo "$status" >"$build/findings/$t.status"
+}
+
+echo "fuzz: ${#targets[@]} targets, ${seconds}s each, $jobs at a time"
+running=0
+for t in "${targets[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  run_target "$t" &
+  running=$((running + 1))
+done
+wait
+
+failed=()
+for t in "${targets[@]}"; do
+  status=$(cat "$build/findings/$t.status" 2>/dev/null || echo 1)
   if [ "$status" -ne 0 ]; then
-    echo "fuzz_$t FAILED (status $status); input kept in $findings/" >&2
-    tail -n 40 "$log" >&2
+    echo "fuzz_$t FAILED (status $status); input kept in $build/findings/$t/" >&2
+    tail -n 40 "$build/findings/$t.log" >&2
     failed+=("$t")
   else
-    grep -E '^stat::number_of_executed_units' "$log" | sed "s/^/  /" || true
+    echo "fuzz_$t: $(grep -E '^stat::number_of_executed_units' "$build/findings/$t.log" || true)"
   fi
 done
 

@@ -3,7 +3,8 @@
 # With SANITIZE=1 the suite is built and run with AddressSanitizer and
 # UndefinedBehaviorSanitizer (Debug) in a separate build folder; with
 # RELEASE=1 it is built as a Release build (full optimisation, no debug
-# information, as users ship) in build-release, without the benchmarks.
+# information, as users ship) in build-release, without the benchmarks and
+# the header check (which the plain build makes).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -14,7 +15,8 @@ if [ "${SANITIZE:-0}" = 1 ]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 elif [ "${RELEASE:-0}" = 1 ]; then
   build="$root/build-release"
-  bash "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DSTM_BUILD_BENCHMARKS=OFF
+  bash "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DSTM_BUILD_BENCHMARKS=OFF \
+    -DSTM_HEADER_CHECK=OFF
 else
   build="$root/build"
   bash "$root/scripts/build.sh" "$build"
