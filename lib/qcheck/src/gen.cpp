@@ -2,8 +2,7 @@
 
 namespace QCheck::Gen {
 
-weighted_pick::weighted_pick(std::vector<std::int64_t> weights)
-    : weights_(std::move(weights)) {
+weighted_pick::weighted_pick(std::vector<std::int64_t> weights) : weights_(std::move(weights)) {
   for (const std::int64_t w : weights_) {
     if (w < 0) throw Exn::Invalid_argument("Gen.frequency");
     total_ += static_cast<std::uint64_t>(w);

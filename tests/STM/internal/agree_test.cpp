@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "STM/internal.h"
-#include "support/counting_counter_spec.h"
 #include "exn/exn.h"
 #include "qcheck/random.h"
 #include "qcheck/test.h"
+#include "support/counting_counter_spec.h"
 #include "util/vertical.h"
 
 namespace {

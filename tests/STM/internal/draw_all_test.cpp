@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "STM/detail/spec_table.h"
-#include "support/counting_counter_spec.h"
 #include "qcheck/gen.h"
 #include "qcheck/random.h"
+#include "support/counting_counter_spec.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "STM/declarations.h"
 #include "STM/internal.h"
-#include "support/counting_counter_spec.h"
 #include "exn/exn.h"
 #include "qcheck/gen.h"
 #include "qcheck/random.h"
+#include "support/counting_counter_spec.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "STM/internal.h"
-#include "support/counting_counter_spec.h"
 #include "exn/exn.h"
 #include "qcheck/gen.h"
 #include "qcheck/iter.h"
 #include "qcheck/random.h"
+#include "support/counting_counter_spec.h"
 #include "support/make_test_peer.h"
 #include "util/vertical.h"
 

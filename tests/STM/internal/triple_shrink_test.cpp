@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "STM/internal.h"
-#include "support/counting_counter_spec.h"
 #include "exn/exn.h"
 #include "qcheck/iter.h"
+#include "support/counting_counter_spec.h"
 
 namespace {
 

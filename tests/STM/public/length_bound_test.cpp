@@ -8,8 +8,8 @@
 #include "STM/declarations.h"
 #include "STM/internal.h"
 #include "STM/sequential.h"
-#include "support/breakable_counter_spec.h"
 #include "qcheck/test.h"
+#include "support/breakable_counter_spec.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "support/breakable_counter_spec.h"
 #include "exn/exn.h"
+#include "support/breakable_counter_spec.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include "../../../bench/shrink_faults.h"
 #include "STM/commands.h"
+#include "STM/detail/sequence_walks.h"
 #include "STM/parallel.h"
 #include "STM/rtype_show.h"
-#include "STM/detail/sequence_walks.h"
 #include "STM/sequential.h"
 #include "STM/test_settings.h"
 #include "exn/exn.h"

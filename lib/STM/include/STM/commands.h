@@ -144,7 +144,7 @@ class alternatives {
 
  private:
   std::vector<alternative> alts_;
-  std::optional<QCheck::Gen::detail::weighted_pick> pick_;
+  std::optional<QCheck::Gen::weighted_pick> pick_;
 };
 
 /// Reads and makes `weighted` values.

@@ -149,10 +149,6 @@ class weighted_pick {
   __extension__ unsigned __int128 total_ = 0;
 };
 
-/// The engine's spelling of `weighted_pick` (STM/commands.h).
-namespace detail {
-using weighted_pick = Gen::weighted_pick;
-}  // namespace detail
 
 /// Draws a size n with `nat`, then draws with f(n).
 template <class F>
