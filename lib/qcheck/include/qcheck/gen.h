@@ -149,7 +149,6 @@ class weighted_pick {
   __extension__ unsigned __int128 total_ = 0;
 };
 
-
 /// Draws a size n with `nat`, then draws with f(n).
 template <class F>
 auto sized(F f) -> std::invoke_result_t<const F&, std::int64_t>;
