@@ -37,7 +37,6 @@
 //   running on.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -51,6 +50,7 @@
 #include "STM/test_settings.h"
 #include "exn/exn.h"
 #include "qcheck/test.h"
+#include "values/duration.h"
 
 namespace STM {
 

@@ -15,11 +15,11 @@
 //   4. the defaults: the deep thorough shrinker, `default_max_cmds`.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 
 #include "STM/declarations.h"
+#include "values/duration.h"
 
 namespace STM {
 

@@ -3,7 +3,6 @@
 // the library), with typed forms for the engine's own tests and benchmarks.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -14,6 +13,7 @@
 #include "STM/detail/typed_triple.h"
 #include "STM/res.h"
 #include "STM/spec.h"
+#include "values/duration.h"
 
 namespace STM::detail {
 
