@@ -1,8 +1,7 @@
-// Typed command lists of a specification seen by the compiled engine of
-// sequences ("STM/detail/sequence_engine.h"): a typed list becomes an erased
-// one by aliasing its commands (no copy, valid while the typed list lives),
-// an erased one becomes typed by copying its commands; arbitraries,
-// shrinkers and command sources cross the same way.
+// Arbitraries, shrinkers and command sources of a specification seen by the
+// compiled engine of sequences ("STM/detail/sequence_engine.h"), crossing as
+// the typed lists of "STM/detail/typed_lists.h" do: aliased on the way in,
+// copied on the way out.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +13,7 @@
 
 #include "STM/detail/sequence_engine.h"
 #include "STM/detail/spec_table.h"
+#include "STM/detail/typed_lists.h"
 #include "STM/res.h"
 #include "plist/block_cache.h"
 #include "qcheck/arbitrary.h"
@@ -23,38 +23,19 @@
 
 namespace STM::detail {
 
+/// The conversions of `typed_lists<S>`, and those of arbitraries, shrinkers
+/// and command sources.
 template <class S>
-struct typed_sequences {
-  using cmd = typename S::cmd;
-  using state = typename S::state;
-  using list = std::vector<cmd>;
-  using trace = std::vector<std::pair<cmd, res>>;
+struct typed_sequences : typed_lists<S> {
+  using base = typed_lists<S>;
+  using base::alias;
+  using base::copy;
+  using base::typed;
+  using typename base::cmd;
+  using typename base::list;
+  using typename base::state;
+  using typename base::trace;
   using arb_fn = std::function<QCheck::arbitrary<cmd>(const state&)>;
-
-  static const erased_spec& table() noexcept { return erased_spec_of<S>::table; }
-
-  /// `c` itself, not owned.
-  static cmd_ref alias(const cmd& c) noexcept { return cmd_ref(cmd_ref(), &c); }
-  static erased_list alias(const list& l) {
-    erased_list out;
-    out.reserve(l.size());
-    for (const cmd& c : l) out.push_back(alias(c));
-    return out;
-  }
-
-  static const cmd& typed(const cmd_ref& c) noexcept { return *static_cast<const cmd*>(c.get()); }
-  static list copy(const erased_list& l) {
-    list out;
-    out.reserve(l.size());
-    for (const cmd_ref& c : l) out.push_back(typed(c));
-    return out;
-  }
-  static trace copy(const erased_trace& l) {
-    trace out;
-    out.reserve(l.size());
-    for (const auto& [c, r] : l) out.emplace_back(typed(c), r);
-    return out;
-  }
 
   /// `arb` as a source of the engine: the arbitrary it gives in a state.
   static arb_source source(arb_fn arb) {
