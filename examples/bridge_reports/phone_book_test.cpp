@@ -16,7 +16,9 @@
 #include "qcheck/runner.h"
 #include "util/protect.h"
 #include "vetra_runtime/init.h"
-#include "vetra_runtime_qcheck_stm/vetra_runtime_qcheck_stm.h"
+#include "vetra_runtime/location.h"
+#include "vetra_runtime_qcheck_stm/make.h"
+#include "vetra_runtime_qcheck_stm/report.h"
 
 namespace {
 
