@@ -89,7 +89,7 @@ TEST(Swarm, LeavingKindsOutReachesAFaultTheEvenMixMisses) {
     ASSERT_EQ(r.outcome, QCheck::Test::state::failed);
     // Shrunk to the shortest form: thirteen incrs, without any reset.
     std::string thirteen;
-    for (int i = 0; i < 13; ++i) thirteen += "incr\n";
+    for (int i = 0; i < 13; ++i) thirteen += "   incr\n";
     EXPECT_EQ(r.instances.at(0).text, thirteen);
   }
 }

@@ -100,9 +100,9 @@ TEST(Statistics, WarnsOfEachKindThatCameOnlyInDiscardedInputs) {
   const QCheck::Test::result r = QCheck::Test::check(test, st, false, nullptr, true);
   const std::string text = QCheck_base_runner::statistics_text("kinds", r);
   EXPECT_NE(text.find("\ncommand kinds (8 commands):\n"
-                      "  odd                5  (62.5%)\n"
-                      "  three or five      2  (25.0%)\n"
-                      "  nine               1  (12.5%)\n"
+                      "  odd                  5  (62.5%)\n"
+                      "  three or five        2  (25.0%)\n"
+                      "  nine                 1  (12.5%)\n"
                       "WARNING: three or five never ran: all 2 generated were in discarded "
                       "inputs\n"),
             std::string::npos)
