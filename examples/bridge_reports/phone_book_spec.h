@@ -85,30 +85,33 @@ using Phone_book_tests = Vetra_runtime_qcheck_stm::Make<Phone_book_spec>;
 // A clause of the annotated interface: its line, where the line starts, and
 // the columns of the clause.
 inline Vetra_runtime::location clause_at(std::int64_t line, std::int64_t bol, std::int64_t from,
-                                  std::int64_t to) {
+                                         std::int64_t to) {
   return {{"phone_book", line, bol, bol + from}, {"phone_book", line, bol, bol + to}};
 }
 
 // `find` returns the number of the name in the model, or raises Not_found
 // when the model has none.
-inline std::optional<Vetra_runtime_qcheck_stm::report> check_find(const Phone_book_spec::cmd& c, const Phone_book_spec::state& s,
-                                 const STM::res& r) {
+inline std::optional<Vetra_runtime_qcheck_stm::report> check_find(const Phone_book_spec::cmd& c,
+                                                                  const Phone_book_spec::state& s,
+                                                                  const STM::res& r) {
   const auto* f = std::get_if<Phone_book_spec::find>(&c);
   if (f == nullptr) return std::nullopt;
   const auto* got = r.get<Values::result<std::int64_t, Exn::value>>(Phone_book_spec::find_result());
   const auto known = s.find(f->name);
   if (known == s.end()) {
     if (got != nullptr && !got->is_ok() && got->error().is<Exn::Not_found>()) return std::nullopt;
-    return Vetra_runtime_qcheck_stm::report{"Phone_book",
-                  "create ()",
-                  Vetra_runtime_qcheck_stm::expected_result::exception("Not_found"),
-                  "find",
-                  {{"raises Not_found when name is not in book", clause_at(12, 310, 12, 53)}}};
+    return Vetra_runtime_qcheck_stm::report{
+        "Phone_book",
+        "create ()",
+        Vetra_runtime_qcheck_stm::expected_result::exception("Not_found"),
+        "find",
+        {{"raises Not_found when name is not in book", clause_at(12, 310, 12, 53)}}};
   }
   if (got != nullptr && got->is_ok() && got->value() == known->second) return std::nullopt;
-  return Vetra_runtime_qcheck_stm::report{"Phone_book",
-                "create ()",
-                Vetra_runtime_qcheck_stm::expected_result::value(STM::value(STM::int_, known->second)),
-                "find",
-                {{"result = book[name]", clause_at(11, 280, 12, 31)}}};
+  return Vetra_runtime_qcheck_stm::report{
+      "Phone_book",
+      "create ()",
+      Vetra_runtime_qcheck_stm::expected_result::value(STM::value(STM::int_, known->second)),
+      "find",
+      {{"result = book[name]", clause_at(11, 280, 12, 31)}}};
 }

@@ -1,9 +1,9 @@
 // The ring buffer checked against a model (ring_buffer_spec.h). The planted
 // fault is found and shrunk to a sequence that wraps the read position round
 // and pops once more.
+#include "STM/sequential.h"
 #include "qcheck/runner.h"
 #include "ring_buffer_spec.h"
-#include "STM/sequential.h"
 
 int main(int argc, char** argv) {
   return QCheck_base_runner::run_main([&] {

@@ -13,11 +13,11 @@ namespace {
 using QCheck::Random_state;
 
 TEST(RandomBytes, WordsAreEightBytesLittleEndianAndSmallChoicesAsFewAsNeeded) {
-  const std::vector<unsigned char> bytes{1, 2, 3, 4, 5, 6, 7, 8,  // a word
-                                         7,                       // below(3): 7 mod 3
-                                         0x34, 0x12,              // below(1000): 0x1234 mod 1000
-                                         200,                     // below(256)
-                                         0xff};                   // bit() needs a word: too few
+  const std::vector<unsigned char> bytes{1,    2,    3, 4, 5, 6, 7, 8,  // a word
+                                         7,                             // below(3): 7 mod 3
+                                         0x34, 0x12,  // below(1000): 0x1234 mod 1000
+                                         200,         // below(256)
+                                         0xff};       // bit() needs a word: too few
   Random_state st = Random_state::from_bytes(bytes.data(), bytes.size());
   EXPECT_EQ(st.next_u64(), 0x0807060504030201ULL);
   EXPECT_EQ(st.below(3), 1u);
@@ -50,9 +50,10 @@ TEST(RandomBytes, GeneratorsDrawFromTheBytesAsWritten) {
   const std::vector<unsigned char> bytes{19, 0x10, 0x27 /* 10000 mod 10000 */, 2, 5};
   Random_state st = Random_state::from_bytes(bytes.data(), bytes.size());
   EXPECT_EQ(QCheck::Gen::nat()(st), 0);
-  const QCheck::Gen::gen<std::int64_t> pick = QCheck::Gen::oneof(std::vector<QCheck::Gen::gen<std::int64_t>>{
-      QCheck::Gen::pure<std::int64_t>(10), QCheck::Gen::pure<std::int64_t>(20),
-      QCheck::Gen::int_range(0, 9)});
+  const QCheck::Gen::gen<std::int64_t> pick =
+      QCheck::Gen::oneof(std::vector<QCheck::Gen::gen<std::int64_t>>{
+          QCheck::Gen::pure<std::int64_t>(10), QCheck::Gen::pure<std::int64_t>(20),
+          QCheck::Gen::int_range(0, 9)});
   EXPECT_EQ(pick(st), 5);
 }
 

@@ -158,7 +158,8 @@ QCheck::arbitrary<erased_list> sequences_from(const erased_spec& spec, const voi
           return kinds.draw([&] { return draw(s, r); },
                             [t](const cmd_ref& c) { return t->cmd_kind(c.get()); });
         };
-        if (!redraw) return Internal::walk::draw_sequence(access, kept, from, n, how.ignores_state, st);
+        if (!redraw)
+          return Internal::walk::draw_sequence(access, kept, from, n, how.ignores_state, st);
         erased_list l = Internal::walk::draw_valid_sequence(access, kept, from, n,
                                                             how.ignores_state, tries, st);
         if (noted) validity_note::record(*t, l, true);

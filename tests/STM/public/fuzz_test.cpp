@@ -18,13 +18,12 @@ using Faulty = Counter_test::faulty;  // adds one too many from 5 on
 
 // A sequence in bytes: the length (band 0, so below 10), then per command
 // the alternative (0..2: add, 3: get, of weights 3 and 1) and add's value.
-const std::vector<unsigned char> passing{0, 2, 0, 7, 3};       // add 7; get
+const std::vector<unsigned char> passing{0, 2, 0, 7, 3};        // add 7; get
 const std::vector<unsigned char> failing{0, 3, 0, 5, 0, 1, 3};  // add 5; add 1; get
 
 Support::outcome fuzz_in_child(const std::vector<unsigned char>& bytes) {
-  return Support::run_in_child([&] {
-    return STM::fuzz_sequential<Faulty>(bytes.data(), bytes.size(), "counter");
-  });
+  return Support::run_in_child(
+      [&] { return STM::fuzz_sequential<Faulty>(bytes.data(), bytes.size(), "counter"); });
 }
 
 TEST(FuzzSequential, APassingSequenceReturnsZero) {

@@ -39,9 +39,9 @@ struct resettable {
   using state = std::int64_t;
   using sut = std::unique_ptr<std::int64_t>;
   static QCheck::arbitrary<cmd> arb_cmd(const state&) {
-    return STM::commands<cmd>({STM::command_case<incr>(1), STM::command_case<reset>(3),
-                               STM::command_case<get>(1)},
-                              show_cmd);
+    return STM::commands<cmd>(
+        {STM::command_case<incr>(1), STM::command_case<reset>(3), STM::command_case<get>(1)},
+        show_cmd);
   }
   static state init_state() { return 0; }
   static std::string show_cmd(const cmd& c) {
