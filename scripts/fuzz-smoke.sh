@@ -36,12 +36,18 @@ run_target() {
   findings="$build/findings/$t"
   mkdir -p "$findings"
   if [ -f "$root/fuzz/$t.dict" ]; then extra+=("-dict=$root/fuzz/$t.dict"); fi
-  if [ -d "$root/fuzz/corpus/$t" ]; then extra+=("$root/fuzz/corpus/$t"); fi
-  if [ -n "${expect[$t]:-}" ]; then extra=(-seed=1); fi
+  # libFuzzer writes the inputs it finds into its first corpus directory:
+  # the temporary one, so that the seed corpus in fuzz/corpus stays as it is.
+  local corpora=("$work")
+  if [ -d "$root/fuzz/corpus/$t" ]; then corpora+=("$root/fuzz/corpus/$t"); fi
+  if [ -n "${expect[$t]:-}" ]; then
+    extra=(-seed=1)
+    corpora=("$work")
+  fi
   log="$build/findings/$t.log"
   "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 \
     -print_final_stats=1 -artifact_prefix="$findings/" "${extra[@]}" \
-    "$work" >"$log" 2>&1 || status=$?
+    "${corpora[@]}" >"$log" 2>&1 || status=$?
   rm -rf "$work"
   if [ -n "${expect[$t]:-}" ]; then
     # Found and reported as expected: a pass.
