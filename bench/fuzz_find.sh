@@ -2,11 +2,13 @@
 # Time for a specification's fuzz target to find its fault from an empty
 # corpus: RUNS runs (default 10) with the fuzzer seeds 1..RUNS, JOBS at a
 # time (default 5), each bounded by LIMIT seconds (default 60). Prints per
-# run the seconds to the failure and whether the report holds EXPECT (a
-# Python regular expression over the printed counter-example), then the
-# median over the runs (a run that found nothing counts as LIMIT).
+# run the seconds to the failure, the inputs the fuzzer had run by its last
+# status line, and whether the report holds EXPECT (a Python regular
+# expression over the printed counter-example), then the medians over the
+# runs (a run that found nothing counts as LIMIT). KEEP=1 keeps the logs.
 #   bench/fuzz_find.sh FUZZ_BINARY EXPECT
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$1
 expect=$2
 runs=${RUNS:-10}
@@ -22,10 +24,14 @@ one() {
     >"$dir/log" 2>&1 || status=$?
   end=$(date +%s.%N)
   local found=no
-  if [ "$status" -ne 0 ] && python3 -c 'import re, sys
-sys.exit(0 if re.search(sys.argv[1], open(sys.argv[2], errors="replace").read()) else 1)' \
-    "$expect" "$dir/log"; then found=yes; fi
-  echo "seed=$seed seconds=$(echo "$end - $start" | bc) status=$status found=$found" >"$dir/result"
+  if [ "$status" -ne 0 ] && python3 "$root/scripts/fuzz_report.py" "$expect" "$dir/log" 2>/dev/null; then
+    found=yes
+  fi
+  # The fuzzer's count of inputs at its last status line before the end.
+  local inputs
+  inputs=$(grep -Eo '^#[0-9]+' "$dir/log" | tail -n 1 | tr -d '#')
+  echo "seed=$seed seconds=$(echo "$end - $start" | bc) inputs=${inputs:-0} status=$status found=$found" \
+    >"$dir/result"
 }
 
 for ((s = 1; s <= runs; s++)); do
@@ -37,11 +43,14 @@ cat "$out"/*/result | sort -t= -k2 -n
 python3 - "$limit" "$out"/*/result <<'PY'
 import statistics, sys
 limit = float(sys.argv[1])
-times = []
+times, inputs = [], []
 for path in sys.argv[2:]:
     fields = dict(f.split("=", 1) for f in open(path).read().split())
-    times.append(float(fields["seconds"]) if fields["found"] == "yes" else limit)
+    found = fields["found"] == "yes"
+    times.append(float(fields["seconds"]) if found else limit)
+    inputs.append(int(fields["inputs"]) if found else float("inf"))
 found = sum(t < limit for t in times)
-print("found %d of %d, median %.2f s, max %.2f s" % (found, len(times), statistics.median(times), max(times)))
+print("found %d of %d, median %.2f s, max %.2f s, median inputs %s" % (
+    found, len(times), statistics.median(times), max(times), statistics.median(inputs)))
 PY
 if [ -n "${KEEP:-}" ]; then echo "logs in $out"; else rm -rf "$out"; fi

@@ -5,21 +5,24 @@
 # the input that did it is kept in build-fuzz/findings/<target>/.
 # FUZZ_SECONDS sets the time per target (default 60).
 #
-# The specification targets (path, ring_buffer, phone_book) are the other way
+# The specification targets (path, path_commands: the same with the
+# command-level mutator, ring_buffer, phone_book) are the other way
 # round: each must find its planted fault within the time, from an empty
 # corpus and the fuzzer seed 1, and print the counter-example below; a run
-# that finds nothing, or prints another text, fails.
+# that finds nothing, prints another text, or whose saved input does not
+# print the same report again, fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
 seconds=${FUZZ_SECONDS:-60}
-targets=(cli env format z path ring_buffer phone_book)
+targets=(cli env format z path path_commands ring_buffer phone_book)
 # Python regular expressions over the report of a specification target.
 declare -A expect=(
   [path]='failed \(\d+ shrink steps\):\n\n   add_(vertex|edge) [^\n]* sut\n   protect \(fun \(\) -> check_path \S+ \S+ sut\)\n\n(?s:.*)specification violation in function check_path'
   [ring_buffer]='Test Ring buffer failed \(\d+ shrink steps\):\n\n(   [^\n]+\n){8}\n'
   [phone_book]='Test Phone_book tests failed \(\d+ shrink steps\):\n\n(   [^\n]+\n)+\n(?s:.*)specification violation in function find'
 )
+expect[path_commands]=${expect[path]}
 
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DSTM_BUILD_FUZZERS=ON \
@@ -50,12 +53,15 @@ run_target() {
     "${corpora[@]}" >"$log" 2>&1 || status=$?
   rm -rf "$work"
   if [ -n "${expect[$t]:-}" ]; then
-    # Found and reported as expected: a pass.
-    if [ "$status" -ne 0 ] && python3 -c 'import re, sys
-sys.exit(0 if re.search(sys.argv[1], open(sys.argv[2], errors="replace").read()) else 1)' \
-      "${expect[$t]}" "$log"; then
+    # Found and reported as expected, and the saved input replays the same
+    # report: a pass.
+    local crash
+    crash=$(find "$findings" -name 'crash-*' | head -n 1)
+    if [ "$status" -ne 0 ] && [ -n "$crash" ] &&
+      { "$build/fuzz/fuzz_$t" "$crash" >"$log.replay" 2>&1 || true; } &&
+      python3 "$root/scripts/fuzz_report.py" "${expect[$t]}" "$log" "$log.replay"; then
       status=0
-      rm -f "$findings"/crash-*
+      rm -f "$findings"/crash-* "$log.replay"
     else
       status=1
     fi

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <random>
 
+#include "command_marks.h"
+
 namespace QCheck {
 namespace {
 
@@ -82,5 +84,32 @@ std::uint64_t Random_state::below_from_bytes(std::uint64_t n) noexcept {
   bytes_ += k;
   return w % n;
 }
+
+void Random_state::note_command() const noexcept {
+  detail::command_marks::note(bytes_left());
+}
+
+namespace detail {
+namespace {
+thread_local command_marks* recording = nullptr;
+}  // namespace
+
+command_marks::command_marks() noexcept : outer_(recording) {
+  recording = this;
+}
+command_marks::~command_marks() {
+  recording = outer_;
+}
+
+void command_marks::note(std::size_t bytes_left) {
+  if (recording == nullptr) return;
+  // A mark lost to a full memory only makes the mutator's edits coarser.
+  try {
+    recording->left_.push_back(bytes_left);
+  } catch (...) {
+  }
+}
+
+}  // namespace detail
 
 }  // namespace QCheck

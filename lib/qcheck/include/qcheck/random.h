@@ -74,6 +74,16 @@ class Random_state {
   /// A uniform double in [0, 1): the top 53 bits of one word.
   double unit_float() noexcept { return static_cast<double>(next_u64() >> 11) * 0x1.0p-53; }
 
+  /// Notes that the draws of a command start here, for a fuzzer's mutator
+  /// that edits inputs command by command ("qcheck/fuzz.h"); does nothing
+  /// for a state not made by `from_bytes`.
+  void mark_command() noexcept {
+    if (bytes_ != nullptr) [[unlikely]]
+      note_command();
+  }
+  /// The bytes of `from_bytes` not read yet; 0 once they ran out.
+  std::size_t bytes_left() const noexcept { return static_cast<std::size_t>(bytes_end_ - bytes_); }
+
   friend bool operator==(const Random_state&, const Random_state&) = default;
 
  private:
@@ -83,6 +93,7 @@ class Random_state {
   // ordinary draws pay one test of `bytes_`.
   std::uint64_t word_from_bytes() noexcept;
   std::uint64_t below_from_bytes(std::uint64_t n) noexcept;
+  void note_command() const noexcept;
   std::uint64_t s_[4];
   // The bytes still to read, null once they ran out (and in an ordinary state).
   const unsigned char* bytes_ = nullptr;
