@@ -27,9 +27,10 @@ one() {
   if [ "$status" -ne 0 ] && python3 "$root/scripts/fuzz_report.py" "$expect" "$dir/log" 2>/dev/null; then
     found=yes
   fi
-  # The fuzzer's count of inputs at its last status line before the end.
+  # The fuzzer's count of inputs at its last status line before the end
+  # (none when the first inputs failed).
   local inputs
-  inputs=$(grep -Eo '^#[0-9]+' "$dir/log" | tail -n 1 | tr -d '#')
+  inputs=$({ grep -Eo '^#[0-9]+' "$dir/log" || true; } | tail -n 1 | tr -d '#')
   echo "seed=$seed seconds=$(echo "$end - $start" | bc) inputs=${inputs:-0} status=$status found=$found" \
     >"$dir/result"
 }
