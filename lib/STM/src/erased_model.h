@@ -1,7 +1,7 @@
 // The pieces of an erased specification shared by the sequential and the
 // parallel test compiled over the table: an owned model state, an owned
 // system, the candidates of a command, and the walks' access to the model
-// (see "STM/detail/sequence_walks.h").
+// (see "sequence_walks.h").
 #pragma once
 
 #include <memory>

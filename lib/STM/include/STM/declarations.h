@@ -53,8 +53,8 @@ enum class shrinking {
   standard,
   /// The standard candidates, then the cut after the failing call, every
   /// single command and adjacent pair removed, and commands shrunk in place
-  /// alone and in pairs ("STM/detail/thorough_shrink.h"): the shortest failing
-  /// sequences, in a canonical form when the command shrinkers lead there.
+  /// alone and in pairs: the shortest failing sequences, in a canonical form
+  /// when the command shrinkers lead there.
   thorough,
   /// Not declared: the engine shrinks as `standard`; the ready-made tests
   /// choose at run time, thorough by default ("STM/test_settings.h").

@@ -29,15 +29,6 @@
 
 namespace STM::detail {
 
-/// Commands of an erased specification, in order.
-using erased_list = std::vector<cmd_ref>;
-/// Executed commands with their results, in order.
-using erased_trace = std::vector<std::pair<cmd_ref, res>>;
-/// The command arbitrary of a model state: a `QCheck::arbitrary` of the
-/// specification's command type, read through the table's `cmd_gen`,
-/// `shrinks` and `shrink` (the table's own `cmd_arbitrary`, or another).
-using arb_source = std::function<std::shared_ptr<const void>(const void* state)>;
-
 /// Whether every command's precondition holds along `cmds` from `state`; a
 /// `next_state` that throws keeps the state. Stops at the first failure and
 /// never computes the state after the last command.

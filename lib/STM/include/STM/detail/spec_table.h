@@ -2,7 +2,8 @@
 // commands, states and systems. The ready-made sequential test hands the
 // table of its specification to code compiled once in the library, so that
 // a user's test file instantiates only these small functions, not the
-// generation, shrinking, lock-step and reporting machinery.
+// generation, shrinking, lock-step and reporting machinery. The commands,
+// lists and traces of the compiled engine are declared here with the table.
 #pragma once
 
 #include <concepts>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "STM/declarations.h"
@@ -21,12 +23,22 @@
 #include "qcheck/arbitrary.h"
 #include "qcheck/iter.h"
 #include "qcheck/random.h"
+#include "values/function.h"
 
 namespace STM::detail {
 
 /// A command of an erased sequence: shared and immutable, so that the lists
 /// a shrinker builds share their commands instead of copying them.
 using cmd_ref = std::shared_ptr<const void>;
+
+/// Commands of an erased specification, in order.
+using erased_list = std::vector<cmd_ref>;
+/// Executed commands with their results, in order.
+using erased_trace = std::vector<std::pair<cmd_ref, res>>;
+/// The command arbitrary of a model state: a `QCheck::arbitrary` of the
+/// specification's command type, read through the table's `cmd_gen`,
+/// `shrinks` and `shrink` (the table's own `cmd_arbitrary`, or another).
+using arb_source = std::function<std::shared_ptr<const void>(const void* state)>;
 
 /// The table of one specification. Commands, states and systems are passed
 /// as pointers to values of the specification's own types; a state or a
