@@ -28,7 +28,7 @@
 namespace STM::detail {
 
 /// A prefix and the two lists run side by side after it (lists, traces and
-/// command sources as in "STM/detail/sequence_engine.h").
+/// command sources as in "STM/detail/spec_table.h").
 using erased_triple = std::tuple<erased_list, erased_list, erased_list>;
 
 /// The sources of the prefix, the left and the right list of a triple.
