@@ -120,6 +120,13 @@ STM::detail::observation<typename A::cmd> run_triple(const A& a, const triple_of
 
 }  // namespace STM::Internal::walk
 
+namespace STM {
+
+Parallel_timeout::Parallel_timeout(std::string message)
+    : exception("STM.Parallel_timeout", {std::move(message)}) {}
+
+}  // namespace STM
+
 namespace STM::detail {
 namespace {
 
@@ -151,17 +158,6 @@ std::string run_of(std::int64_t run, std::int64_t repeat) {
 }
 
 }  // namespace
-
-}  // namespace STM::detail
-
-namespace STM {
-
-Parallel_timeout::Parallel_timeout(std::string message)
-    : exception("STM.Parallel_timeout", {std::move(message)}) {}
-
-}  // namespace STM
-
-namespace STM::detail {
 
 erased_observation run_triple(const erased_spec& spec, const erased_triple& t,
                               std::chrono::milliseconds limit) {
