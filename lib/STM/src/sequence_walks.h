@@ -26,8 +26,8 @@
 #include <utility>
 #include <vector>
 
-#include "STM/declarations.h"
 #include "STM/res.h"
+#include "STM/spec.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/gen.h"
 #include "qcheck/random.h"

@@ -44,7 +44,6 @@
 #include <utility>
 #include <vector>
 
-#include "STM/declarations.h"
 #include "STM/detail/spec_table.h"
 #include "STM/detail/triple_engine.h"
 #include "STM/detail/triple_run.h"  // IWYU pragma: export (Parallel_timeout)

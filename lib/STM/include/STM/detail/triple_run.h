@@ -12,7 +12,6 @@
 
 #include "STM/detail/spec_table.h"
 #include "STM/detail/triple_engine.h"
-#include "STM/detail/typed_triple.h"
 #include "STM/res.h"
 #include "STM/spec.h"
 #include "exn/exn.h"
