@@ -13,7 +13,7 @@
 
 #include "STM/arbitraries.h"
 #include "STM/commands.h"
-#include "STM/declarations.h"
+#include "STM/spec.h"
 #include "STM/res.h"
 #include "STM/rtype_show.h"
 #include "ring_buffer.h"
