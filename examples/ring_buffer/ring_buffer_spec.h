@@ -13,12 +13,11 @@
 
 #include "STM/arbitraries.h"
 #include "STM/commands.h"
-#include "STM/spec.h"
 #include "STM/res.h"
 #include "STM/rtype_show.h"
+#include "STM/spec.h"
 #include "ring_buffer.h"
 
-inline constexpr std::size_t capacity = 3;
 struct Ring_buffer_spec {
   static constexpr std::size_t capacity = 3;
 
