@@ -76,6 +76,15 @@ bool statistics() {
   throw Exn::Invalid_argument("QCHECK_STATS must be 0 or 1");
 }
 
+bool regression_tests() {
+  const char* value = std::getenv("QCHECK_REGRESSION_TESTS");
+  if (value == nullptr || std::string_view(value).empty() || std::string_view(value) == "0") {
+    return false;
+  }
+  if (std::string_view(value) == "1") return true;
+  throw Exn::Invalid_argument("QCHECK_REGRESSION_TESTS must be 0 or 1");
+}
+
 double message_interval() {
   const char* value = std::getenv("QCHECK_MSG_INTERVAL");
   if (value == nullptr) return 0.1;

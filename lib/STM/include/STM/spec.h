@@ -97,6 +97,17 @@ concept Inits_run = requires {
   S::init_run();
 };
 
+/// Whether `S` has the optional C++ source of its commands,
+/// `static std::string cpp_cmd(const cmd&)`: an expression, written as in
+/// a test file that sees `S`, that converts to `cmd` and equals the
+/// command, such as "Counter_spec::add{3}". A failure of `sequential_test`
+/// then also carries a ready GoogleTest case that reruns the shrunk list
+/// through `Gtest_integration::expect_agrees` ("STM/agrees.h").
+template <class S>
+concept Writes_cpp = requires(const typename S::cmd& c) {
+  { S::cpp_cmd(c) } -> std::convertible_to<std::string>;
+};
+
 namespace detail {
 
 /// The specification's initial state, whether it is a value or a function.

@@ -13,8 +13,9 @@
 namespace STM {
 
 /// Checks that `S` has the three nested types and nine static members of a
-/// specification (see "STM/spec.h"), and that its optional `show_state`, when
-/// present, has the signature `static std::string show_state(const state&)`.
+/// specification (see "STM/spec.h"), and that its optional `show_state` and
+/// `cpp_cmd`, when present, have the signatures `static std::string
+/// show_state(const state&)` and `static std::string cpp_cmd(const cmd&)`.
 /// Each failure is a `static_assert` whose message names the member: "the
 /// specification lacks static member `precond(const cmd&, const state&) ->
 /// bool`" when no member of that name is found, "the specification's member
@@ -65,6 +66,7 @@ STM_SPEC_CHECK_NAME(precond)
 STM_SPEC_CHECK_NAME(run)
 STM_SPEC_CHECK_NAME(postcond)
 STM_SPEC_CHECK_NAME(show_state)
+STM_SPEC_CHECK_NAME(cpp_cmd)
 #undef STM_SPEC_CHECK_NAME
 
 template <class S>
@@ -140,6 +142,9 @@ consteval bool check_spec() {
     static_assert(!C::names_show_state<S> || Shows_state<S>,
                   "the specification's optional member `show_state` has the wrong signature: "
                   "it must be `static show_state(const state&) -> std::string`");
+    static_assert(!C::names_cpp_cmd<S> || Writes_cpp<S>,
+                  "the specification's optional member `cpp_cmd` has the wrong signature: "
+                  "it must be `static cpp_cmd(const cmd&) -> std::string`");
   }
   return Spec<S>;
 }
