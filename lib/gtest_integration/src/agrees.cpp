@@ -9,7 +9,10 @@ namespace Gtest_integration {
 
 void report_verdict(const STM::agreement_verdict& v, const std::source_location& where) {
   if (v) return;
-  ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << v.message;
+  // As ADD_FAILURE_AT, without its "Failed" line before the message: the
+  // text is the sequential test's own.
+  GTEST_MESSAGE_AT_(where.file_name(), static_cast<int>(where.line()), v.message.c_str(),
+                    ::testing::TestPartResult::kNonFatalFailure);
 }
 
 }  // namespace Gtest_integration
