@@ -1,0 +1,28 @@
+# Runs PROGRAM, the regression test pasted from a printed failure, and checks
+# that its one test (SUITE.Regression) fails with the message in MESSAGE, the
+# sequential test's own, and nothing more.
+file(READ ${MESSAGE} expected)
+execute_process(COMMAND ${PROGRAM} --gtest_color=no OUTPUT_VARIABLE out RESULT_VARIABLE status)
+if(status EQUAL 0)
+  message(FATAL_ERROR "the pasted regression test passed:\n${out}")
+endif()
+set(start "[ RUN      ] ${SUITE}.Regression\n")
+string(FIND "${out}" "${start}" at)
+string(FIND "${out}" "[  FAILED  ] ${SUITE}.Regression (" end)
+if(at EQUAL -1 OR end EQUAL -1)
+  message(FATAL_ERROR "${SUITE}.Regression did not run and fail:\n${out}")
+endif()
+string(LENGTH "${start}" skip)
+math(EXPR from "${at} + ${skip}")
+math(EXPR length "${end} - ${from}")
+string(SUBSTRING "${out}" ${from} ${length} block)
+# One failure, at the call, whose text is the message and GoogleTest's blank line.
+string(REGEX MATCH "^[^\n]*printed_regression_case\\.cpp:[0-9]+: Failure\n" location "${block}")
+if(location STREQUAL "")
+  message(FATAL_ERROR "the failure is not located in the pasted file:\n${block}")
+endif()
+string(LENGTH "${location}" skip)
+string(SUBSTRING "${block}" ${skip} -1 failure)
+if(NOT failure STREQUAL "${expected}\n")
+  message(FATAL_ERROR "the pasted test failed with\n${failure}\ninstead of\n${expected}")
+endif()
