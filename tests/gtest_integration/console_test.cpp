@@ -21,9 +21,9 @@ const std::string fixture = FIXTURE_PROGRAM;
 outcome run_fixture(const std::string& filter, std::vector<std::string> env = {},
                     const std::vector<std::string>& extra_args = {}) {
   // Settings of the caller's environment do not leak into the runs.
-  env.insert(env.begin(), {"STM_GTEST_SEED", "STM_GTEST_LONG", "STM_GTEST_VERBOSE",
-                           "STM_GTEST_STATS", "STM_GTEST_REGRESSION", "QCHECK_LONG_FACTOR",
-                           "QCHECK_STATS"});
+  env.insert(env.begin(),
+             {"STM_GTEST_SEED", "STM_GTEST_LONG", "STM_GTEST_VERBOSE", "STM_GTEST_STATS",
+              "STM_GTEST_REGRESSION", "QCHECK_LONG_FACTOR", "QCHECK_STATS"});
   std::vector<std::string> argv = {fixture, "--gtest_filter=" + filter, "--gtest_color=no"};
   argv.insert(argv.end(), extra_args.begin(), extra_args.end());
   return Support::run_program(argv, env);
@@ -198,16 +198,19 @@ TEST(GtestIntegration, AFailureShowsItsRegressionTestUnlessTurnedOff) {
   ASSERT_NE(at, std::string::npos) << failure;
   // After the messages, before the replay line.
   EXPECT_LT(failure.find("Messages for test counter tests:"), at);
-  EXPECT_NE(failure.find("TEST(CounterTests, Regression) {\n"
-                         "  Gtest_integration::expect_agrees<Regression_fixture::Counter_spec>({\n",
-                         at),
-            std::string::npos)
+  const std::size_t case_at = failure.find("TEST(CounterTests, Regression", at);
+  ASSERT_NE(case_at, std::string::npos) << failure;
+  EXPECT_NE(
+      failure.find(") {\n  Gtest_integration::expect_agrees<Regression_fixture::Counter_spec>({\n",
+                   case_at),
+      std::string::npos)
       << failure;
   EXPECT_NE(failure.find("  });\n}\n\nreplay with: ", at), std::string::npos) << failure;
 
   const outcome off = run_fixture(test, {"STM_GTEST_SEED=7", "STM_GTEST_REGRESSION=0"});
   EXPECT_EQ(off.exit_status, 1);
-  EXPECT_EQ(failure_of(off.out, test), failure.substr(0, at) + failure.substr(failure.find("\nreplay with: ")));
+  EXPECT_EQ(failure_of(off.out, test),
+            failure.substr(0, at) + failure.substr(failure.find("\nreplay with: ")));
 }
 
 TEST(GtestIntegration, AHandWrittenAgreementFailsAtItsCallWithTheSequentialMessage) {

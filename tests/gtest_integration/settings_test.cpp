@@ -127,7 +127,8 @@ TEST(GtestSettings, RegressionTestsAreOnUnlessTurnedOff) {
       {{{"STM_GTEST_REGRESSION", ""}}, true, ""},
       {{{"STM_GTEST_REGRESSION", "1"}}, true, ""},
       {{{"STM_GTEST_REGRESSION", "0"}}, false, ""},
-      {{{"STM_GTEST_REGRESSION", "no"}}, false,
+      {{{"STM_GTEST_REGRESSION", "no"}},
+       false,
        "STM_GTEST_REGRESSION must be 0 or 1 but value is \"no\""},
   };
   for (const row& r : rows) {

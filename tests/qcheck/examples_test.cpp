@@ -121,8 +121,8 @@ TEST(Examples, ADiscardedExampleErrorsTheTestAndNamesIt) {
 TEST(Examples, AreNotTalliedInTheStatistics) {
   arbitrary<std::int64_t> arb = ints_to(9);
   edit_extras(arb).collect = [](const std::int64_t& x) { return x > 9 ? "example" : "drawn"; };
-  const auto t =
-      QT::make(30, "t", arb, [](const std::int64_t&) { return true; }, ints{100, 200});
+  const auto t = QT::make(
+      30, "t", arb, [](const std::int64_t&) { return true; }, ints{100, 200});
   const QT::result r = run(t, true);
   ASSERT_EQ(r.collected.size(), 1U);
   EXPECT_EQ(r.collected[0].first, "drawn");
@@ -134,9 +134,8 @@ TEST(RegressionTest, WrittenForTheShrunkInputWithTheTestsName) {
   edit_extras(arb).regression_test = [](const std::int64_t& x, const std::string& name) {
     return name + ": " + std::to_string(x);
   };
-  const QT::result failed = run(QT::make(100, "below 500", arb, [](const std::int64_t& x) {
-    return x < 500;
-  }));
+  const QT::result failed =
+      run(QT::make(100, "below 500", arb, [](const std::int64_t& x) { return x < 500; }));
   ASSERT_EQ(failed.outcome, QT::state::failed);
   EXPECT_EQ(failed.instances.at(0).regression_test, "below 500: 500");
 
@@ -144,15 +143,13 @@ TEST(RegressionTest, WrittenForTheShrunkInputWithTheTestsName) {
   edit_extras(arb).regression_test = [](const std::int64_t&, const std::string&) -> std::string {
     throw Exn::Failure("no source");
   };
-  const QT::result unwritten = run(QT::make(100, "below 500", arb, [](const std::int64_t& x) {
-    return x < 500;
-  }));
+  const QT::result unwritten =
+      run(QT::make(100, "below 500", arb, [](const std::int64_t& x) { return x < 500; }));
   ASSERT_EQ(unwritten.outcome, QT::state::failed);
   EXPECT_FALSE(unwritten.instances.at(0).regression_test.has_value());
 
-  const QT::result plain = run(QT::make(100, "below 500", ints_to(1000), [](const std::int64_t& x) {
-    return x < 500;
-  }));
+  const QT::result plain =
+      run(QT::make(100, "below 500", ints_to(1000), [](const std::int64_t& x) { return x < 500; }));
   EXPECT_FALSE(plain.instances.at(0).regression_test.has_value());
 }
 

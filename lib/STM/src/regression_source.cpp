@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -50,21 +51,43 @@ std::string indented(const std::string& text, const std::string& indent) {
   return out;
 }
 
+/// 32-bit FNV-1a of `text`: the same on every platform and standard
+/// library, unlike `std::hash`, so that a failure prints the same name
+/// wherever it is found.
+std::uint32_t fnv1a(std::string_view text) {
+  std::uint32_t h = 2166136261U;
+  for (const char c : text) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 16777619U;
+  }
+  return h;
+}
+
 }  // namespace
+
+std::string regression_test_name(const std::string& list_source) {
+  constexpr std::string_view digits = "0123456789abcdef";
+  std::string name = "Regression";
+  const std::uint32_t h = fnv1a(list_source);
+  for (int shift = 28; shift >= 0; shift -= 4) name += digits[(h >> shift) & 0xFU];
+  return name;
+}
 
 std::string regression_test_source(const erased_spec& spec, const erased_list& cmds,
                                    const std::string& test_name) {
-  // A name with a line break would end the comment early.
-  std::string quoted = Text::quote_string(test_name);
-  std::string out = "// The shrunk failure of " + quoted +
-                    "\n// (#include \"gtest_integration/agrees.h\").\nTEST(" +
-                    suite_name(test_name) + ", Regression) {\n  Gtest_integration::expect_agrees<" +
-                    spec.spec_name() + ">({";
-  if (cmds.empty()) return out + "});\n}\n";
-  out += "\n";
   const std::string indent = "      ";
-  for (const cmd_ref& c : cmds) out += indent + indented(spec.cpp_cmd(c.get()), indent) + ",\n";
-  return out + "  });\n}\n";
+  std::string list = "({";
+  if (!cmds.empty()) {
+    list += "\n";
+    for (const cmd_ref& c : cmds) list += indent + indented(spec.cpp_cmd(c.get()), indent) + ",\n";
+    list += "  ";
+  }
+  list += "});";
+  // A name with a line break would end the comment early.
+  return "// The shrunk failure of " + Text::quote_string(test_name) +
+         "\n// (#include \"gtest_integration/agrees.h\").\nTEST(" + suite_name(test_name) + ", " +
+         regression_test_name(list) + ") {\n  Gtest_integration::expect_agrees<" +
+         spec.spec_name() + ">" + list + "\n}\n";
 }
 
 }  // namespace STM::detail

@@ -84,8 +84,7 @@ std::string sections_text(bool colors, const std::string& name, const QCheck::Te
       for (const QCheck::Test::counter_example& c : r.instances) {
         text += "\n=== " + styled(colors, colour::red, "Error") + " " + repeat('=', 70) + "\n\n";
         text += "Test " + name + " errored on" + on_example(c) + " (" +
-                std::to_string(c.shrink_steps) +
-                " shrink steps):\n\n" + c.text + "\n\nexception " +
+                std::to_string(c.shrink_steps) + " shrink steps):\n\n" + c.text + "\n\nexception " +
                 (r.exception ? Exn::to_string(*r.exception) : std::string()) + "\n" + r.backtrace +
                 "\n";
         messages(c);
@@ -95,8 +94,7 @@ std::string sections_text(bool colors, const std::string& name, const QCheck::Te
   return text;
 }
 
-std::string regression_text(bool colors, const std::string& name,
-                            const QCheck::Test::result& r) {
+std::string regression_text(bool colors, const std::string& name, const QCheck::Test::result& r) {
   std::string text;
   for (const QCheck::Test::counter_example& c : r.instances) {
     if (!c.regression_test) continue;

@@ -80,8 +80,8 @@ TEST_F(Parallel_examples, TriplesThatCannotRunAreRefusedWhenTheTestIsMade) {
       {"another specification", STM::triple_examples_of<atomic_spec>({{{}, {incr}, {get}}}),
        "parallel_test: the examples are commands of another specification"},
       // The right list's get may run before the left list's incr.
-      {"an interleaving", STM::triple_examples_of<guarded_spec>({{{incr}, {get}, {get}},
-                                                                 {{}, {incr}, {get}}}),
+      {"an interleaving",
+       STM::triple_examples_of<guarded_spec>({{{incr}, {get}, {get}}, {{}, {incr}, {get}}}),
        "parallel_test: example 2 breaks a precondition in some interleaving of its lists"},
   };
   for (const refused& c : cases) {

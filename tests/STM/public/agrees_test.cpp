@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -69,7 +70,9 @@ TEST(CheckAgrees, EachOutcomeWithTheSequentialTestsText) {
        outcome::discarded,
        "the precondition of command 2 of 2 (get sut) does not hold: the list is not a case the "
        "sequential test runs"},
-      {"a get that throws", {add{4}, get{}}, outcome::raised,
+      {"a get that throws",
+       {add{4}, get{}},
+       outcome::raised,
        "exception Std_exception(\"get broke\")"},
   };
   for (const row& r : rows) {
@@ -88,12 +91,11 @@ TEST(RegressionSource, AFailureCarriesACaseThatRerunsTheShrunkList) {
   const QCheck::Test::counter_example& c = r.instances.at(0);
   ASSERT_TRUE(c.regression_test.has_value());
   const std::string& source = *c.regression_test;
-  EXPECT_EQ(source.rfind("// The shrunk failure of \"counter tests\"\n"
-                         "// (#include \"gtest_integration/agrees.h\").\n"
-                         "TEST(CounterTests, Regression) {\n"
-                         "  Gtest_integration::expect_agrees<written>({\n",
-                         0),
-            0U)
+  EXPECT_TRUE(
+      std::regex_search(source, std::regex("^// The shrunk failure of \"counter tests\"\n"
+                                           "// \\(#include \"gtest_integration/agrees.h\"\\)\\.\n"
+                                           "TEST\\(CounterTests, Regression[0-9a-f]{8}\\) \\{\n"
+                                           "  Gtest_integration::expect_agrees<written>\\(\\{\n")))
       << source;
   // One line per command of the shrunk list, as the printer shows it.
   const auto lines = [](const std::string& s) { return std::count(s.begin(), s.end(), '\n'); };
@@ -107,20 +109,40 @@ TEST(RegressionSource, SuiteNamesFromTestNames) {
     const char* suite;
   };
   const row rows[] = {
-      {"counter tests", "CounterTests"},
-      {"Path STM tests", "PathSTMTests"},
-      {"2 threads: a race", "Stm2ThreadsARace"},
-      {"  ", "Stm"},
+      {"counter tests", "CounterTests"},         {"Path STM tests", "PathSTMTests"},
+      {"2 threads: a race", "Stm2ThreadsARace"}, {"  ", "Stm"},
       {"k\xc3\xa9y store", "KYStore"},
   };
   for (const row& r : rows) {
     const QCheck::Test::result res = run_test(STM::sequential_test<written>(1000, r.test_name));
     ASSERT_EQ(res.outcome, QCheck::Test::state::failed) << r.test_name;
     const std::string& source = res.instances.at(0).regression_test.value();
-    EXPECT_NE(source.find("\nTEST(" + std::string(r.suite) + ", Regression) {\n"),
-              std::string::npos)
+    EXPECT_NE(source.find("\nTEST(" + std::string(r.suite) + ", Regression"), std::string::npos)
         << source;
   }
+}
+
+// The case's name, after "TEST(Suite, ".
+std::string case_name(const std::string& source) {
+  const std::size_t from = source.find(", Regression") + 2;
+  return source.substr(from, source.find(')', from) - from);
+}
+
+TEST(RegressionSource, TwoFailuresOfOneTestGetTwoNames) {
+  // Pasted into one file, two cases of one suite must not share a name; a
+  // failure found again prints the same one.
+  written::get_throws = true;
+  const QCheck::Test::result raised = run_test(STM::sequential_test<written>(1000, "counter"));
+  written::get_throws = false;
+  const QCheck::Test::result fails = run_test(STM::sequential_test<written>(1000, "counter"));
+  const QCheck::Test::result again = run_test(STM::sequential_test<written>(1000, "counter"));
+  ASSERT_EQ(raised.outcome, QCheck::Test::state::errored);
+  ASSERT_EQ(fails.outcome, QCheck::Test::state::failed);
+  const std::string& first = raised.instances.at(0).regression_test.value();
+  const std::string& second = fails.instances.at(0).regression_test.value();
+  ASSERT_NE(raised.instances[0].text, fails.instances[0].text);
+  EXPECT_NE(case_name(first), case_name(second)) << first << second;
+  EXPECT_EQ(again.instances.at(0).regression_test.value(), second);
 }
 
 TEST(RegressionSource, NoneWithoutCppCmd) {

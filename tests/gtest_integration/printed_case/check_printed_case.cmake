@@ -1,16 +1,20 @@
 # Runs PROGRAM, the regression test pasted from a printed failure, and checks
-# that its one test (SUITE.Regression) fails with the message in MESSAGE, the
-# sequential test's own, and nothing more.
+# that its one test (SUITE.Regression<hash>) fails with the message in
+# MESSAGE, the sequential test's own, and nothing more.
 file(READ ${MESSAGE} expected)
 execute_process(COMMAND ${PROGRAM} --gtest_color=no OUTPUT_VARIABLE out RESULT_VARIABLE status)
 if(status EQUAL 0)
   message(FATAL_ERROR "the pasted regression test passed:\n${out}")
 endif()
-set(start "[ RUN      ] ${SUITE}.Regression\n")
+string(REGEX MATCH "\\[ RUN      \\] ${SUITE}\\.Regression[0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f]\n" start "${out}")
+string(REGEX REPLACE "^\\[ RUN      \\] (.*)\n$" "\\1" case "${start}")
+if(start STREQUAL "")
+  message(FATAL_ERROR "${SUITE}.Regression<hash> did not run:\n${out}")
+endif()
 string(FIND "${out}" "${start}" at)
-string(FIND "${out}" "[  FAILED  ] ${SUITE}.Regression (" end)
-if(at EQUAL -1 OR end EQUAL -1)
-  message(FATAL_ERROR "${SUITE}.Regression did not run and fail:\n${out}")
+string(FIND "${out}" "[  FAILED  ] ${case} (" end)
+if(end EQUAL -1)
+  message(FATAL_ERROR "${case} did not fail:\n${out}")
 endif()
 string(LENGTH "${start}" skip)
 math(EXPR from "${at} + ${skip}")

@@ -1,8 +1,8 @@
 // A small suite run through the console runner, for the runner's tests: a
 // passing test, a failing test with a shrinker and a message, a test whose
 // property raises, a test whose inputs are all discarded, and (only when
-// selected) a failing test without printer and one with explicit examples. QCHECK_DEMO_ONLY, a list of
-// test names separated by commas, selects the tests to run.
+// selected) a failing test without printer and one with explicit examples. QCHECK_DEMO_ONLY, a list
+// of test names separated by commas, selects the tests to run.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -68,15 +68,15 @@ t with_examples() {
     for (std::int64_t x : xs) list += (list.empty() ? "" : ", ") + std::to_string(x);
     return "TEST(Demo, Regression) {  // " + name + "\n  EXPECT_LT(sum({" + list + "}), 10);\n}\n";
   };
-  return QCheck::Test::make(
-      100, "examples first", arb,
-      [](const ints& xs) {
-        std::int64_t sum = 0;
-        for (std::int64_t x : xs) sum += x;
-        if (sum >= 10) QCheck2::Test::fail_reportf("the sum is " + std::to_string(sum));
-        return true;
-      },
-      {ints{1, 2}, ints{3, 40, 5}});
+  return QCheck::Test::make(100, "examples first", arb,
+                            [](const ints& xs) {
+                              std::int64_t sum = 0;
+                              for (std::int64_t x : xs) sum += x;
+                              if (sum >= 10)
+                                QCheck2::Test::fail_reportf("the sum is " + std::to_string(sum));
+                              return true;
+                            },
+                            {ints{1, 2}, ints{3, 40, 5}});
 }
 
 std::vector<t> selected() {

@@ -121,8 +121,7 @@ TEST(RunnerOutput, FailedExampleAndItsRegressionTestOnRequest) {
                               "\n\nA GoogleTest case that reruns the failure of test examples "
                               "first:\n\nTEST(Demo, Regression) {  // examples first\n"
                               "  EXPECT_LT(sum({10}), 10);\n}\n";
-  const Support::outcome plain =
-      demo({"--no-colors", "-s", "3"}, {"QCHECK_DEMO_ONLY=examples"});
+  const Support::outcome plain = demo({"--no-colors", "-s", "3"}, {"QCHECK_DEMO_ONLY=examples"});
   EXPECT_THAT(plain.out, HasSubstr(failure));
   EXPECT_THAT(plain.out, HasSubstr(":\n\n[10]\n"));
   EXPECT_THAT(plain.out, Not(HasSubstr("Regression test")));
@@ -133,8 +132,8 @@ TEST(RunnerOutput, FailedExampleAndItsRegressionTestOnRequest) {
   }
   const Support::outcome asked =
       demo({"--no-colors", "-s", "3"}, {"QCHECK_DEMO_ONLY=examples", "QCHECK_REGRESSION_TESTS=1"});
-  EXPECT_THAT(asked.out, HasSubstr("Messages for test examples first:\n\nthe sum is 10\n" + section +
-                                   "=====")); 
+  EXPECT_THAT(asked.out, HasSubstr("Messages for test examples first:\n\nthe sum is 10\n" +
+                                   section + "====="));
   EXPECT_EQ(asked.exit_status, 1);
   // Tests that write no regression test print nothing more.
   const std::vector<std::string> others = {"QCHECK_DEMO_ONLY=failing,throwing"};

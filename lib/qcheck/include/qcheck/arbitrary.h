@@ -34,8 +34,7 @@ struct arbitrary_extras {
   /// The input as the C++ source of a ready regression test (a GoogleTest
   /// case) that reruns it, given the name of the failing test: the check
   /// loop writes it for the reported counter-example (`regression_test`).
-  std::optional<std::function<std::string(const T&, const std::string& test_name)>>
-      regression_test;
+  std::optional<std::function<std::string(const T&, const std::string& test_name)>> regression_test;
 };
 
 /// How to produce, show and shrink inputs of type T.
