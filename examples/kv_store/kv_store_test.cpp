@@ -12,6 +12,7 @@
 
 #include "STM/arbitraries.h"
 #include "STM/commands.h"
+#include "STM/cpp_source.h"
 #include "STM/rtype_show.h"
 #include "STM/sequential.h"
 #include "kv_store.h"
@@ -61,11 +62,14 @@ struct Kv_store_spec {
   // GoogleTest case that reruns the shrunk list (docs/regression-tests.md).
   static std::string cpp_cmd(const cmd& c) {
     if (const put* p = std::get_if<put>(&c)) {
-      return "Kv_store_spec::put{\"" + p->key + "\", " + std::to_string(p->value) + "}";
+      return "Kv_store_spec::put{" + STM::cpp_string(p->key) + ", " + std::to_string(p->value) +
+             "}";
     }
-    if (const get* g = std::get_if<get>(&c)) return "Kv_store_spec::get{\"" + g->key + "\"}";
+    if (const get* g = std::get_if<get>(&c)) {
+      return "Kv_store_spec::get{" + STM::cpp_string(g->key) + "}";
+    }
     if (const remove* r = std::get_if<remove>(&c)) {
-      return "Kv_store_spec::remove{\"" + r->key + "\"}";
+      return "Kv_store_spec::remove{" + STM::cpp_string(r->key) + "}";
     }
     return "Kv_store_spec::size{}";
   }

@@ -1,6 +1,7 @@
 // The state-machine testing engine in one include: the specification
 // interface and its declarations, typed results, command arbitraries, the
-// engine instance, and the sequential and parallel tests. Files that want
+// engine instance, the sequential and parallel tests with their explicit
+// examples, and the judge of one given list. Files that want
 // a shorter compile include only the headers they use.
 #pragma once
 
@@ -29,3 +30,9 @@
 #include "STM/sequential.h"  // IWYU pragma: export
 
 #include "STM/parallel.h"  // IWYU pragma: export
+
+#include "STM/examples.h"  // IWYU pragma: export
+
+#include "STM/agrees.h"  // IWYU pragma: export
+
+#include "STM/cpp_source.h"  // IWYU pragma: export
