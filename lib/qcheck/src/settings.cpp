@@ -77,12 +77,10 @@ bool statistics() {
 }
 
 bool regression_tests() {
+  // Read by every console program, `main` included, whose run no value of
+  // a variable it never knew may change: only "1" means anything.
   const char* value = std::getenv("QCHECK_REGRESSION_TESTS");
-  if (value == nullptr || std::string_view(value).empty() || std::string_view(value) == "0") {
-    return false;
-  }
-  if (std::string_view(value) == "1") return true;
-  throw Exn::Invalid_argument("QCHECK_REGRESSION_TESTS must be 0 or 1");
+  return value != nullptr && std::string_view(value) == "1";
 }
 
 double message_interval() {

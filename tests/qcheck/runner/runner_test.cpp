@@ -126,7 +126,10 @@ TEST(RunnerOutput, FailedExampleAndItsRegressionTestOnRequest) {
   EXPECT_THAT(plain.out, HasSubstr(":\n\n[10]\n"));
   EXPECT_THAT(plain.out, Not(HasSubstr("Regression test")));
   EXPECT_EQ(plain.exit_status, 1);
-  for (const char* off : {"QCHECK_REGRESSION_TESTS=0", "QCHECK_REGRESSION_TESTS="}) {
+  // Only "1" asks: no value is an error, so that no environment changes the
+  // run of a program that never heard of the variable.
+  for (const char* off :
+       {"QCHECK_REGRESSION_TESTS=0", "QCHECK_REGRESSION_TESTS=", "QCHECK_REGRESSION_TESTS=yes"}) {
     EXPECT_EQ(demo({"--no-colors", "-s", "3"}, {"QCHECK_DEMO_ONLY=examples", off}).out, plain.out)
         << off;
   }
@@ -306,8 +309,6 @@ TEST(RunnerEnvironment, StartUpFailuresExitTwo) {
       {"QCHECK_MSG_INTERVAL=-0x10", not_a_float},
       {"QCHECK_MSG_INTERVAL=0x1p-3", not_a_float},
       {"QCHECK_MSG_INTERVAL= 1", not_a_float},
-      {"QCHECK_REGRESSION_TESTS=yes",
-       "Fatal error: exception Invalid_argument(\"QCHECK_REGRESSION_TESTS must be 0 or 1\")\n"},
       {"QCHECK_LONG_FACTOR=x", "Fatal error: exception Failure(\"int_of_string\")\n"},
       {"QCHECK_LONG_FACTOR=-3",
        "Fatal error: exception Invalid_argument(\"QCHECK_LONG_FACTOR must be >= 0 but value is "

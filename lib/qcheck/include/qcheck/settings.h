@@ -35,9 +35,10 @@ double message_interval();
 bool statistics();
 
 /// Whether QCHECK_REGRESSION_TESTS asks the console runner to print each
-/// failure's regression test (when its arbitrary writes one): "1" yes,
-/// unset, empty or "0" no; any other value throws
-/// Invalid_argument("QCHECK_REGRESSION_TESTS must be 0 or 1").
+/// failure's regression test (when its arbitrary writes one): "1" yes, any
+/// other value or none no. Never an error, unlike the older variables, so
+/// that no environment changes what a program that writes no regression
+/// test prints.
 bool regression_tests();
 
 /// The number that `text` writes in decimal, or nothing: an optional sign,
