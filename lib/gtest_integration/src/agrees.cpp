@@ -7,7 +7,7 @@ namespace Gtest_integration {
   return ::testing::AssertionFailure() << v.message;
 }
 
-void report_verdict(const STM::agreement_verdict& v, const std::source_location& where) {
+void report_verdict(const STM::agreement_verdict& v, const Exn::source_location& where) {
   if (v) return;
   // As ADD_FAILURE_AT, without its "Failed" line before the message: the
   // text is the sequential test's own.

@@ -17,10 +17,10 @@
 
 #include <gtest/gtest.h>
 
-#include <source_location>
 #include <vector>
 
 #include "STM/agrees.h"
+#include "exn/exn.h"
 
 namespace Gtest_integration {
 
@@ -28,7 +28,7 @@ namespace Gtest_integration {
 /// failure at `where` whose text is the verdict's message.
 template <class S>
 void expect_agrees(const std::vector<typename S::cmd>& cmds,
-                   std::source_location where = std::source_location::current());
+                   Exn::source_location where = Exn::source_location::current());
 
 /// The same verdict for GoogleTest's assertions, so that a failure can end
 /// the test: `ASSERT_TRUE(Gtest_integration::agrees<Counter_spec>({...}))`.
@@ -39,12 +39,12 @@ template <class S>
 ::testing::AssertionResult as_assertion(const STM::agreement_verdict& v);
 
 /// Reports a verdict that is not an agreement as a failure at `where`.
-void report_verdict(const STM::agreement_verdict& v, const std::source_location& where);
+void report_verdict(const STM::agreement_verdict& v, const Exn::source_location& where);
 
 // ---------------------------------------------------------------------------
 
 template <class S>
-void expect_agrees(const std::vector<typename S::cmd>& cmds, std::source_location where) {
+void expect_agrees(const std::vector<typename S::cmd>& cmds, Exn::source_location where) {
   report_verdict(STM::check_agrees<S>(cmds), where);
 }
 
