@@ -1,27 +1,12 @@
 #include "regression_source.h"
 
-#include <cxxabi.h>
-
 #include <cctype>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <string_view>
 
 #include "text/text.h"
 
 namespace STM::detail {
-
-std::string cpp_type_name(const std::type_info& t) {
-  int status = 0;
-  const std::unique_ptr<char, void (*)(void*)> demangled(
-      abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
-  std::string name = status == 0 && demangled ? std::string(demangled.get()) : t.name();
-  constexpr std::string_view anonymous = "(anonymous namespace)::";
-  for (std::size_t at = name.find(anonymous); at != std::string::npos; at = name.find(anonymous))
-    name.erase(at, anonymous.size());
-  return name;
-}
 
 std::string suite_name(const std::string& test_name) {
   std::string out;

@@ -6,7 +6,6 @@
 #include <exception>
 #include <utility>
 
-#include "STM/detail/thorough_shrink.h"
 #include "STM/expect.h"
 #include "erased_model.h"
 #include "examples_check.h"
@@ -14,6 +13,7 @@
 #include "qcheck/failure.h"
 #include "regression_source.h"
 #include "run_context.h"
+#include "thorough_shrink.h"
 #include "validity_note.h"
 
 namespace STM {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "STM/detail/sequence_engine.h"
 #include "STM/detail/spec_table.h"
-#include "STM/detail/typed_sequences.h"
 
 namespace STM {
 
