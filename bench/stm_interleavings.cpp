@@ -161,7 +161,8 @@ struct history_inputs {
   std::vector<std::vector<STM::detail::call_time>> times;
 
   history_inputs(std::size_t n_lists, std::size_t n) {
-    lists.assign(n_lists, std::vector<observed>(n, {cmd{false, 1}, STM::res(STM::unit, Values::unit{})}));
+    lists.assign(n_lists,
+                 std::vector<observed>(n, {cmd{false, 1}, STM::res(STM::unit, Values::unit{})}));
     const auto total = static_cast<std::int64_t>(n_lists * n - 1);
     lists.back().back() = {cmd{true, 0}, STM::res(STM::int_, total + 1)};
     times.assign(n_lists, std::vector<STM::detail::call_time>(n, {0, 1000}));

@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
     QCheck_base_runner::initialise();
     QCheck_base_runner::run_tests_main(
         {STM::parallel_test<Lane_spec<Two_user_counter>>(200, "two-user counter, two threads"),
-         STM::parallel_test<Lane_spec<Shared_spare_counter>>(200, "shared spare lane, three threads",
-                                                                three)},
+         STM::parallel_test<Lane_spec<Shared_spare_counter>>(
+             200, "shared spare lane, three threads", three)},
         argc, argv);
   });
 }

@@ -10,9 +10,8 @@ int main(int argc, char** argv) {
   opts.threads = 3;
   return QCheck_base_runner::run_main([&] {
     QCheck_base_runner::initialise();
-    QCheck_base_runner::run_tests_main(
-        {STM::parallel_test<Lane_spec<Two_user_counter>>(200, "two-user counter, three threads",
-                                                            opts)},
-        argc, argv);
+    QCheck_base_runner::run_tests_main({STM::parallel_test<Lane_spec<Two_user_counter>>(
+                                           200, "two-user counter, three threads", opts)},
+                                       argc, argv);
   });
 }

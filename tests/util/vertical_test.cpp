@@ -98,13 +98,13 @@ TEST(PrintColumnsVertical, ThreeColumnsLaidOutByHand) {
   // ((3 - 1) x (6 + 2) + 1) / 2 = 8: the prefix sits above the middle bar.
   Util::triple_layout layout{.line_indent = 1, .min_column_width = 6, .prefix_centered = true};
   const std::string bar = " |    ";
-  const std::string expected = " " + n(8) + bar + "\n" +                         //
-                               " " + n(8) + " a    " + "\n" +                    //
-                               " " + n(8) + bar + "\n" +                         //
-                               " " + " " + "." + n(7, '-') + "." + n(7, '-') + ".\n" +
-                               " " + bar + "  " + bar + "  " + bar + "\n" +     //
-                               " " + " bb   " + "  " + " c    " + "  " + "eeee  " + "\n" +
-                               " " + n(6) + "  " + " d    " + "  " + n(6) + "\n";
+  const std::string expected = " " + n(8) + bar + "\n" +       //
+                               " " + n(8) + " a    " + "\n" +  //
+                               " " + n(8) + bar + "\n" +       //
+                               " " + " " + "." + n(7, '-') + "." + n(7, '-') + ".\n" + " " + bar +
+                               "  " + bar + "  " + bar + "\n" +  //
+                               " " + " bb   " + "  " + " c    " + "  " + "eeee  " + "\n" + " " +
+                               n(6) + "  " + " d    " + "  " + n(6) + "\n";
   const std::vector<texts> columns{{"bb"}, {"c", "d"}, {"eeee"}};
   EXPECT_EQ(Util::print_columns_vertical(same, texts{"a"}, columns, layout), expected);
 }

@@ -37,8 +37,8 @@ std::optional<std::vector<std::uint64_t>> point_weights(const std::vector<std::s
 /// the record holds for it is skipped, and the record is given every point
 /// searched from to the end without an answer.
 template <class Take, class May>
-bool search_orders(const erased_spec& spec, const std::vector<std::size_t>& len,
-                   state_slots& slots, const Take& take, const May& may, bool every,
+bool search_orders(const erased_spec& spec, const std::vector<std::size_t>& len, state_slots& slots,
+                   const Take& take, const May& may, bool every,
                    const std::vector<std::uint64_t>* weights, std::uint64_t max_steps) {
   struct frame {
     std::size_t next;  // the next list to try from here
@@ -147,7 +147,8 @@ order_verdict some_order_explains(const erased_spec& spec, observed_span prefix,
   state_slots slots(spec, state, total_of(len));
   void* const current = slots.first();
   for (std::size_t k = 0; k < prefix.cmds.size; ++k) {
-    if (!spec.postcond(prefix.cmds[k], current, prefix.result(k))) return order_verdict::unexplained;
+    if (!spec.postcond(prefix.cmds[k], current, prefix.result(k)))
+      return order_verdict::unexplained;
     spec.step(prefix.cmds[k], current);
   }
   const auto postcond_step = spec.postcond_step;

@@ -45,33 +45,34 @@ QCheck::Gen::gen<erased_lists> lists_gen(const erased_spec& spec, std::int64_t t
   const erased_spec* table = &spec;
   const arb_source source = own_source(spec);
   const state_box init = state_box::initial(spec);
-  Gen::gen<erased_list> prefix_gen = sequence_gen(spec, source, init.get(), Gen::int_bound(seq_len));
+  Gen::gen<erased_list> prefix_gen =
+      sequence_gen(spec, source, init.get(), Gen::int_bound(seq_len));
   // The product saturates beyond the range of native integers.
   const std::int64_t par_hi = par_len > std::numeric_limits<std::int64_t>::max() / threads
                                   ? std::numeric_limits<std::int64_t>::max()
                                   : threads * par_len;
   return Gen::bind(prefix_gen, [table, source, threads, par_hi](const erased_list& prefix) {
-    return Gen::bind(Gen::int_range(threads, par_hi), [table, source, threads,
-                                                       prefix](std::int64_t n) {
-      const state_box spawn = after_prefix(*table, prefix);
-      std::vector<Gen::gen<erased_list>> lists;
-      for (std::int64_t k = 0; k < threads; ++k) {
-        const std::int64_t len = n / threads + (k >= threads - n % threads ? 1 : 0);
-        lists.push_back(sequence_gen(*table, source, spawn.get(), Gen::pure(len)));
-      }
-      return Gen::gen<erased_lists>([prefix, lists](QCheck::Random_state& st) {
-        erased_lists out{prefix, {}};
-        out.lists.reserve(lists.size());
-        for (const Gen::gen<erased_list>& g : lists) out.lists.push_back(g(st));
-        return out;
-      });
-    });
+    return Gen::bind(
+        Gen::int_range(threads, par_hi), [table, source, threads, prefix](std::int64_t n) {
+          const state_box spawn = after_prefix(*table, prefix);
+          std::vector<Gen::gen<erased_list>> lists;
+          for (std::int64_t k = 0; k < threads; ++k) {
+            const std::int64_t len = n / threads + (k >= threads - n % threads ? 1 : 0);
+            lists.push_back(sequence_gen(*table, source, spawn.get(), Gen::pure(len)));
+          }
+          return Gen::gen<erased_lists>([prefix, lists](QCheck::Random_state& st) {
+            erased_lists out{prefix, {}};
+            out.lists.reserve(lists.size());
+            for (const Gen::gen<erased_list>& g : lists) out.lists.push_back(g(st));
+            return out;
+          });
+        });
   });
 }
 
 std::string print_lists(const erased_spec& spec, const erased_lists& l) {
-  return Util::print_columns_vertical(
-      [&spec](const cmd_ref& c) { return spec.show_cmd(c.get()); }, l.prefix, l.lists);
+  return Util::print_columns_vertical([&spec](const cmd_ref& c) { return spec.show_cmd(c.get()); },
+                                      l.prefix, l.lists);
 }
 
 bool lists_valid(const erased_spec& spec, const erased_lists& l) {

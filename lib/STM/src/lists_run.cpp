@@ -99,7 +99,8 @@ lists_observation run_lists(const erased_spec& spec, const erased_lists& l,
   auto st = std::make_shared<shared_lists_run>(spec, l);
   std::vector<std::function<void()>> bodies;
   bodies.reserve(l.lists.size());
-  for (std::size_t k = 0; k < l.lists.size(); ++k) bodies.emplace_back([st, k] { st->run_list(k); });
+  for (std::size_t k = 0; k < l.lists.size(); ++k)
+    bodies.emplace_back([st, k] { st->run_list(k); });
   bool finished = false;
   try {
     finished = run_threads([st] { st->run_prefix(); }, std::move(bodies), limit);
@@ -116,8 +117,7 @@ lists_observation run_lists(const erased_spec& spec, const erased_lists& l,
                     " ms (prefix: " + done(st->prefix_done, st->prefix);
     for (std::size_t k = 0; k < st->lists.size(); ++k)
       m += ", list " + std::to_string(k + 1) + ": " + done(st->done[k], st->lists[k]);
-    throw Parallel_timeout(m +
-                           "); their threads were abandoned and the system was not cleaned up");
+    throw Parallel_timeout(m + "); their threads were abandoned and the system was not cleaned up");
   }
   spec.cleanup(st->sut.get());
   return {std::move(st->prefix_obs), std::move(st->obs), std::move(st->times)};

@@ -15,9 +15,9 @@
 #include "STM/detail/triple_run.h"
 #include "erased_model.h"
 #include "exn/exn.h"
+#include "parallel_shared.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/failure.h"
-#include "parallel_shared.h"
 #include "run_context.h"
 
 namespace STM {

@@ -88,10 +88,9 @@ void add_extras(const erased_spec& spec, std::int64_t threads,
   });
   for (std::int64_t k = 0; k < threads; ++k) {
     const auto w = static_cast<std::size_t>(k);
-    extras.stats.emplace_back("list " + std::to_string(k + 1) + " length",
-                              [w](const erased_lists& l) {
-                                return static_cast<std::int64_t>(l.lists[w].size());
-                              });
+    extras.stats.emplace_back(
+        "list " + std::to_string(k + 1) + " length",
+        [w](const erased_lists& l) { return static_cast<std::int64_t>(l.lists[w].size()); });
   }
   const erased_spec* table = &spec;
   extras.parts = [table](const erased_lists& l) {
@@ -122,9 +121,9 @@ QCheck::Test::t parallel_lists_test(const erased_spec& spec, std::int64_t count,
     return print_lists(*table, l);
   };
   const shrinking mode = resolved_shrink_mode(shrinking_opts.mode, spec.shrink_mode);
-  QCheck::arbitrary<erased_lists> arb = QCheck::make<erased_lists>(
-      std::move(gen), std::move(print),
-      budgeted(lists_shrinker(spec, mode), shrinking_opts.budget));
+  QCheck::arbitrary<erased_lists> arb =
+      QCheck::make<erased_lists>(std::move(gen), std::move(print),
+                                 budgeted(lists_shrinker(spec, mode), shrinking_opts.budget));
   add_extras(spec, opts.threads, arb);
   return with_run_context(QCheck::Test::make(count, std::move(name), std::move(arb),
                                              [table, opts, abandoned](const erased_lists& l) {

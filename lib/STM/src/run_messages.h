@@ -18,9 +18,8 @@ namespace STM::detail {
 /// (`run_of`) and that `later` commands of `whole` (such as "the triple")
 /// after the failing one were not judged; without a replay line, ending
 /// without a newline. Nothing when the prefix holds.
-std::optional<std::string> prefix_alone_message(const erased_spec& spec,
-                                                const erased_trace& prefix, std::size_t later,
-                                                const std::string& lists,
+std::optional<std::string> prefix_alone_message(const erased_spec& spec, const erased_trace& prefix,
+                                                std::size_t later, const std::string& lists,
                                                 const std::string& whole, const std::string& run);
 
 /// "(run RUN of REPEAT of WHOLE)", WHOLE such as "this triple".

@@ -13,8 +13,8 @@
 #include "STM/sequential.h"
 #include "erased_model.h"
 #include "parallel_walks.h"
-#include "run_messages.h"
 #include "qcheck/seed.h"
+#include "run_messages.h"
 #include "triple_access.h"
 #include "util/vertical.h"
 
@@ -51,11 +51,9 @@ erased_observation run_triple(const erased_spec& spec, const erased_triple& t,
   return Internal::walk::run_triple(erased_access(spec), t, limit);
 }
 
-std::optional<std::string> prefix_alone_message(const erased_spec& spec,
-                                                const erased_trace& prefix, std::size_t later,
-                                                const std::string& lists,
-                                                const std::string& whole,
-                                                const std::string& run) {
+std::optional<std::string> prefix_alone_message(const erased_spec& spec, const erased_trace& prefix,
+                                                std::size_t later, const std::string& lists,
+                                                const std::string& whole, const std::string& run) {
   const std::optional<prefix_failure> f = failing_prefix_call(spec, prefix);
   if (!f) return std::nullopt;
   // No interleaving is involved: the prefix, run alone on one thread,
@@ -64,8 +62,7 @@ std::optional<std::string> prefix_alone_message(const erased_spec& spec,
   for (std::size_t i = 0; i < f->failing; ++i)
     calls.emplace_back(spec.show_cmd(prefix[i].first.get()), show_res(prefix[i].second));
   std::string m = "the prefix fails on its own, before " + lists + " run in parallel " + run +
-                  "\n\n" +
-                  STM::failure_message(calls, f->failing, f->state_before);
+                  "\n\n" + STM::failure_message(calls, f->failing, f->state_before);
   const std::size_t after = prefix.size() - f->failing + later;
   if (after > 0) {
     m += "\n" + std::to_string(after) + (after == 1 ? " later command" : " later commands") +
@@ -92,9 +89,9 @@ std::string with_replay_line(std::string m) {
 std::string failure_message(const erased_spec& spec, const erased_observation& o, std::int64_t run,
                             std::int64_t repeat) {
   std::string m;
-  if (std::optional<std::string> alone = prefix_alone_message(
-          spec, o.prefix, o.left.size() + o.right.size(), "the two lists", "the triple",
-          run_of(run, repeat, "this triple"))) {
+  if (std::optional<std::string> alone =
+          prefix_alone_message(spec, o.prefix, o.left.size() + o.right.size(), "the two lists",
+                               "the triple", run_of(run, repeat, "this triple"))) {
     m = std::move(*alone);
   } else {
     auto show = [&spec](const std::pair<cmd_ref, res>& p) {
@@ -102,7 +99,8 @@ std::string failure_message(const erased_spec& spec, const erased_observation& o
     };
     m = "Results observed in the parallel run:\n\n";
     m += Util::print_triple_vertical(show, o.prefix, o.left, o.right);
-    m += "\nno interleaving of the two columns explains these results " + run_of(run, repeat, "this triple");
+    m += "\nno interleaving of the two columns explains these results " +
+         run_of(run, repeat, "this triple");
   }
   return with_replay_line(std::move(m));
 }

@@ -116,11 +116,13 @@ bool run_threads(std::function<void()> prefix, std::vector<std::function<void()>
   std::vector<std::thread> workers;
   workers.reserve(bodies.size());
   try {
-    workers.emplace_back(
-        [rv, before = std::move(prefix), body = std::move(bodies[0])] { worker(rv, &before, body); });
+    workers.emplace_back([rv, before = std::move(prefix), body = std::move(bodies[0])] {
+      worker(rv, &before, body);
+    });
     for (int k = 1; k < n; ++k) {
-      workers.emplace_back(
-          [rv, body = std::move(bodies[static_cast<std::size_t>(k)])] { worker(rv, nullptr, body); });
+      workers.emplace_back([rv, body = std::move(bodies[static_cast<std::size_t>(k)])] {
+        worker(rv, nullptr, body);
+      });
     }
   } catch (...) {
     // The workers started return without running their bodies: the ones

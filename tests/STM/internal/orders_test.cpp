@@ -184,7 +184,9 @@ TEST(Orders, ThreeListsOrdersAcceptedAndRejected) {
        {},
        {{add(1), get(1)}, {add(1), get(2)}, {get(1), get(0)}},
        order_verdict::unexplained},
-      {"list order is kept", {}, {{get(0), add(1)}, {get(1)}, {add(1), get(1)}},
+      {"list order is kept",
+       {},
+       {{get(0), add(1)}, {get(1)}, {add(1), get(1)}},
        order_verdict::explained},
       {"the prefix counts", {add(2)}, {{take()}, {take()}, {get(0)}}, order_verdict::explained},
       {"a prefix result that fails", {get(5)}, {{}, {}, {}}, order_verdict::unexplained},
@@ -214,9 +216,9 @@ TEST(Orders, RealTimeRulesOutOrdersThatPutALaterCallFirst) {
 
 TEST(Orders, AnExhaustedBudgetIsInconclusiveNeverExplained) {
   // Twelve adds and a read no order explains: every order is tried.
-  const std::vector<std::vector<observed>> lists{
-      {add(1), add(1), add(1), add(1)}, {add(1), add(1), add(1), add(1)},
-      {add(1), add(1), add(1), get(99)}};
+  const std::vector<std::vector<observed>> lists{{add(1), add(1), add(1), add(1)},
+                                                 {add(1), add(1), add(1), add(1)},
+                                                 {add(1), add(1), add(1), get(99)}};
   EXPECT_EQ(explains<account_spec>({}, lists), order_verdict::unexplained);
   EXPECT_EQ(explains<account_spec>({}, lists, nullptr, 50), order_verdict::inconclusive);
   EXPECT_EQ(explains<account_alike>({}, lists, nullptr, 5), order_verdict::inconclusive);
@@ -237,9 +239,9 @@ TEST(Orders, DeclaredStatesMemoiseTheSearch) {
   // Adds commute, so orders of the same calls meet in equal states: the
   // memoised search judges each (calls placed, state) once, the plain one
   // every order (34,650 of them here).
-  const std::vector<std::vector<observed>> lists{
-      {add(1), add(1), add(1), add(1)}, {add(1), add(1), add(1), add(1)},
-      {add(1), add(1), add(1), get(99)}};
+  const std::vector<std::vector<observed>> lists{{add(1), add(1), add(1), add(1)},
+                                                 {add(1), add(1), add(1), add(1)},
+                                                 {add(1), add(1), add(1), get(99)}};
   account_spec::judged = 0;
   EXPECT_EQ(explains<account_spec>({}, lists), order_verdict::unexplained);
   const std::int64_t plain = account_spec::judged;

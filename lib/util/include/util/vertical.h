@@ -78,7 +78,6 @@ std::string print_triple_vertical(Show&& show, const Prefix& prefix, const Left&
   return detail::triple_of_texts(p, l, r, layout);
 }
 
-
 template <class Show, class Prefix, class Columns>
 std::string print_columns_vertical(Show&& show, const Prefix& prefix, const Columns& columns,
                                    triple_layout layout) {
