@@ -198,6 +198,28 @@ TEST(Orders, ThreeListsOrdersAcceptedAndRejected) {
   }
 }
 
+TEST(Orders, EveryOrderMustRespectThePreconditions) {
+  const cmd a1{op::add, 1}, t{op::take, 0};
+  struct valid_case {
+    const char* what;
+    std::vector<cmd> prefix;
+    std::vector<std::vector<cmd>> lists;
+    bool want;
+  };
+  const valid_case cases[] = {
+      {"one take per add", {a1}, {{t}, {a1}, {}}, true},
+      {"two takes may both come first", {a1}, {{t}, {t}, {a1}}, false},
+      {"the last of three lists counts", {a1, a1}, {{t}, {t}, {t}}, false},
+      {"list order keeps a take after its add", {}, {{a1, t}, {a1, t}, {a1, t}}, true},
+      {"a prefix that breaks one", {t}, {{}, {}, {}}, false},
+  };
+  for (const valid_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(all_ok<account_spec>(c.prefix, c.lists), c.want);
+    EXPECT_EQ(all_ok<account_alike>(c.prefix, c.lists), c.want);
+  }
+}
+
 TEST(Orders, RealTimeRulesOutOrdersThatPutALaterCallFirst) {
   // List 2 read 0 after list 1's add had returned: explained only when the
   // read may go first, which real time forbids; calls that overlap may go

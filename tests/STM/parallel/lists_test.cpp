@@ -95,6 +95,45 @@ TEST_F(Lists, TheParallelLengthIsSplitEvenlyOverTheThreads) {
   }
 }
 
+// Shrinking by taking the first candidate that still fails, as the check
+// loop does, from three lists with the failing pair (incr then get in one
+// list) buried among other commands.
+TEST_F(Lists, ShrinkingKeepsTheThreadsAndReachesTheSmallestFailingLists) {
+  const auto& spec = table_of_atomic();
+  auto ref = [](op o) { return STM::detail::erased_spec_of<atomic_spec>::ref(cmd{o}); };
+  auto fails = [](const STM::detail::erased_lists& l) {
+    for (const erased_list& x : l.lists) {
+      const std::vector<std::string> s = shown(x);
+      for (std::size_t k = 0; k + 1 < s.size(); ++k)
+        if (s[k] == "incr" && s[k + 1] == "get") return true;
+    }
+    return false;
+  };
+  for (const STM::shrinking mode : {STM::shrinking::standard, STM::shrinking::thorough}) {
+    SCOPED_TRACE(mode == STM::shrinking::standard ? "standard" : "thorough");
+    STM::detail::erased_lists l{{ref(op::get), ref(op::incr)},
+                                {{ref(op::get), ref(op::incr)},
+                                 {ref(op::incr), ref(op::get), ref(op::incr), ref(op::get)},
+                                 {ref(op::incr), ref(op::incr), ref(op::get)}}};
+    ASSERT_TRUE(fails(l));
+    const auto shrinker = STM::detail::lists_shrinker(spec, mode);
+    for (bool shrunk = true; shrunk;) {
+      shrunk = false;
+      shrinker(l)([&](const STM::detail::erased_lists& c) {
+        EXPECT_EQ(c.lists.size(), 3u);
+        if (!fails(c)) return true;
+        l = c;
+        shrunk = true;
+        return false;
+      });
+    }
+    EXPECT_TRUE(l.prefix.empty()) << STM::detail::print_lists(spec, l);
+    std::size_t total = 0;
+    for (const erased_list& x : l.lists) total += x.size();
+    EXPECT_EQ(total, 2u) << STM::detail::print_lists(spec, l);
+  }
+}
+
 TEST_F(Lists, CorrectCountersPassOnThreeThreadsAndInRealTime) {
   STM::parallel_options three;
   three.threads = 3;
