@@ -113,16 +113,7 @@ bool search(const erased_spec& spec, std::size_t n, std::size_t m, state_slots& 
 bool all_interleavings_ok(const erased_spec& spec, cmd_span prefix, cmd_span left, cmd_span right,
                           const void* state, std::uint64_t max_steps) {
   state_slots slots(spec, state, left.size + right.size);
-  void* const current = slots.first();
-  for (std::size_t k = 0; k < prefix.size; ++k) {
-    const void* c = prefix[k];
-    if (!spec.precond(c, current)) return false;
-    try {
-      spec.step(c, current);
-    } catch (...) {
-      // The state stays as it was.
-    }
-  }
+  if (!prefix_respects_preconds(spec, prefix, slots.first())) return false;
   const auto precond_step = spec.precond_step;
   return search(
       spec, left.size, right.size, slots,
@@ -135,11 +126,7 @@ bool all_interleavings_ok(const erased_spec& spec, cmd_span prefix, cmd_span lef
 bool check_obs(const erased_spec& spec, observed_span prefix, observed_span left,
                observed_span right, const void* state, std::uint64_t max_steps) {
   state_slots slots(spec, state, left.cmds.size + right.cmds.size);
-  void* const current = slots.first();
-  for (std::size_t k = 0; k < prefix.cmds.size; ++k) {
-    if (!spec.postcond(prefix.cmds[k], current, prefix.result(k))) return false;
-    spec.step(prefix.cmds[k], current);
-  }
+  if (!prefix_explained(spec, prefix, slots.first())) return false;
   const auto postcond_step = spec.postcond_step;
   return search(
       spec, left.cmds.size, right.cmds.size, slots,

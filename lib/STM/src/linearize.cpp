@@ -118,16 +118,7 @@ bool all_orders_ok(const erased_spec& spec, cmd_span prefix, const std::vector<c
   len.reserve(lists.size());
   for (const cmd_span& l : lists) len.push_back(l.size);
   state_slots slots(spec, state, total_of(len));
-  void* const current = slots.first();
-  for (std::size_t k = 0; k < prefix.size; ++k) {
-    const void* c = prefix[k];
-    if (!spec.precond(c, current)) return false;
-    try {
-      spec.step(c, current);
-    } catch (...) {
-      // The state stays as it was.
-    }
-  }
+  if (!prefix_respects_preconds(spec, prefix, slots.first())) return false;
   const auto precond_step = spec.precond_step;
   return search(
       spec, len, slots,
@@ -145,12 +136,7 @@ order_verdict some_order_explains(const erased_spec& spec, observed_span prefix,
   len.reserve(lists.size());
   for (const observed_span& l : lists) len.push_back(l.cmds.size);
   state_slots slots(spec, state, total_of(len));
-  void* const current = slots.first();
-  for (std::size_t k = 0; k < prefix.cmds.size; ++k) {
-    if (!spec.postcond(prefix.cmds[k], current, prefix.result(k)))
-      return order_verdict::unexplained;
-    spec.step(prefix.cmds[k], current);
-  }
+  if (!prefix_explained(spec, prefix, slots.first())) return order_verdict::unexplained;
   const auto postcond_step = spec.postcond_step;
   auto take = [&lists, postcond_step](std::size_t k, std::size_t c, const void* s, void* into) {
     const observed_span& o = lists[k];

@@ -1,6 +1,7 @@
 // The model states of the searches over orders of command lists
 // ("STM/detail/interleavings.h", "STM/detail/linearize.h"): one state per
-// depth, reused between searches, and the record of settled states.
+// depth, reused between searches, the walk of the prefix that comes before
+// every order, and the record of settled states.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "STM/detail/interleavings.h"
 #include "STM/detail/spec_table.h"
 
 namespace STM::detail {
@@ -100,6 +102,31 @@ class state_slots {
   std::vector<void*> slots_;
   bool borrowed_ = false;
 };
+
+/// Runs `prefix` on the search's start state: false as soon as a
+/// precondition fails; a `next_state` that throws keeps the state.
+inline bool prefix_respects_preconds(const erased_spec& spec, cmd_span prefix, void* state) {
+  for (std::size_t k = 0; k < prefix.size; ++k) {
+    const void* c = prefix[k];
+    if (!spec.precond(c, state)) return false;
+    try {
+      spec.step(c, state);
+    } catch (...) {
+      // The state stays as it was.
+    }
+  }
+  return true;
+}
+
+/// Runs the observed `prefix` on the search's start state: false as soon as
+/// a result breaks its postcondition; `next_state` failures propagate.
+inline bool prefix_explained(const erased_spec& spec, observed_span prefix, void* state) {
+  for (std::size_t k = 0; k < prefix.cmds.size; ++k) {
+    if (!spec.postcond(prefix.cmds[k], state, prefix.result(k))) return false;
+    spec.step(prefix.cmds[k], state);
+  }
+  return true;
+}
 
 /// Model states whose subtree of a search has been searched to the end
 /// without settling the answer, with their position (a number the search

@@ -41,6 +41,12 @@ QCheck::Test::result check(const QCheck::Test::t& test, std::int64_t seed = 1) {
   return QCheck::Test::check(test, st);
 }
 
+std::size_t occurrences(const std::string& text, const std::string& word) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+  return n;
+}
+
 std::string error_text(const QCheck::Test::result& r) {
   return r.exception ? Exn::to_string(*r.exception) : std::string();
 }
@@ -137,24 +143,29 @@ TEST_F(Lists, ShrinkingKeepsTheThreadsAndReachesTheSmallestFailingLists) {
 TEST_F(Lists, CorrectCountersPassOnThreeThreadsAndInRealTime) {
   STM::parallel_options three;
   three.threads = 3;
-  three.repeat = 5;
+  three.repeat = 3;
   STM::parallel_options timed;
   timed.real_time = true;
-  timed.repeat = 5;
+  timed.repeat = 3;
   STM::parallel_options eight;
   eight.threads = 8;
   eight.par_len = 1;
   eight.repeat = 2;
+  // Few runs: each starts its threads, which costs much under valgrind.
   for (const STM::parallel_options& opts : {three, timed, eight}) {
     reset_hooks();
-    const QCheck::Test::result r = check(STM::parallel_test<atomic_spec>(20, "atomic", opts));
+    const QCheck::Test::result r = check(STM::parallel_test<atomic_spec>(10, "atomic", opts));
     EXPECT_EQ(r.outcome, state::success) << error_text(r);
-    EXPECT_EQ(hook.created, 20 * opts.repeat);
+    EXPECT_EQ(hook.created, 10 * opts.repeat);
     EXPECT_EQ(hook.cleaned, hook.created.load());
   }
 }
 
-TEST_F(Lists, ALostUpdateIsFoundOnThreeThreads) {
+// Found on three threads and shrunk (by the default, thorough shrinker;
+// both shrinkers are walked candidate by candidate above) to the smallest
+// lists that show a lost update: incr ; get beside incr ; get, the third
+// list emptied. Fewer commands always have an explaining order.
+TEST_F(Lists, ALostUpdateIsFoundOnThreeThreadsAndShrunk) {
   STM::parallel_options opts;
   opts.threads = 3;
   const QCheck::Test::result r = check(STM::parallel_test<racy_spec>(50, "racy", opts), 3);
@@ -164,6 +175,8 @@ TEST_F(Lists, ALostUpdateIsFoundOnThreeThreads) {
   // The counter-example is drawn in three columns.
   EXPECT_NE(ce.text.find(".---------------------.---------------------."), std::string::npos)
       << ce.text;
+  EXPECT_EQ(occurrences(ce.text, "incr"), 2u) << ce.text;
+  EXPECT_EQ(occurrences(ce.text, "get"), 2u) << ce.text;
   ASSERT_EQ(ce.messages.size(), 1u);
   EXPECT_NE(ce.messages[0].find("no order of the calls of the 3 columns that keeps the order of "
                                 "each column explains these results"),
