@@ -111,9 +111,8 @@ bool all_ok(const std::vector<cmd>& prefix, const std::vector<std::vector<cmd>>&
   return STM::detail::all_orders_ok(table<S>(), STM::detail::span_of(prefix, false), spans, &init);
 }
 
-/// A list of up to `max` commands, a read among them now and then with a
-/// balance near what a run could show.
-std::vector<observed> draw_list(QCheck::Random_state& st, std::int64_t max) {
+/// Up to `max` commands, reads among them, their results still to be set.
+std::vector<observed> draw_cmds(QCheck::Random_state& st, std::int64_t max) {
   std::vector<observed> out;
   const std::int64_t n = QCheck::Gen::int_bound(max)(st);
   for (std::int64_t k = 0; k < n; ++k) {
@@ -128,10 +127,45 @@ std::vector<observed> draw_list(QCheck::Random_state& st, std::int64_t max) {
         out.push_back(take());
         break;
       default:
-        out.push_back(get(QCheck::Gen::int_bound(6)(st)));
+        out.push_back(get(0));
     }
   }
   return out;
+}
+
+/// A history of two lists after a prefix as a run could show it: the
+/// commands drawn, then the reads given the balances of one interleaving
+/// drawn at random; half of the time one read is then off by one, which
+/// some other interleaving may or may not explain.
+struct history {
+  std::vector<observed> prefix, left, right;
+};
+history draw_history(QCheck::Random_state& st) {
+  history h{draw_cmds(st, 2), draw_cmds(st, 4), draw_cmds(st, 4)};
+  std::int64_t balance = 0;
+  std::vector<observed*> reads;
+  auto play = [&](observed& o) {
+    const cmd& c = o.first;
+    if (c.o == op::get) {
+      o.second = STM::res(STM::int_, balance);
+      reads.push_back(&o);
+    } else {
+      balance = account_spec::next_state(c, balance);
+    }
+  };
+  for (observed& o : h.prefix) play(o);
+  std::size_t i = 0, j = 0;
+  while (i < h.left.size() || j < h.right.size()) {
+    const bool left = j == h.right.size() || (i < h.left.size() && QCheck::Gen::bool_()(st));
+    play(left ? h.left[i++] : h.right[j++]);
+  }
+  if (!reads.empty() && QCheck::Gen::bool_()(st)) {
+    observed& o = *reads[static_cast<std::size_t>(
+        QCheck::Gen::int_bound(static_cast<std::int64_t>(reads.size()) - 1)(st))];
+    const std::int64_t v = *o.second.get<std::int64_t>(STM::int_);
+    o.second = STM::res(STM::int_, QCheck::Gen::bool_()(st) ? v + 1 : v - 1);
+  }
+  return h;
 }
 
 // The two-list searches are the reference: on two lists the searches over
@@ -139,32 +173,30 @@ std::vector<observed> draw_list(QCheck::Random_state& st, std::int64_t max) {
 TEST(Orders, OnTwoListsTheyAnswerAsTheInterleavingSearches) {
   QCheck::Random_state st = QCheck::Random_state::make(7);
   int explained = 0, valid = 0;
-  for (int trial = 0; trial < 400; ++trial) {
-    const std::vector<observed> prefix = draw_list(st, 2);
-    const std::vector<observed> left = draw_list(st, 4);
-    const std::vector<observed> right = draw_list(st, 4);
+  for (int trial = 0; trial < 1000; ++trial) {
+    const history h = draw_history(st);
     SCOPED_TRACE("trial " + std::to_string(trial));
     const std::int64_t init = 0;
     const bool ok = STM::detail::all_interleavings_ok(
-        table<account_spec>(), STM::detail::span_of(cmds_of(prefix), false),
-        STM::detail::span_of(cmds_of(left), false), STM::detail::span_of(cmds_of(right), false),
+        table<account_spec>(), STM::detail::span_of(cmds_of(h.prefix), false),
+        STM::detail::span_of(cmds_of(h.left), false), STM::detail::span_of(cmds_of(h.right), false),
         &init);
-    EXPECT_EQ(all_ok<account_spec>(cmds_of(prefix), {cmds_of(left), cmds_of(right)}), ok);
-    EXPECT_EQ(all_ok<account_alike>(cmds_of(prefix), {cmds_of(left), cmds_of(right)}), ok);
+    EXPECT_EQ(all_ok<account_spec>(cmds_of(h.prefix), {cmds_of(h.left), cmds_of(h.right)}), ok);
+    EXPECT_EQ(all_ok<account_alike>(cmds_of(h.prefix), {cmds_of(h.left), cmds_of(h.right)}), ok);
     valid += ok;
     if (!ok) continue;
     const bool obs = STM::detail::check_obs(
-        table<account_spec>(), STM::detail::span_of(prefix, false),
-        STM::detail::span_of(left, false), STM::detail::span_of(right, false), &init);
+        table<account_spec>(), STM::detail::span_of(h.prefix, false),
+        STM::detail::span_of(h.left, false), STM::detail::span_of(h.right, false), &init);
     const order_verdict want = obs ? order_verdict::explained : order_verdict::unexplained;
-    EXPECT_EQ(explains<account_spec>(prefix, {left, right}), want);
-    EXPECT_EQ(explains<account_alike>(prefix, {left, right}), want);
+    EXPECT_EQ(explains<account_spec>(h.prefix, {h.left, h.right}), want);
+    EXPECT_EQ(explains<account_alike>(h.prefix, {h.left, h.right}), want);
     explained += obs;
   }
   // Both answers come up often enough for the comparison to mean something.
-  EXPECT_GT(valid, 100);
-  EXPECT_GT(explained, 30);
-  EXPECT_LT(explained, valid - 30);
+  EXPECT_GT(valid, 200);
+  EXPECT_GT(explained, 100);
+  EXPECT_LT(explained, valid - 100);
 }
 
 TEST(Orders, ThreeListsOrdersAcceptedAndRejected) {
