@@ -113,9 +113,10 @@ QCheck::Shrink::shrinker<erased_lists> lists_shrinker(const erased_spec& spec, s
       for (std::size_t w = 0; w < n; ++w) {
         if (!QCheck::Shrink::list_spine(t.lists[w])(with_list(w))) return false;
       }
-      // Single commands shrunk, when commands can be shrunk at all.
+      // Single commands shrunk, when commands can be shrunk at all; a
+      // prefix whose precondition fails ends these candidates only.
       const bool shrinks = spec.shrinks(spec.cmd_arbitrary(init->get()).get());
-      if (shrinks) {
+      auto single_shrinks = [&] {
         if (!shrink_cmd_list_elems(spec, source, t.prefix, init->get(), with_prefix)) return false;
         state_box spawn = *init;
         for (const cmd_ref& c : t.prefix) {
@@ -126,7 +127,9 @@ QCheck::Shrink::shrinker<erased_lists> lists_shrinker(const erased_spec& spec, s
           if (!shrink_cmd_list_elems(spec, source, t.lists[w], spawn.get(), with_list(w)))
             return false;
         }
-      }
+        return true;
+      };
+      if (shrinks && !single_shrinks()) return false;
       if (mode != shrinking::thorough) return true;
 
       // The thorough removals of the prefix and each list, then two

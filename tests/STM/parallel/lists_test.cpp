@@ -19,6 +19,7 @@
 #include "qcheck/test.h"
 #include "shared_counter.h"
 #include "support/caught.h"
+#include "support/counting_counter_spec.h"
 
 namespace {
 
@@ -131,6 +132,50 @@ TEST_F(Lists, ShrinkingKeepsTheThreadsAndReachesTheSmallestFailingLists) {
     std::size_t total = 0;
     for (const erased_list& x : l.lists) total += x.size();
     EXPECT_EQ(total, 2u) << STM::detail::print_lists(spec, l);
+  }
+}
+
+// Two lists are printed and shrunk exactly as a triple is: the same
+// candidates in the same order, in either mode, on drawn triples of a model
+// with preconditions that some orders break, a step that throws and
+// commands that shrink.
+TEST_F(Lists, TwoListsPrintAndShrinkExactlyAsATriple) {
+  const auto& spec = STM::detail::erased_spec_of<Counter::sloppy>::table;
+  const STM::detail::triple_sources sources = STM::detail::spec_sources(spec);
+  const auto gen = STM::detail::triple_gen(spec, 2, 2, sources);
+  for (const STM::shrinking mode : {STM::shrinking::standard, STM::shrinking::thorough}) {
+    SCOPED_TRACE(mode == STM::shrinking::standard ? "standard" : "thorough");
+    const auto as_lists = STM::detail::lists_shrinker(spec, mode);
+    const auto as_triple =
+        STM::detail::triple_shrinker(spec, STM::detail::shrink_triple(spec, sources), mode);
+    QCheck::Random_state st = QCheck::Random_state::make(5);
+    std::size_t offered = 0;
+    for (int k = 0; k < 40; ++k) {
+      const STM::detail::erased_triple t = gen(st);
+      const STM::detail::erased_lists l{std::get<0>(t), {std::get<1>(t), std::get<2>(t)}};
+      ASSERT_EQ(STM::detail::print_lists(spec, l), STM::detail::print_triple(spec, t));
+      // The candidates up to the end, or up to a `next_state` that throws
+      // (which leaves either shrinker) and that exception's text.
+      auto offered_by = [](auto&& shrink, const auto& v, auto&& print) {
+        std::vector<std::string> out;
+        try {
+          shrink(v)([&](const auto& c) {
+            out.push_back(print(c));
+            return true;
+          });
+        } catch (...) {
+          out.push_back("raised " + Exn::to_string(Exn::value::current()));
+        }
+        return out;
+      };
+      const std::vector<std::string> want = offered_by(
+          as_triple, t, [&](const auto& c) { return STM::detail::print_triple(spec, c); });
+      const std::vector<std::string> got =
+          offered_by(as_lists, l, [&](const auto& c) { return STM::detail::print_lists(spec, c); });
+      EXPECT_EQ(got, want) << STM::detail::print_triple(spec, t);
+      offered += want.size();
+    }
+    EXPECT_GT(offered, 200u);
   }
 }
 
