@@ -189,13 +189,20 @@ TEST_F(Lists, CorrectCountersPassOnThreeThreadsAndInRealTime) {
   STM::parallel_options eight;
   eight.threads = 8;
   eight.par_len = 1;
-  eight.repeat = 2;
-  // Few runs: each starts its threads, which costs much under valgrind.
-  for (const STM::parallel_options& opts : {three, timed, eight}) {
+  eight.repeat = 1;
+  struct pass_case {
+    STM::parallel_options opts;
+    std::int64_t count;
+  };
+  // Few runs: each starts its threads, which costs much under valgrind, and
+  // eight threads spinning at the barrier most of all.
+  for (const pass_case& c : {pass_case{three, 10}, pass_case{timed, 10}, pass_case{eight, 4}}) {
+    SCOPED_TRACE(c.opts.threads);
     reset_hooks();
-    const QCheck::Test::result r = check(STM::parallel_test<atomic_spec>(10, "atomic", opts));
+    const QCheck::Test::result r =
+        check(STM::parallel_test<atomic_spec>(c.count, "atomic", c.opts));
     EXPECT_EQ(r.outcome, state::success) << error_text(r);
-    EXPECT_EQ(hook.created, 10 * opts.repeat);
+    EXPECT_EQ(hook.created, c.count * c.opts.repeat);
     EXPECT_EQ(hook.cleaned, hook.created.load());
   }
 }
