@@ -1,7 +1,7 @@
-// The parallel test over more than two lists: drawn as triples are (two
-// lists draw exactly a triple), run on one thread per list, judged by the
-// search over orders; its failures, timeouts, inconclusive searches and
-// option checks.
+// The parallel test over more than two lists: drawn, printed and shrunk as
+// triples are (two lists are exactly a triple), shrunk to the smallest
+// failing lists, run on one thread per list, judged by the search over
+// orders; its failures, timeouts, inconclusive searches and option checks.
 #include <gtest/gtest.h>
 
 #include <chrono>
