@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "STM/declarations.h"
 #include "STM/detail/linearize.h"
 #include "STM/internal.h"
 #include "STM/rtype_show.h"
+#include "STM/spec.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/gen.h"
 #include "values/unit.h"

@@ -7,10 +7,10 @@
 #include <memory>
 #include <utility>
 
-#include "STM/detail/thorough_shrink.h"
 #include "STM/detail/triple_engine.h"
 #include "erased_model.h"
 #include "qcheck/iter.h"
+#include "thorough_shrink.h"
 #include "util/vertical.h"
 
 namespace STM::detail {

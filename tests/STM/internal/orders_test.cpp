@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "STM/declarations.h"
 #include "STM/detail/linearize.h"
 #include "STM/rtype_show.h"
+#include "STM/spec.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/gen.h"
 #include "qcheck/random.h"
