@@ -135,14 +135,8 @@ QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::
   const erased_spec* table = &spec;
   auto abandoned = std::make_shared<abandoned_runs>();
   const triple_sources own = spec_sources(spec);
-  QCheck::Gen::gen<erased_triple> drawn = triple_gen(spec, opts.seq_len, opts.par_len, own);
-  // A fresh triple: the runs abandoned while shrinking the last one no
-  // longer count against it.
-  QCheck::Gen::gen<erased_triple> gen = [drawn = std::move(drawn),
-                                         abandoned](QCheck::Random_state& st) {
-    abandoned->count.store(0);
-    return drawn(st);
-  };
+  QCheck::Gen::gen<erased_triple> gen =
+      fresh_cases(triple_gen(spec, opts.seq_len, opts.par_len, own), abandoned);
   QCheck::Print::string_of<erased_triple> print = [table](const erased_triple& t) {
     return print_triple(*table, t);
   };

@@ -109,14 +109,8 @@ QCheck::Test::t parallel_lists_test(const erased_spec& spec, std::int64_t count,
                                     const shrink_options& shrinking_opts) {
   const erased_spec* table = &spec;
   auto abandoned = std::make_shared<abandoned_runs>();
-  QCheck::Gen::gen<erased_lists> drawn = lists_gen(spec, opts.threads, opts.seq_len, opts.par_len);
-  // A fresh case: the runs abandoned while shrinking the last one no longer
-  // count against it.
-  QCheck::Gen::gen<erased_lists> gen = [drawn = std::move(drawn),
-                                        abandoned](QCheck::Random_state& st) {
-    abandoned->count.store(0);
-    return drawn(st);
-  };
+  QCheck::Gen::gen<erased_lists> gen =
+      fresh_cases(lists_gen(spec, opts.threads, opts.seq_len, opts.par_len), abandoned);
   QCheck::Print::string_of<erased_lists> print = [table](const erased_lists& l) {
     return print_lists(*table, l);
   };

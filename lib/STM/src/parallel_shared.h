@@ -4,11 +4,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "STM/detail/spec_table.h"
 #include "STM/parallel.h"
 #include "STM/test_settings.h"
+#include "qcheck/gen.h"
 #include "qcheck/test.h"
 
 namespace STM::detail {
@@ -19,6 +22,18 @@ namespace STM::detail {
 struct abandoned_runs {
   std::atomic<int> count{0};
 };
+
+/// `drawn`, forgetting the runs abandoned so far at each case it draws: the
+/// runs abandoned while shrinking the last case no longer count against a
+/// fresh one.
+template <class T>
+QCheck::Gen::gen<T> fresh_cases(QCheck::Gen::gen<T> drawn,
+                                std::shared_ptr<abandoned_runs> abandoned) {
+  return [drawn = std::move(drawn), abandoned = std::move(abandoned)](QCheck::Random_state& st) {
+    abandoned->count.store(0);
+    return drawn(st);
+  };
+}
 
 /// The steps a search may take: STM_MAX_SEARCH_STEPS when set, else
 /// `max_search_steps`. `Exn::Invalid_argument` when it is not a positive
