@@ -14,6 +14,7 @@
 #include "STM/detail/triple_engine.h"
 #include "STM/detail/triple_run.h"
 #include "erased_model.h"
+#include "examples_check.h"
 #include "exn/exn.h"
 #include "parallel_shared.h"
 #include "qcheck/arbitrary.h"
@@ -130,6 +131,7 @@ QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::
   if (opts.threads < 2 || opts.threads > max_parallel_threads)
     throw Exn::Invalid_argument("parallel_test: threads must be within 2 .. " +
                                 std::to_string(max_parallel_threads));
+  if (!opts.examples.empty()) check_examples(spec, opts.examples, search_steps(), "parallel_test");
   if (opts.threads > 2 || opts.real_time)
     return parallel_lists_test(spec, count, std::move(name), opts, shrinking_opts);
   const erased_spec* table = &spec;
@@ -145,10 +147,16 @@ QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::
       std::move(gen), std::move(print),
       budgeted(triple_shrinker(spec, shrink_triple(spec, own), mode), shrinking_opts.budget));
   add_extras(spec, arb);
-  return with_run_context(QCheck::Test::make(count, std::move(name), std::move(arb),
-                                             [table, opts, abandoned](const erased_triple& t) {
-                                               return prop(*table, t, opts, abandoned.get());
-                                             }));
+  // The examples travel with the test; the property needs none of them.
+  std::vector<erased_triple> examples = opts.examples.triples();
+  parallel_options run_opts = opts;
+  run_opts.examples = {};
+  return with_run_context(QCheck::Test::make(
+      count, std::move(name), std::move(arb),
+      [table, run_opts, abandoned](const erased_triple& t) {
+        return prop(*table, t, run_opts, abandoned.get());
+      },
+      std::move(examples)));
 }
 
 }  // namespace STM::detail

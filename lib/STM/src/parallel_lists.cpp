@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "STM/detail/lists_engine.h"
+#include "STM/detail/triple_engine.h"
 #include "STM/parallel.h"
 #include "erased_model.h"
 #include "exn/exn.h"
@@ -119,10 +121,22 @@ QCheck::Test::t parallel_lists_test(const erased_spec& spec, std::int64_t count,
       QCheck::make<erased_lists>(std::move(gen), std::move(print),
                                  budgeted(lists_shrinker(spec, mode), shrinking_opts.budget));
   add_extras(spec, opts.threads, arb);
-  return with_run_context(QCheck::Test::make(count, std::move(name), std::move(arb),
-                                             [table, opts, abandoned](const erased_lists& l) {
-                                               return prop(*table, l, opts, abandoned.get());
-                                             }));
+  // Each example triple runs as its prefix and its two lists, the lists of
+  // the other threads empty; they travel with the test, not the property.
+  std::vector<erased_lists> examples;
+  for (const erased_triple& t : opts.examples.triples()) {
+    erased_lists l{std::get<0>(t), {std::get<1>(t), std::get<2>(t)}};
+    l.lists.resize(static_cast<std::size_t>(opts.threads));
+    examples.push_back(std::move(l));
+  }
+  parallel_options run_opts = opts;
+  run_opts.examples = {};
+  return with_run_context(QCheck::Test::make(
+      count, std::move(name), std::move(arb),
+      [table, run_opts, abandoned](const erased_lists& l) {
+        return prop(*table, l, run_opts, abandoned.get());
+      },
+      std::move(examples)));
 }
 
 }  // namespace STM::detail

@@ -13,6 +13,7 @@
 
 #include "STM/detail/lists_engine.h"
 #include "STM/detail/triple_engine.h"
+#include "STM/examples.h"
 #include "STM/parallel.h"
 #include "exn/exn.h"
 #include "qcheck/random.h"
@@ -244,6 +245,37 @@ TEST_F(Lists, ASequentialFaultShrinksToAPrefixShownAsAFailingSequence) {
             "these lists)")
       << m;
   EXPECT_NE(m.find("   => 1  bad_get  -> 100\n"), std::string::npos) << m;
+}
+
+// Example triples run before any draw on three threads (the third list
+// empty) and on two with real time; the failing one is shrunk.
+TEST_F(Lists, ExampleTriplesRunFirstAndAFailingOneIsShrunk) {
+  const cmd incr{op::incr}, bad_get{op::bad_get};
+  STM::parallel_options three;
+  three.threads = 3;
+  STM::parallel_options timed;
+  timed.real_time = true;
+  for (STM::parallel_options opts : {three, timed}) {
+    SCOPED_TRACE(opts.threads);
+    reset_hooks();
+    opts.repeat = 2;
+    // wrong_spec's `bad_get` is always wrong: the first example passes, the
+    // second cannot.
+    opts.examples = STM::triple_examples_of<wrong_spec>({
+        {{incr}, {incr}, {incr}},
+        {{incr, incr}, {incr, bad_get}, {incr}},
+    });
+    const QCheck::Test::result r = check(STM::parallel_test<wrong_spec>(20, "wrong", opts));
+    ASSERT_EQ(r.outcome, state::failed) << error_text(r);
+    EXPECT_EQ(r.generated, 0);
+    EXPECT_EQ(r.examples, 2);
+    const QCheck::Test::counter_example& c = r.instances.at(0);
+    EXPECT_EQ(c.example, 2);
+    EXPECT_EQ(occurrences(c.text, "incr"), 0u) << c.text;
+    EXPECT_EQ(occurrences(c.text, "bad_get"), 1u) << c.text;
+    EXPECT_GE(hook.created, 4);
+    EXPECT_EQ(hook.cleaned, hook.created.load());
+  }
 }
 
 TEST_F(Lists, TheMessageShowsEachResultAndWhenRealTimeWasRequiredTheTimes) {

@@ -85,6 +85,11 @@ struct parallel_options {
   /// call that returned before another one began must come before it
   /// (linearizability). Runs the lists as with more than two threads.
   bool real_time = false;
+  /// Triples run before the random ones ("STM/examples.h"): not counted in
+  /// the case count, run `repeat` times and shrunk like any triple. With
+  /// more than two threads, a triple's lists run on the first two threads
+  /// and the other threads have empty lists.
+  STM::triple_examples examples = {};
 };
 
 /// The most threads a parallel test runs lists on.
