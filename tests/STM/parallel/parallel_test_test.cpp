@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "STM/declarations.h"
 #include "STM/parallel.h"
+#include "STM/spec.h"
 #include "exn/exn.h"
 #include "qcheck/random.h"
 #include "qcheck/test.h"
@@ -36,14 +36,6 @@ using QCheck::Test::state;
 QCheck::Test::result check(const QCheck::Test::t& test, std::int64_t seed = 1) {
   QCheck::Random_state st = QCheck::Random_state::make(seed);
   return QCheck::Test::check(test, st);
-}
-
-std::size_t occurrences(const std::string& text, const std::string& word) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
-    ++n;
-  }
-  return n;
 }
 
 class Parallel_test : public ::testing::Test {

@@ -13,12 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "STM/declarations.h"
 #include "STM/detail/sequence_engine.h"
 #include "STM/detail/spec_table.h"
-#include "STM/detail/typed_lists.h"
 #include "STM/res.h"
-#include "STM/spec_check.h"
+#include "STM/spec.h"
 #include "STM/test_settings.h"
 #include "qcheck/test.h"
 #include "values/function.h"
@@ -199,7 +197,7 @@ class typed_agreement {
     };
     std::optional<judged_run> stopped = run_erased(agreement_ref{before, judge});
     if (!stopped) return true;
-    a_.report(typed_lists<S>::copy(stopped->calls),
+    a_.report(typed_sequences<S>::copy(stopped->calls),
               *static_cast<const Finding*>(stopped->finding.get()));
     return false;
   }
@@ -213,7 +211,7 @@ class typed_agreement {
 template <class S>
 bool sequential_prop(const std::vector<typename S::cmd>& cmds) {
   static_assert(detail::no_member_declarations<S>());
-  using typed = detail::typed_lists<S>;
+  using typed = detail::typed_sequences<S>;
   return detail::sequential_prop(typed::table(), typed::alias(cmds));
 }
 
@@ -233,7 +231,7 @@ QCheck::Test::t sequential_test(std::int64_t count, std::string name,
 template <class S, class Finding>
 bool agreement_prop(const agreement<S, Finding>& a, const std::vector<typename S::cmd>& cmds) {
   static_assert(detail::no_member_declarations<S>());
-  using typed = detail::typed_lists<S>;
+  using typed = detail::typed_sequences<S>;
   return detail::typed_agreement<S, Finding>(a).verdict([&cmds](detail::agreement_ref erased) {
     return detail::agreement_run(typed::table(), erased, typed::alias(cmds));
   });
@@ -245,7 +243,7 @@ QCheck::Test::t agreement_test(std::int64_t count, std::string name, agreement<S
   static_assert(detail::no_member_declarations<S>());
   static_assert(max_cmds<S> >= 0, "STM::max_cmds must not be negative");
   return detail::agreement_test(
-      detail::typed_lists<S>::table(), count, std::move(name),
+      detail::typed_sequences<S>::table(), count, std::move(name),
       [a = std::move(a)](
           Values::function_ref<std::optional<detail::judged_run>(detail::agreement_ref)> run) {
         return detail::typed_agreement<S, Finding>(a).verdict(run);

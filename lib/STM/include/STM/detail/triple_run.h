@@ -6,14 +6,26 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "STM/detail/spec_table.h"
 #include "STM/detail/triple_engine.h"
-#include "STM/detail/typed_triple.h"
 #include "STM/res.h"
 #include "STM/spec.h"
+#include "exn/exn.h"
 #include "values/duration.h"
+
+namespace STM {
+
+/// Raised when the commands of a parallel run (the prefix and every list)
+/// did not finish within the time limit.
+struct Parallel_timeout : Exn::exception {
+  explicit Parallel_timeout(std::string message);
+  const std::string& message() const { return std::get<std::string>(args()[0]); }
+};
+
+}  // namespace STM
 
 namespace STM::detail {
 
