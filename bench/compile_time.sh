@@ -56,7 +56,9 @@ ours=(bin/main/src/path_test.cpp bin/main/src/instances.cpp bench/path_scenarios
   examples/counter/counter_test.cpp examples/ring_buffer/ring_buffer_test.cpp
   examples/kv_store/kv_store_test.cpp examples/gtest/counter_gtest.cpp
   examples/bridge_reports/phone_book_test.cpp examples/parallel_counter/parallel_counter_test.cpp
-  examples/parallel_counter/parallel_counter_racy_test.cpp examples/parallel_map/parallel_map_test.cpp
+  examples/parallel_counter/parallel_counter_racy_test.cpp
+  examples/parallel_counter/parallel_counter_three_test.cpp
+  examples/parallel_counter/parallel_counter_lanes_test.cpp examples/parallel_map/parallel_map_test.cpp
   examples/parallel_map/parallel_map_split_test.cpp)
 # What a GoogleTest file costs before it tests anything: one test and only
 # GoogleTest's header, compiled with the GoogleTest example's command.
