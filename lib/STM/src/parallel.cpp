@@ -13,6 +13,7 @@
 #include "STM/detail/interleavings.h"
 #include "STM/detail/triple_engine.h"
 #include "STM/detail/triple_run.h"
+#include "controlled_prop.h"
 #include "erased_model.h"
 #include "exn/exn.h"
 #include "qcheck/arbitrary.h"
@@ -66,7 +67,7 @@ std::uint64_t search_steps() {
 }
 
 bool prop(const erased_spec& spec, const erased_triple& t, const parallel_options& opts,
-          abandoned_runs* abandoned) {
+          abandoned_runs* abandoned, exhaustive_tally* tally = nullptr) {
   const std::uint64_t steps = search_steps();
   const state_box init = state_box::initial(spec);
   QCheck2::assume(bounded("the check of the preconditions", t, [&] {
@@ -77,6 +78,17 @@ bool prop(const erased_spec& spec, const erased_triple& t, const parallel_option
     // Another hung run would only leave more behind: the triple that timed
     // out last stands as the result.
     return true;
+  }
+  if (opts.mode == parallel_mode::controlled) {
+    return controlled_prop(
+        spec, t, opts,
+        [&](const erased_observation& o) {
+          return bounded("the search for an interleaving", t, [&] {
+            return check_obs(spec, span_of(o.prefix), span_of(o.left), span_of(o.right),
+                             init.get(), steps);
+          });
+        },
+        tally);
   }
   for (std::int64_t k = 1; k <= opts.repeat; ++k) {
     erased_observation o;
@@ -134,6 +146,7 @@ QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::
   if (opts.repeat < 1) throw Exn::Invalid_argument("parallel_test: repeat must be >= 1");
   if (opts.time_limit.count() <= 0)
     throw Exn::Invalid_argument("parallel_test: time_limit must be positive");
+  if (opts.mode == parallel_mode::controlled) check_schedule_options(opts.schedule);
   const erased_spec* table = &spec;
   auto abandoned = std::make_shared<abandoned_runs>();
   const triple_sources own = spec_sources(spec);
@@ -153,10 +166,16 @@ QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::
       std::move(gen), std::move(print),
       budgeted(triple_shrinker(spec, shrink_triple(spec, own), mode), shrinking_opts.budget));
   add_extras(spec, arb);
-  return with_run_context(QCheck::Test::make(count, std::move(name), std::move(arb),
-                                             [table, opts, abandoned](const erased_triple& t) {
-                                               return prop(*table, t, opts, abandoned.get());
-                                             }));
+  const bool exhaustive = opts.mode == parallel_mode::controlled &&
+                          opts.schedule.strategy == schedule_strategy::exhaustive;
+  auto tally = exhaustive ? std::make_shared<exhaustive_tally>() : nullptr;
+  QCheck::Test::t test = with_run_context(
+      QCheck::Test::make(count, std::move(name), std::move(arb),
+                         [table, opts, abandoned, tally](const erased_triple& t) {
+                           return prop(*table, t, opts, abandoned.get(), tally.get());
+                         }));
+  if (!exhaustive) return test;
+  return with_exhaustive_claim(test, std::move(tally), opts.schedule.max_preemptions);
 }
 
 }  // namespace STM::detail

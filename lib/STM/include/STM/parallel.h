@@ -47,6 +47,7 @@
 #include "STM/declarations.h"
 #include "STM/detail/spec_table.h"
 #include "STM/detail/triple_engine.h"
+#include "STM/schedule_options.h"
 #include "STM/spec.h"
 #include "STM/test_settings.h"
 #include "exn/exn.h"
@@ -65,6 +66,10 @@ struct parallel_options {
   /// The longest the commands of one run may take (thread start included;
   /// `init_sut` and `cleanup` are not limited).
   std::chrono::milliseconds time_limit{2000};
+  /// Stress (real threads, `repeat` runs) or controlled (one thread at a
+  /// time, `schedule` decides; `repeat` is not used).
+  parallel_mode mode = parallel_mode::stress;
+  schedule_options schedule{};
 };
 
 /// Runs abandoned after a timeout, per failing triple, before shrinking
