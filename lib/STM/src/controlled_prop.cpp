@@ -206,13 +206,12 @@ class schedules_of_triple {
   }
 
   /// Shrinks `s` (whose run is `o`) while the failure stays of kind `kind`:
-  /// a deviation removed, or moved one decision earlier.
+  /// two neighbouring blocks of one thread's steps swapped (which joins each
+  /// with the next block of its thread), a deviation removed, or moved one
+  /// decision earlier.
   void shrink(schedule& s, schedule_outcome& o, failure kind) {
     int runs = 0;
-    auto attempt = [&](const schedule& candidate) {
-      if (runs >= schedule_shrink_runs) return false;
-      ++runs;
-      schedule_outcome c = replay(candidate);
+    auto attempt_run = [&](schedule_outcome c) {
       if (judge(c) != kind) return false;
       schedule canonical = sched::detail::schedule_of(c.run.decisions);
       if (!smaller(canonical, c, s, o)) return false;
@@ -220,8 +219,37 @@ class schedules_of_triple {
       o = std::move(c);
       return true;
     };
+    auto attempt = [&](const schedule& candidate) {
+      if (runs >= schedule_shrink_runs) return false;
+      ++runs;
+      return attempt_run(replay(candidate));
+    };
+    auto attempt_blocks = [&](const std::vector<int>& threads) {
+      if (runs >= schedule_shrink_runs) return false;
+      ++runs;
+      sched::detail::sequence_chooser c(threads);
+      return attempt_run(run(c));
+    };
     for (bool progress = true; progress && runs < schedule_shrink_runs;) {
       progress = false;
+      // The steps' threads in blocks: [begin, end) of each.
+      std::vector<int> threads;
+      for (const decision& d : o.run.decisions) threads.push_back(d.chosen);
+      std::vector<std::pair<std::size_t, std::size_t>> blocks;
+      for (std::size_t i = 0; i < threads.size(); ++i) {
+        if (i == 0 || threads[i] != threads[i - 1]) blocks.emplace_back(i, i);
+        blocks.back().second = i + 1;
+      }
+      for (std::size_t b = 0; b + 1 < blocks.size() && !progress; ++b) {
+        std::vector<int> c(threads.begin(), threads.begin() + static_cast<std::ptrdiff_t>(blocks[b].first));
+        c.insert(c.end(), threads.begin() + static_cast<std::ptrdiff_t>(blocks[b + 1].first),
+                 threads.begin() + static_cast<std::ptrdiff_t>(blocks[b + 1].second));
+        c.insert(c.end(), threads.begin() + static_cast<std::ptrdiff_t>(blocks[b].first),
+                 threads.begin() + static_cast<std::ptrdiff_t>(blocks[b].second));
+        c.insert(c.end(), threads.begin() + static_cast<std::ptrdiff_t>(blocks[b + 1].second),
+                 threads.end());
+        progress = attempt_blocks(c);
+      }
       for (std::size_t j = 0; j < s.size() && !progress; ++j) {
         schedule c = s;
         c.erase(c.begin() + static_cast<std::ptrdiff_t>(j));

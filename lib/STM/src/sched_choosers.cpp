@@ -38,6 +38,14 @@ int replay_chooser::choose(std::size_t index, std::uint32_t enabled, int current
   return default_choice(enabled, current);
 }
 
+int sequence_chooser::choose(std::size_t index, std::uint32_t enabled, int current) {
+  if (index < t_.size()) {
+    const int t = t_[index];
+    if (t >= 0 && t < 32 && (enabled & (std::uint32_t{1} << t)) != 0) return t;
+  }
+  return default_choice(enabled, current);
+}
+
 int random_chooser::choose(std::size_t, std::uint32_t enabled, int) {
   std::uint64_t k = r_.below(static_cast<std::uint64_t>(std::popcount(enabled)));
   for (int i = 0; i < 32; ++i) {

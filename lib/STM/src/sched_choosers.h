@@ -54,6 +54,17 @@ class replay_chooser final : public chooser {
   std::optional<std::size_t> diverged_;
 };
 
+/// Picks thread `threads[i]` at decision i when it can go on, else the
+/// default choice.
+class sequence_chooser final : public chooser {
+ public:
+  explicit sequence_chooser(const std::vector<int>& threads) : t_(threads) {}
+  int choose(std::size_t index, std::uint32_t enabled, int current) override;
+
+ private:
+  const std::vector<int>& t_;
+};
+
 /// Each decision uniform among the threads that can go on.
 class random_chooser final : public chooser {
  public:

@@ -1,0 +1,258 @@
+// The controlled mode of the parallel test on the modules of
+// examples/controlled.
+//   controlled rate [SCHEDULES]
+//     schedules per second on a 3+3 triple of the correct bounded counter
+//     (random walk and PCT), through `parallel_prop`;
+//   controlled find [FIRST_SEED N_SEEDS]
+//     the racy bounded counter per seed in the stress mode and the controlled
+//     one: found or not, the time to find and shrink; then whether running
+//     each found seed again gives the same text;
+//   controlled deadlock [FIRST_SEED N_SEEDS]
+//     the bank with opposite lock orders: reported as a deadlock, and how long
+//     each seed took;
+//   controlled exhaustive
+//     the schedules the exhaustive search runs on a 3+3 triple of each correct
+//     module for 0 to 3 preemptions, and its time;
+//   controlled cost [OPS]
+//     the primitives outside a controlled run beside the standard types, in
+//     nanoseconds per operation.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The bank as its test build makes it: over the instrumented mutex.
+#define BANK_CONTROLLED_TEST
+#include "../examples/controlled/bank_spec.h"
+#include "../examples/controlled/bounded_counter.h"
+#include "../examples/controlled/counter_spec.h"
+#include "../examples/controlled/stack.h"
+#include "../examples/controlled/stack_spec.h"
+#include "STM/internal.h"
+#include "STM/parallel.h"
+#include "STM/sched.h"
+#include "qcheck/random.h"
+#include "qcheck/seed.h"
+#include "qcheck/test.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+using P = STM::sched::primitives;
+
+double ms_since(clock_type::time_point t0) {
+  return std::chrono::duration<double, std::milli>(clock_type::now() - t0).count();
+}
+
+template <class T>
+T median(std::vector<T> v) {
+  if (v.empty()) return T{};
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+std::int64_t arg(int argc, char** argv, int i, std::int64_t fallback) {
+  return argc > i ? std::atoll(argv[i]) : fallback;
+}
+
+STM::parallel_options controlled(STM::schedule_strategy s) {
+  STM::parallel_options o;
+  o.mode = STM::parallel_mode::controlled;
+  o.schedule.strategy = s;
+  return o;
+}
+
+/// A specification that counts the systems it makes: one per schedule run.
+inline std::atomic<std::int64_t> systems{0};
+template <class S>
+struct Counting : S {
+  static typename S::sut init_sut() {
+    systems.fetch_add(1);
+    return S::init_sut();
+  }
+};
+
+using Correct_counter = Bounded_counter_spec<Bounded_counter<P, false>>;
+using Racy_counter = Bounded_counter_spec<Bounded_counter<P, true>>;
+
+int rate(std::int64_t n) {
+  using S = Counting<Correct_counter>;
+  using M = STM::Internal::Make<S>;
+  const M::triple t{{}, {S::incr{}, S::get{}, S::incr{}}, {S::incr{}, S::incr{}, S::get{}}};
+  for (auto s : {STM::schedule_strategy::random_walk, STM::schedule_strategy::pct}) {
+    STM::parallel_options o = controlled(s);
+    o.schedule.schedules = n;
+    systems.store(0);
+    const auto t0 = clock_type::now();
+    if (!STM::parallel_prop<S>(t, o)) std::abort();
+    const double ms = ms_since(t0);
+    std::printf("rate, %s: %lld schedules of a 3+3 triple in %.1f ms: %.0f schedules/s\n",
+                s == STM::schedule_strategy::pct ? "PCT depth 3" : "random walk",
+                static_cast<long long>(systems.load()), ms,
+                static_cast<double>(systems.load()) / ms * 1000.0);
+  }
+  return 0;
+}
+
+/// One run of `test` from `seed`: found, time, and the failure's messages.
+struct one_run {
+  bool found;
+  double ms;
+  std::string text;
+};
+one_run check(const QCheck::Test::t& test, std::int64_t seed) {
+  QCheck_base_runner::set_seed(seed);
+  QCheck::Random_state st = QCheck::Random_state::make(seed);
+  const auto t0 = clock_type::now();
+  const QCheck::Test::result r = QCheck::Test::check(test, st);
+  const double ms = ms_since(t0);
+  one_run out{r.outcome == QCheck::Test::state::failed, ms, {}};
+  if (out.found) {
+    out.text = r.instances[0].text;
+    for (const std::string& m : r.instances[0].messages) out.text += "\n" + m;
+  }
+  return out;
+}
+
+int find(std::int64_t first, std::int64_t n) {
+  // The racy counter with std::atomic, as production builds it, and under
+  // the controlled mode.
+  using Stress = Bounded_counter_spec<Bounded_counter<STM::sched::std_primitives, true>>;
+  const QCheck::Test::t stress = STM::parallel_test<Stress>(200, "bounded counter");
+  const QCheck::Test::t ctl = STM::parallel_test<Racy_counter>(
+      200, "bounded counter", controlled(STM::parallel_options{}.schedule.strategy));
+  std::vector<double> stress_ms, ctl_ms;
+  std::int64_t stress_found = 0, ctl_found = 0, same = 0;
+  for (std::int64_t seed = first; seed < first + n; ++seed) {
+    const one_run s = check(stress, seed);
+    const one_run c = check(ctl, seed);
+    const one_run again = check(ctl, seed);
+    std::fprintf(stderr, "seed %lld: stress %s %.1f ms; controlled %s %.1f ms, replay %s\n",
+                 static_cast<long long>(seed), s.found ? "found" : "missed", s.ms,
+                 c.found ? "found" : "missed", c.ms, again.text == c.text ? "same" : "DIFFERENT");
+    stress_ms.push_back(s.ms);
+    ctl_ms.push_back(c.ms);
+    stress_found += s.found;
+    ctl_found += c.found;
+    same += c.found && again.found && again.text == c.text;
+  }
+  std::printf("find, stress (repeat %lld): found on %lld of %lld seeds, median %.1f ms per test\n",
+              static_cast<long long>(STM::parallel_options{}.repeat),
+              static_cast<long long>(stress_found), static_cast<long long>(n), median(stress_ms));
+  std::printf(
+      "find, controlled (default strategy): found on %lld of %lld seeds, median %.1f ms to find "
+      "and shrink (max %.1f); the same text again on %lld of %lld found\n",
+      static_cast<long long>(ctl_found), static_cast<long long>(n), median(ctl_ms),
+      ctl_ms.empty() ? 0.0 : *std::max_element(ctl_ms.begin(), ctl_ms.end()),
+      static_cast<long long>(same), static_cast<long long>(ctl_found));
+  return 0;
+}
+
+int deadlock(std::int64_t first, std::int64_t n) {
+  const QCheck::Test::t test = STM::parallel_test<Bank_spec<Bank<false>>>(
+      200, "bank", controlled(STM::parallel_options{}.schedule.strategy));
+  std::vector<double> ms;
+  std::int64_t found = 0;
+  for (std::int64_t seed = first; seed < first + n; ++seed) {
+    const one_run r = check(test, seed);
+    const bool dl = r.found && r.text.find("deadlock: every unfinished thread is blocked") !=
+                                   std::string::npos;
+    std::fprintf(stderr, "seed %lld: %s, %.1f ms\n", static_cast<long long>(seed),
+                 dl ? "deadlock" : "NOT REPORTED", r.ms);
+    ms.push_back(r.ms);
+    found += dl;
+  }
+  std::printf("deadlock: reported on %lld of %lld seeds; median %.1f ms, max %.1f ms per seed\n",
+              static_cast<long long>(found), static_cast<long long>(n), median(ms),
+              ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()));
+  return 0;
+}
+
+template <class S>
+void exhaust(const char* name, const typename STM::Internal::Make<S>::triple& t) {
+  for (std::int64_t k = 0; k <= 3; ++k) {
+    STM::parallel_options o = controlled(STM::schedule_strategy::exhaustive);
+    o.schedule.max_preemptions = k;
+    systems.store(0);
+    const auto t0 = clock_type::now();
+    if (!STM::parallel_prop<S>(t, o)) std::abort();
+    std::printf("exhaustive, %s, k = %lld: %lld schedules, %.1f ms\n", name,
+                static_cast<long long>(k), static_cast<long long>(systems.load()), ms_since(t0));
+  }
+}
+
+int exhaustive() {
+  {
+    using S = Counting<Correct_counter>;
+    exhaust<S>("bounded counter 3+3",
+               {{}, {S::incr{}, S::get{}, S::incr{}}, {S::incr{}, S::incr{}, S::get{}}});
+  }
+  {
+    using S = Counting<Bank_spec<Bank<true>>>;
+    using T = S::transfer;
+    using B = S::balance;
+    exhaust<S>("bank 3+3", {{}, {T{0}, B{1}, T{1}}, {T{1}, T{0}, B{0}}});
+  }
+  {
+    using S = Counting<Stack_spec<Lock_free_stack<P, false>>>;
+    exhaust<S>("lock-free stack 3+3",
+               {{}, {S::push{1}, S::pop{}, S::push{2}}, {S::push{3}, S::pop{}, S::pop{}}});
+  }
+  return 0;
+}
+
+template <class F>
+double ns_per_op(std::int64_t ops, F f) {
+  std::vector<double> runs;
+  for (int r = 0; r < 5; ++r) {
+    const auto t0 = clock_type::now();
+    for (std::int64_t i = 0; i < ops; ++i) f();
+    runs.push_back(ms_since(t0) * 1e6 / static_cast<double>(ops));
+  }
+  return median(runs);
+}
+
+int cost(std::int64_t ops) {
+  std::atomic<std::int64_t> sa{0};
+  STM::sched::atomic<std::int64_t> ia{0};
+  std::mutex sm;
+  STM::sched::mutex im;
+  const double a_std = ns_per_op(ops, [&] { sa.fetch_add(1); });
+  const double a_ins = ns_per_op(ops, [&] { ia.fetch_add(1); });
+  const double l_std = ns_per_op(ops, [&] { (void)sa.load(); });
+  const double l_ins = ns_per_op(ops, [&] { (void)ia.load(); });
+  const double m_std = ns_per_op(ops, [&] {
+    sm.lock();
+    sm.unlock();
+  });
+  const double m_ins = ns_per_op(ops, [&] {
+    im.lock();
+    im.unlock();
+  });
+  std::printf(
+      "cost outside a controlled run, ns per operation (median of 5 x %lld): fetch_add %.2f "
+      "std / %.2f sched; load %.2f std / %.2f sched; lock+unlock %.2f std / %.2f sched\n",
+      static_cast<long long>(ops), a_std, a_ins, l_std, l_ins, m_std, m_ins);
+  return sa.load() + ia.load() > 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "rate") return rate(arg(argc, argv, 2, 2000));
+  if (mode == "find") return find(arg(argc, argv, 2, 1), arg(argc, argv, 3, 100));
+  if (mode == "deadlock") return deadlock(arg(argc, argv, 2, 1), arg(argc, argv, 3, 100));
+  if (mode == "exhaustive") return exhaustive();
+  if (mode == "cost") return cost(arg(argc, argv, 2, 10000000));
+  std::fprintf(stderr,
+               "usage: %s rate [SCHEDULES] | find [FIRST_SEED N_SEEDS] | deadlock [FIRST_SEED "
+               "N_SEEDS] | exhaustive | cost [OPS]\n",
+               argv[0]);
+  return 2;
+}
