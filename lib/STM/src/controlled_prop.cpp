@@ -297,10 +297,10 @@ class schedules_of_triple {
   sched::detail::run_settings settings_;
 };
 
+/// The seed of a triple's schedules: from its text alone, so that a seed
+/// gives the same triples and schedules under any runner.
 std::uint64_t seed_of(const erased_spec& spec, const erased_triple& t) {
-  const std::int64_t runner = QCheck_base_runner::seed();
-  return fnv(print_triple(spec, t),
-             0xcbf29ce484222325ULL ^ static_cast<std::uint64_t>(runner < 0 ? 0 : runner));
+  return fnv(print_triple(spec, t), 0xcbf29ce484222325ULL);
 }
 
 /// Runs the test, then prints what the exhaustive search covered.

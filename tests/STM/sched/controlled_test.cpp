@@ -4,6 +4,8 @@
 // the primitives is called out, and the exhaustive search's bound.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <regex>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "bounded_counter.h"
 #include "counter_spec.h"
 #include "exn/exn.h"
+#include "gtest_integration/check.h"
 #include "qcheck/failure.h"
 #include "qcheck/random.h"
 #include "qcheck/seed.h"
@@ -94,6 +97,19 @@ TEST(Controlled, EveryStrategyFindsTheCheckThenActRaceAndReplaysItToTheSameText)
       EXPECT_EQ(check(test, seed).message, first.message);
     }
   }
+}
+
+TEST(Controlled, TheGoogleTestIntegrationShowsTheSameFailureText) {
+  const QCheck::Test::t test = STM::parallel_test<Racy_counter>(
+      100, "bounded counter", controlled(STM::schedule_strategy::random_walk));
+  std::string console = check(test, 5).message;
+  ASSERT_NE(console.find("\nreplay with:"), std::string::npos) << console;
+  console.resize(console.find("\nreplay with:"));
+  ::setenv("STM_GTEST_SEED", "5", 1);
+  const ::testing::AssertionResult r = Gtest_integration::passes("test", test);
+  ::unsetenv("STM_GTEST_SEED");
+  ASSERT_FALSE(r);
+  EXPECT_NE(std::string(r.message()).find(console), std::string::npos) << r.message();
 }
 
 TEST(Controlled, AFaultThatNeedsAPreemptionPassesTheBoundZeroAndFailsTheBoundOne) {
