@@ -3,10 +3,14 @@
 //   controlled rate [SCHEDULES]
 //     schedules per second on a 3+3 triple of the correct bounded counter
 //     (random walk and PCT), through `parallel_prop`;
-//   controlled find [FIRST_SEED N_SEEDS]
+//   controlled find [FIRST_SEED N_SEEDS [random|pct|exhaustive]]
 //     the racy bounded counter per seed in the stress mode and the controlled
-//     one: found or not, the time to find and shrink; then whether running
-//     each found seed again gives the same text;
+//     one (the default strategy, or the one named): found or not, the time to find and shrink; then
+//     whether running each found seed again gives the same text;
+//   controlled window [RUNS]
+//     the shrunk failing triple of the bounded counter (one increment, then
+//     one on each thread): the share of stress runs that show the race, and
+//     the share of schedules of each strategy that do;
 //   controlled deadlock [FIRST_SEED N_SEEDS]
 //     the bank with opposite lock orders: reported as a deadlock, and how long
 //     each seed took;
@@ -33,6 +37,7 @@
 #include "../examples/controlled/counter_spec.h"
 #include "../examples/controlled/stack.h"
 #include "../examples/controlled/stack_spec.h"
+#include "STM/detail/triple_run.h"
 #include "STM/internal.h"
 #include "STM/parallel.h"
 #include "STM/sched.h"
@@ -119,13 +124,20 @@ one_run check(const QCheck::Test::t& test, std::int64_t seed) {
   return out;
 }
 
-int find(std::int64_t first, std::int64_t n) {
+STM::schedule_strategy strategy_named(const std::string& s) {
+  if (s == "random") return STM::schedule_strategy::random_walk;
+  if (s == "exhaustive") return STM::schedule_strategy::exhaustive;
+  if (s == "pct") return STM::schedule_strategy::pct;
+  return STM::parallel_options{}.schedule.strategy;
+}
+
+int find(std::int64_t first, std::int64_t n, STM::schedule_strategy strategy) {
   // The racy counter with std::atomic, as production builds it, and under
   // the controlled mode.
   using Stress = Bounded_counter_spec<Bounded_counter<STM::sched::std_primitives, true>>;
   const QCheck::Test::t stress = STM::parallel_test<Stress>(200, "bounded counter");
-  const QCheck::Test::t ctl = STM::parallel_test<Racy_counter>(
-      200, "bounded counter", controlled(STM::parallel_options{}.schedule.strategy));
+  const QCheck::Test::t ctl =
+      STM::parallel_test<Racy_counter>(200, "bounded counter", controlled(strategy));
   std::vector<double> stress_ms, ctl_ms;
   std::int64_t stress_found = 0, ctl_found = 0, same = 0;
   for (std::int64_t seed = first; seed < first + n; ++seed) {
@@ -145,11 +157,48 @@ int find(std::int64_t first, std::int64_t n) {
               static_cast<long long>(STM::parallel_options{}.repeat),
               static_cast<long long>(stress_found), static_cast<long long>(n), median(stress_ms));
   std::printf(
-      "find, controlled (default strategy): found on %lld of %lld seeds, median %.1f ms to find "
+      "find, controlled (strategy %d): found on %lld of %lld seeds, median %.1f ms to find "
       "and shrink (max %.1f); the same text again on %lld of %lld found\n",
-      static_cast<long long>(ctl_found), static_cast<long long>(n), median(ctl_ms),
-      ctl_ms.empty() ? 0.0 : *std::max_element(ctl_ms.begin(), ctl_ms.end()),
+      static_cast<int>(strategy), static_cast<long long>(ctl_found), static_cast<long long>(n),
+      median(ctl_ms), ctl_ms.empty() ? 0.0 : *std::max_element(ctl_ms.begin(), ctl_ms.end()),
       static_cast<long long>(same), static_cast<long long>(ctl_found));
+  return 0;
+}
+
+int window(std::int64_t runs) {
+  using Stress = Bounded_counter_spec<Bounded_counter<STM::sched::std_primitives, true>>;
+  using M = STM::Internal::Make<Stress>;
+  const M::triple t{{Stress::incr{}}, {Stress::incr{}}, {Stress::incr{}}};
+  std::int64_t shown = 0;
+  for (std::int64_t k = 0; k < runs; ++k) {
+    const auto o = STM::detail::run_triple<Stress>(t, std::chrono::milliseconds(10000));
+    shown += !M::check_obs(o.prefix, o.left, o.right, 0);
+  }
+  std::printf("window, stress: %lld of %lld runs show the race\n", static_cast<long long>(shown),
+              static_cast<long long>(runs));
+  using S = Counting<Racy_counter>;
+  using C = STM::Internal::Make<S>;
+  const C::triple c{{S::incr{}}, {S::incr{}}, {S::incr{}}};
+  for (auto s : {STM::schedule_strategy::random_walk, STM::schedule_strategy::pct}) {
+    STM::parallel_options o = controlled(s);
+    o.schedule.schedules = 1;
+    std::int64_t failed = 0;
+    // One schedule per run: the k-th run's schedule comes from a triple text
+    // of its own (a prefix of k - 1 gets), so that the runs differ.
+    const std::int64_t n = std::min<std::int64_t>(runs, 200);
+    for (std::int64_t k = 0; k < n; ++k) {
+      C::triple ck = c;
+      for (std::int64_t g = 0; g < k; ++g) std::get<0>(ck).push_back(S::get{});
+      try {
+        (void)STM::parallel_prop<S>(ck, o);
+      } catch (const QCheck2::Test::User_fail&) {
+        ++failed;
+      }
+    }
+    std::printf("window, controlled %s: %lld of %lld single schedules show the race\n",
+                s == STM::schedule_strategy::pct ? "PCT depth 3" : "random walk",
+                static_cast<long long>(failed), static_cast<long long>(n));
+  }
   return 0;
 }
 
@@ -160,8 +209,8 @@ int deadlock(std::int64_t first, std::int64_t n) {
   std::int64_t found = 0;
   for (std::int64_t seed = first; seed < first + n; ++seed) {
     const one_run r = check(test, seed);
-    const bool dl = r.found && r.text.find("deadlock: every unfinished thread is blocked") !=
-                                   std::string::npos;
+    const bool dl =
+        r.found && r.text.find("deadlock: every unfinished thread is blocked") != std::string::npos;
     std::fprintf(stderr, "seed %lld: %s, %.1f ms\n", static_cast<long long>(seed),
                  dl ? "deadlock" : "NOT REPORTED", r.ms);
     ms.push_back(r.ms);
@@ -246,12 +295,17 @@ int cost(std::int64_t ops) {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "rate") return rate(arg(argc, argv, 2, 2000));
-  if (mode == "find") return find(arg(argc, argv, 2, 1), arg(argc, argv, 3, 100));
+  if (mode == "find") {
+    return find(arg(argc, argv, 2, 1), arg(argc, argv, 3, 100),
+                strategy_named(argc > 4 ? argv[4] : ""));
+  }
+  if (mode == "window") return window(arg(argc, argv, 2, 2000));
   if (mode == "deadlock") return deadlock(arg(argc, argv, 2, 1), arg(argc, argv, 3, 100));
   if (mode == "exhaustive") return exhaustive();
   if (mode == "cost") return cost(arg(argc, argv, 2, 10000000));
   std::fprintf(stderr,
-               "usage: %s rate [SCHEDULES] | find [FIRST_SEED N_SEEDS] | deadlock [FIRST_SEED "
+               "usage: %s rate [SCHEDULES] | find [FIRST_SEED N_SEEDS [random|pct|exhaustive]] | "
+               "window [RUNS] | deadlock [FIRST_SEED "
                "N_SEEDS] | exhaustive | cost [OPS]\n",
                argv[0]);
   return 2;
