@@ -11,6 +11,10 @@
 //     the shrunk failing triple of the bounded counter (one increment, then
 //     one on each thread): the share of stress runs that show the race, and
 //     the share of schedules of each strategy that do;
+//   controlled sweep [N_SEEDS]
+//     for the racy counter, the racy stack and the deadlocking bank, the
+//     random walk and PCT of depth 2 and 3, with 10, 20, 40 and 100 schedules per triple: the seeds
+//     found and the median time to find and shrink (how the defaults were chosen);
 //   controlled deadlock [FIRST_SEED N_SEEDS]
 //     the bank with opposite lock orders: reported as a deadlock, and how long
 //     each seed took;
@@ -44,22 +48,14 @@
 #include "qcheck/random.h"
 #include "qcheck/seed.h"
 #include "qcheck/test.h"
+#include "timing.h"
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
+using bench::clock_type;
+using bench::median;
+using bench::ms_since;
 using P = STM::sched::primitives;
-
-double ms_since(clock_type::time_point t0) {
-  return std::chrono::duration<double, std::milli>(clock_type::now() - t0).count();
-}
-
-template <class T>
-T median(std::vector<T> v) {
-  if (v.empty()) return T{};
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 std::int64_t arg(int argc, char** argv, int i, std::int64_t fallback) {
   return argc > i ? std::atoll(argv[i]) : fallback;
@@ -202,6 +198,45 @@ int window(std::int64_t runs) {
   return 0;
 }
 
+/// Seeds 1..n of `test`: found (and, for the bank, found as a deadlock),
+/// and the median time.
+template <class S>
+void sweep_one(const char* name, std::int64_t n, const char* expect) {
+  struct config {
+    STM::schedule_strategy strategy;
+    std::int64_t depth;
+  };
+  for (const config c :
+       {config{STM::schedule_strategy::random_walk, 0}, config{STM::schedule_strategy::pct, 2},
+        config{STM::schedule_strategy::pct, 3}}) {
+    for (std::int64_t schedules : {10, 20, 40, 100}) {
+      STM::parallel_options o = controlled(c.strategy);
+      o.schedule.schedules = schedules;
+      if (c.depth > 0) o.schedule.pct_depth = c.depth;
+      const QCheck::Test::t test = STM::parallel_test<S>(200, name, o);
+      std::vector<double> ms;
+      std::int64_t found = 0;
+      for (std::int64_t seed = 1; seed <= n; ++seed) {
+        const one_run r = check(test, seed);
+        ms.push_back(r.ms);
+        found += r.found && r.text.find(expect) != std::string::npos;
+      }
+      const std::string how =
+          c.depth > 0 ? "PCT depth " + std::to_string(c.depth) : std::string("random walk");
+      std::printf("sweep, %s, %s, %lld schedules: found on %lld of %lld seeds, median %.1f ms\n",
+                  name, how.c_str(), static_cast<long long>(schedules),
+                  static_cast<long long>(found), static_cast<long long>(n), median(ms));
+    }
+  }
+}
+
+int sweep(std::int64_t n) {
+  sweep_one<Racy_counter>("bounded counter", n, "no interleaving");
+  sweep_one<Stack_spec<Lock_free_stack<P, true>>>("lock-free stack", n, "no interleaving");
+  sweep_one<Bank_spec<Bank<false>>>("bank", n, "deadlock: every unfinished thread is blocked");
+  return 0;
+}
+
 int deadlock(std::int64_t first, std::int64_t n) {
   const QCheck::Test::t test = STM::parallel_test<Bank_spec<Bank<false>>>(
       200, "bank", controlled(STM::parallel_options{}.schedule.strategy));
@@ -300,6 +335,7 @@ int main(int argc, char** argv) {
                 strategy_named(argc > 4 ? argv[4] : ""));
   }
   if (mode == "window") return window(arg(argc, argv, 2, 2000));
+  if (mode == "sweep") return sweep(arg(argc, argv, 2, 50));
   if (mode == "deadlock") return deadlock(arg(argc, argv, 2, 1), arg(argc, argv, 3, 100));
   if (mode == "exhaustive") return exhaustive();
   if (mode == "cost") return cost(arg(argc, argv, 2, 10000000));

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the parallel test's own tests and the passing parallel examples
-# with ThreadSanitizer in build-tsan/ and runs them; any report fails the
-# run. Only the systems under test of the racy examples race, and those
-# examples are not run here: the engine's own code must be race-free.
+# Builds the parallel test's own tests, the passing parallel examples and the
+# controlled-mode examples with ThreadSanitizer in build-tsan/ and runs them;
+# any report fails the run. Only the systems under test of the racy stress
+# examples race, and those are not run here: the engine's own code must be
+# race-free.
 # JOBS sets the build's parallel jobs (default: the number of processors).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -156,8 +156,7 @@ TEST(Controlled, OppositeLockOrdersAreADeadlockWithWhatEachThreadHoldsAndWaitsFo
                                              R"((left|right)\))")),
               2u)
         << c.message;
-    EXPECT_EQ(count_of(c.message, std::regex("transfer sut [ab] [ab] : blocked")), 2u)
-        << c.message;
+    EXPECT_EQ(count_of(c.message, std::regex("transfer sut [ab] [ab] : blocked")), 2u) << c.message;
   }
 }
 
@@ -181,15 +180,20 @@ TEST(Controlled, ALostWakeUpIsADeadlockOnTheConditionAndTheCorrectSignalPasses) 
   using Correct = Fixtures::Signal_spec<false>;
   for (auto s : {STM::schedule_strategy::random_walk, STM::schedule_strategy::pct,
                  STM::schedule_strategy::exhaustive}) {
+    SCOPED_TRACE(static_cast<int>(s));
+    // The signal is lost only when the firing thread runs its three steps
+    // between the waiter's load and its lock: more schedules than the
+    // default, so that the sampling strategies meet that one.
+    STM::parallel_options o = controlled(s);
+    o.schedule.schedules = 100;
     const std::string m =
-        prop_failure<Faulty>({{}, {Fixtures::wait_signal<true>{}}, {Fixtures::fire<true>{}}},
-                             controlled(s));
+        prop_failure<Faulty>({{}, {Fixtures::wait_signal<true>{}}, {Fixtures::fire<true>{}}}, o);
     EXPECT_NE(m.find("left   in 1. wait sut: holds nothing; waits on done (not notified)"),
               std::string::npos)
         << m;
     EXPECT_NE(m.find("right  finished"), std::string::npos) << m;
     EXPECT_TRUE(STM::parallel_prop<Correct>(
-        {{}, {Fixtures::wait_signal<false>{}}, {Fixtures::fire<false>{}}}, controlled(s)));
+        {{}, {Fixtures::wait_signal<false>{}}, {Fixtures::fire<false>{}}}, o));
   }
 }
 

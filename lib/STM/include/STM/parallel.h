@@ -89,7 +89,8 @@ struct Parallel_timeout : Exn::exception {
 /// A test named `name` of `count` triples drawn by `arb_cmds_triple`
 /// (`opts.seq_len`, `opts.par_len`): triples with an interleaving that
 /// breaks a precondition are discarded; the others are run `opts.repeat`
-/// times each. A failing triple shrinks by the engine's `shrink_triple`;
+/// times each (in the controlled mode, under `opts.schedule`'s schedules:
+/// see docs/controlled.md). A failing triple shrinks by the engine's `shrink_triple`;
 /// in the thorough mode (the default: see `shrink.mode`), then also by
 /// single, adjacent and (on short lists) any two commands removed from each
 /// of its lists, and by two commands of a list shrunk at once; within

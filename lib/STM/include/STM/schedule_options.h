@@ -29,10 +29,13 @@ enum class schedule_strategy {
   exhaustive,
 };
 
+/// The defaults come from `bench/controlled sweep` (docs/controlled.md): on
+/// the example modules the random walk found every fault on every seed from
+/// 10 schedules per triple, PCT needed 40 for some; 20 keeps a margin.
 struct schedule_options {
-  schedule_strategy strategy = schedule_strategy::pct;
+  schedule_strategy strategy = schedule_strategy::random_walk;
   /// Schedules run per triple (random walk and PCT); at least 1.
-  std::int64_t schedules = 40;
+  std::int64_t schedules = 20;
   /// PCT's depth: the ordering constraints a fault may need; at least 1.
   std::int64_t pct_depth = 3;
   /// The exhaustive search's bound on preemptions (switches away from a
