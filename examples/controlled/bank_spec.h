@@ -27,10 +27,10 @@ struct Bank_spec {
   using sut = std::unique_ptr<B>;
 
   static const QCheck::arbitrary<cmd>& arb_cmd(const state&) {
-    static const QCheck::arbitrary<cmd> arb = STM::commands<cmd>(
-        {STM::command_case<transfer>(2, STM::Arb::int_range(0, 1)),
-         STM::command_case<balance>(1, STM::Arb::int_range(0, 1))},
-        show_cmd);
+    static const QCheck::arbitrary<cmd> arb =
+        STM::commands<cmd>({STM::command_case<transfer>(2, STM::Arb::int_range(0, 1)),
+                            STM::command_case<balance>(1, STM::Arb::int_range(0, 1))},
+                           show_cmd);
     return arb;
   }
   static state init_state() { return {0, 0}; }

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
   opts.mode = STM::parallel_mode::controlled;
   return QCheck_base_runner::run_main([&] {
     QCheck_base_runner::initialise();
-    QCheck_base_runner::run_tests_main({STM::parallel_test<Bank_spec<Bank<false>>>(200, "bank", opts)},
-                                       argc, argv);
+    QCheck_base_runner::run_tests_main(
+        {STM::parallel_test<Bank_spec<Bank<false>>>(200, "bank", opts)}, argc, argv);
   });
 }

@@ -168,7 +168,8 @@ class schedules_of_triple {
               diff = i;
             if (diverged || diff)
               nondeterministic(n.o, o, failure::none, where(count), diff ? *diff : *diverged);
-            if (const failure f = judge(o); f != failure::none) report(std::move(o), f, where(count));
+            if (const failure f = judge(o); f != failure::none)
+              report(std::move(o), f, where(count));
             levels[p].push_back({std::move(s), i + 1, p, std::move(o)});
           }
         }
@@ -241,7 +242,8 @@ class schedules_of_triple {
         blocks.back().second = i + 1;
       }
       for (std::size_t b = 0; b + 1 < blocks.size() && !progress; ++b) {
-        std::vector<int> c(threads.begin(), threads.begin() + static_cast<std::ptrdiff_t>(blocks[b].first));
+        std::vector<int> c(threads.begin(),
+                           threads.begin() + static_cast<std::ptrdiff_t>(blocks[b].first));
         c.insert(c.end(), threads.begin() + static_cast<std::ptrdiff_t>(blocks[b + 1].first),
                  threads.begin() + static_cast<std::ptrdiff_t>(blocks[b + 1].second));
         c.insert(c.end(), threads.begin() + static_cast<std::ptrdiff_t>(blocks[b].first),
@@ -357,7 +359,8 @@ bool controlled_prop(const erased_spec& spec, const erased_triple& t, const para
       o = run.run(c);
     }
     steps = std::max(steps, o->run.decisions.size());
-    if (const failure f = run.judge(*o); f != failure::none) run.report(std::move(*o), f, run.where(i));
+    if (const failure f = run.judge(*o); f != failure::none)
+      run.report(std::move(*o), f, run.where(i));
   }
   return true;
 }
@@ -370,8 +373,10 @@ QCheck::Test::t with_exhaustive_claim(const QCheck::Test::t& test,
 }
 
 void check_schedule_options(const schedule_options& s) {
-  if (s.schedules < 1) throw Exn::Invalid_argument("parallel_test: schedule.schedules must be >= 1");
-  if (s.pct_depth < 1) throw Exn::Invalid_argument("parallel_test: schedule.pct_depth must be >= 1");
+  if (s.schedules < 1)
+    throw Exn::Invalid_argument("parallel_test: schedule.schedules must be >= 1");
+  if (s.pct_depth < 1)
+    throw Exn::Invalid_argument("parallel_test: schedule.pct_depth must be >= 1");
   if (s.max_preemptions < 0)
     throw Exn::Invalid_argument("parallel_test: schedule.max_preemptions must be >= 0");
   if (s.max_exhaustive_schedules < 1)

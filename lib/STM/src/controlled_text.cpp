@@ -21,7 +21,9 @@ const erased_list& list_of(const erased_triple& t, int which) {
 }
 
 /// The list thread `thread` of `o`'s run ran: 0 prefix, 1 left, 2 right.
-int list_index(const schedule_outcome& o, int thread) { return o.in_prefix ? 0 : thread + 1; }
+int list_index(const schedule_outcome& o, int thread) {
+  return o.in_prefix ? 0 : thread + 1;
+}
 
 const erased_trace& obs_of(const schedule_outcome& o, int which) {
   return which == 0 ? o.obs.prefix : which == 1 ? o.obs.left : o.obs.right;

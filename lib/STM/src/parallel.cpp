@@ -84,8 +84,8 @@ bool prop(const erased_spec& spec, const erased_triple& t, const parallel_option
         spec, t, opts,
         [&](const erased_observation& o) {
           return bounded("the search for an interleaving", t, [&] {
-            return check_obs(spec, span_of(o.prefix), span_of(o.left), span_of(o.right),
-                             init.get(), steps);
+            return check_obs(spec, span_of(o.prefix), span_of(o.left), span_of(o.right), init.get(),
+                             steps);
           });
         },
         tally);

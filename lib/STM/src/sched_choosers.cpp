@@ -26,7 +26,9 @@ std::uint64_t rng::next() {
   return z ^ (z >> 31);
 }
 
-std::uint64_t rng::below(std::uint64_t n) { return next() % n; }
+std::uint64_t rng::below(std::uint64_t n) {
+  return next() % n;
+}
 
 int replay_chooser::choose(std::size_t index, std::uint32_t enabled, int current) {
   while (next_ < s_.size() && s_[next_].at < index) ++next_;
@@ -72,7 +74,8 @@ int pct_chooser::choose(std::size_t index, std::uint32_t enabled, int current) {
   int best = -1;
   for (int i = 0; i < static_cast<int>(priority_.size()); ++i) {
     if ((enabled & (std::uint32_t{1} << i)) == 0) continue;
-    if (best < 0 || priority_[static_cast<std::size_t>(i)] > priority_[static_cast<std::size_t>(best)])
+    if (best < 0 ||
+        priority_[static_cast<std::size_t>(i)] > priority_[static_cast<std::size_t>(best)])
       best = i;
   }
   return best;

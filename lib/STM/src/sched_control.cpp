@@ -235,8 +235,8 @@ void set_pending(thread_slot& t, op_kind k, const void* object, const char* name
 
 void release(thread_slot& t, mutex_state* m) {
   m->owner = -1;
-  auto it = std::find_if(t.holds.begin(), t.holds.end(),
-                         [m](const auto& h) { return h.first == m; });
+  auto it =
+      std::find_if(t.holds.begin(), t.holds.end(), [m](const auto& h) { return h.first == m; });
   if (it != t.holds.end()) t.holds.erase(it);
 }
 
@@ -468,22 +468,70 @@ std::string describe(const step& s) {
       return "start";
     case op_kind::yield:
       return s.label.empty() ? "yield" : "yield \"" + s.label + "\"";
-    case op_kind::load: what = "load"; kind = "atomic"; break;
-    case op_kind::store: what = "store"; kind = "atomic"; break;
-    case op_kind::exchange: what = "exchange"; kind = "atomic"; break;
-    case op_kind::compare_exchange: what = "compare_exchange"; kind = "atomic"; break;
-    case op_kind::fetch_add: what = "fetch_add"; kind = "atomic"; break;
-    case op_kind::fetch_sub: what = "fetch_sub"; kind = "atomic"; break;
-    case op_kind::fetch_and: what = "fetch_and"; kind = "atomic"; break;
-    case op_kind::fetch_or: what = "fetch_or"; kind = "atomic"; break;
-    case op_kind::fetch_xor: what = "fetch_xor"; kind = "atomic"; break;
-    case op_kind::lock: what = "lock"; kind = "mutex"; break;
-    case op_kind::try_lock: what = "try_lock"; kind = "mutex"; break;
-    case op_kind::unlock: what = "unlock"; kind = "mutex"; break;
-    case op_kind::wait: what = "wait"; kind = "condition"; break;
-    case op_kind::wake: what = "wake from"; kind = "condition"; break;
-    case op_kind::notify_one: what = "notify_one"; kind = "condition"; break;
-    case op_kind::notify_all: what = "notify_all"; kind = "condition"; break;
+    case op_kind::load:
+      what = "load";
+      kind = "atomic";
+      break;
+    case op_kind::store:
+      what = "store";
+      kind = "atomic";
+      break;
+    case op_kind::exchange:
+      what = "exchange";
+      kind = "atomic";
+      break;
+    case op_kind::compare_exchange:
+      what = "compare_exchange";
+      kind = "atomic";
+      break;
+    case op_kind::fetch_add:
+      what = "fetch_add";
+      kind = "atomic";
+      break;
+    case op_kind::fetch_sub:
+      what = "fetch_sub";
+      kind = "atomic";
+      break;
+    case op_kind::fetch_and:
+      what = "fetch_and";
+      kind = "atomic";
+      break;
+    case op_kind::fetch_or:
+      what = "fetch_or";
+      kind = "atomic";
+      break;
+    case op_kind::fetch_xor:
+      what = "fetch_xor";
+      kind = "atomic";
+      break;
+    case op_kind::lock:
+      what = "lock";
+      kind = "mutex";
+      break;
+    case op_kind::try_lock:
+      what = "try_lock";
+      kind = "mutex";
+      break;
+    case op_kind::unlock:
+      what = "unlock";
+      kind = "mutex";
+      break;
+    case op_kind::wait:
+      what = "wait";
+      kind = "condition";
+      break;
+    case op_kind::wake:
+      what = "wake from";
+      kind = "condition";
+      break;
+    case op_kind::notify_one:
+      what = "notify_one";
+      kind = "condition";
+      break;
+    case op_kind::notify_all:
+      what = "notify_all";
+      kind = "condition";
+      break;
   }
   const std::string object =
       s.name != nullptr ? std::string(s.name) : std::string(kind) + " " + std::to_string(s.object);

@@ -6,10 +6,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include "values/function.h"
 #include <optional>
 #include <string>
 #include <vector>
+#include "values/function.h"
 
 #include "STM/detail/sched_hooks.h"
 

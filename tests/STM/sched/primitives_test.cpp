@@ -21,10 +21,10 @@ struct atomic_case {
   std::int64_t (*on_sched)(STM::sched::atomic<std::int64_t>&);
 };
 
-#define BOTH(name, expr)                                                              \
-  atomic_case {                                                                       \
-    name, [](std::atomic<std::int64_t>& a) -> std::int64_t { return expr; },          \
-        [](STM::sched::atomic<std::int64_t>& a) -> std::int64_t { return expr; }      \
+#define BOTH(name, expr)                                                         \
+  atomic_case {                                                                  \
+    name, [](std::atomic<std::int64_t>& a) -> std::int64_t { return expr; },     \
+        [](STM::sched::atomic<std::int64_t>& a) -> std::int64_t { return expr; } \
   }
 
 TEST(Primitives, AtomicOperationsGiveWhatTheStandardAtomicGives) {
@@ -55,8 +55,8 @@ TEST(Primitives, AtomicOperationsGiveWhatTheStandardAtomicGives) {
       BOTH("fetch_or", a.fetch_or(9) * 100 + a.load()),
       BOTH("fetch_xor", a.fetch_xor(5) * 100 + a.load()),
       BOTH("++ and --", (++a) * 1000 + (a++) * 100 + (--a) * 10 + (a--)),
-      BOTH("compound assignment", (a += 5) * 10000 + (a -= 2) * 1000 + (a &= 7) * 100 +
-                                      (a |= 8) * 10 + (a ^= 3)),
+      BOTH("compound assignment",
+           (a += 5) * 10000 + (a -= 2) * 1000 + (a &= 7) * 100 + (a |= 8) * 10 + (a ^= 3)),
       BOTH("assignment and conversion", (a = 11) * 100 + static_cast<std::int64_t>(a)),
   };
   for (const atomic_case& c : cases) {

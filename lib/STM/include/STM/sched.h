@@ -84,33 +84,28 @@ class atomic {
     return v_.compare_exchange_strong(expected, desired, success, failure);
   }
 
-  T fetch_add(T arg, std::memory_order o = std::memory_order_seq_cst)
-    requires std::is_integral_v<T>
-  {
+  T fetch_add(T arg,
+              std::memory_order o = std::memory_order_seq_cst) requires std::is_integral_v<T> {
     at(detail::op_kind::fetch_add);
     return v_.fetch_add(arg, o);
   }
-  T fetch_sub(T arg, std::memory_order o = std::memory_order_seq_cst)
-    requires std::is_integral_v<T>
-  {
+  T fetch_sub(T arg,
+              std::memory_order o = std::memory_order_seq_cst) requires std::is_integral_v<T> {
     at(detail::op_kind::fetch_sub);
     return v_.fetch_sub(arg, o);
   }
-  T fetch_and(T arg, std::memory_order o = std::memory_order_seq_cst)
-    requires std::is_integral_v<T>
-  {
+  T fetch_and(T arg,
+              std::memory_order o = std::memory_order_seq_cst) requires std::is_integral_v<T> {
     at(detail::op_kind::fetch_and);
     return v_.fetch_and(arg, o);
   }
-  T fetch_or(T arg, std::memory_order o = std::memory_order_seq_cst)
-    requires std::is_integral_v<T>
-  {
+  T fetch_or(T arg,
+             std::memory_order o = std::memory_order_seq_cst) requires std::is_integral_v<T> {
     at(detail::op_kind::fetch_or);
     return v_.fetch_or(arg, o);
   }
-  T fetch_xor(T arg, std::memory_order o = std::memory_order_seq_cst)
-    requires std::is_integral_v<T>
-  {
+  T fetch_xor(T arg,
+              std::memory_order o = std::memory_order_seq_cst) requires std::is_integral_v<T> {
     at(detail::op_kind::fetch_xor);
     return v_.fetch_xor(arg, o);
   }
@@ -120,51 +115,15 @@ class atomic {
     store(desired);
     return desired;
   }
-  T operator++()
-    requires std::is_integral_v<T>
-  {
-    return fetch_add(1) + 1;
-  }
-  T operator++(int)
-    requires std::is_integral_v<T>
-  {
-    return fetch_add(1);
-  }
-  T operator--()
-    requires std::is_integral_v<T>
-  {
-    return fetch_sub(1) - 1;
-  }
-  T operator--(int)
-    requires std::is_integral_v<T>
-  {
-    return fetch_sub(1);
-  }
-  T operator+=(T arg)
-    requires std::is_integral_v<T>
-  {
-    return fetch_add(arg) + arg;
-  }
-  T operator-=(T arg)
-    requires std::is_integral_v<T>
-  {
-    return fetch_sub(arg) - arg;
-  }
-  T operator&=(T arg)
-    requires std::is_integral_v<T>
-  {
-    return fetch_and(arg) & arg;
-  }
-  T operator|=(T arg)
-    requires std::is_integral_v<T>
-  {
-    return fetch_or(arg) | arg;
-  }
-  T operator^=(T arg)
-    requires std::is_integral_v<T>
-  {
-    return fetch_xor(arg) ^ arg;
-  }
+  T operator++() requires std::is_integral_v<T> { return fetch_add(1) + 1; }
+  T operator++(int) requires std::is_integral_v<T> { return fetch_add(1); }
+  T operator--() requires std::is_integral_v<T> { return fetch_sub(1) - 1; }
+  T operator--(int) requires std::is_integral_v<T> { return fetch_sub(1); }
+  T operator+=(T arg) requires std::is_integral_v<T> { return fetch_add(arg) + arg; }
+  T operator-=(T arg) requires std::is_integral_v<T> { return fetch_sub(arg) - arg; }
+  T operator&=(T arg) requires std::is_integral_v<T> { return fetch_and(arg) & arg; }
+  T operator|=(T arg) requires std::is_integral_v<T> { return fetch_or(arg) | arg; }
+  T operator^=(T arg) requires std::is_integral_v<T> { return fetch_xor(arg) ^ arg; }
 
  private:
   void at(detail::op_kind k) const {
