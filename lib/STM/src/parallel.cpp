@@ -15,17 +15,11 @@
 #include "STM/detail/triple_run.h"
 #include "controlled_prop.h"
 #include "erased_model.h"
+#include "examples_check.h"
 #include "exn/exn.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/failure.h"
 #include "run_context.h"
-
-namespace STM {
-
-Parallel_timeout::Parallel_timeout(std::string message)
-    : exception("STM.Parallel_timeout", {std::move(message)}) {}
-
-}  // namespace STM
 
 namespace STM::detail {
 namespace {
@@ -147,6 +141,7 @@ QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::
   if (opts.time_limit.count() <= 0)
     throw Exn::Invalid_argument("parallel_test: time_limit must be positive");
   if (opts.mode == parallel_mode::controlled) check_schedule_options(opts.schedule);
+  if (!opts.examples.empty()) check_examples(spec, opts.examples, search_steps(), "parallel_test");
   const erased_spec* table = &spec;
   auto abandoned = std::make_shared<abandoned_runs>();
   const triple_sources own = spec_sources(spec);
@@ -169,11 +164,16 @@ QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::
   const bool exhaustive = opts.mode == parallel_mode::controlled &&
                           opts.schedule.strategy == schedule_strategy::exhaustive;
   auto tally = exhaustive ? std::make_shared<exhaustive_tally>() : nullptr;
-  QCheck::Test::t test = with_run_context(
-      QCheck::Test::make(count, std::move(name), std::move(arb),
-                         [table, opts, abandoned, tally](const erased_triple& t) {
-                           return prop(*table, t, opts, abandoned.get(), tally.get());
-                         }));
+  // The examples travel with the test; the property needs none of them.
+  std::vector<erased_triple> examples = opts.examples.triples();
+  parallel_options run_opts = opts;
+  run_opts.examples = {};
+  QCheck::Test::t test = with_run_context(QCheck::Test::make(
+      count, std::move(name), std::move(arb),
+      [table, run_opts, abandoned, tally](const erased_triple& t) {
+        return prop(*table, t, run_opts, abandoned.get(), tally.get());
+      },
+      std::move(examples)));
   if (!exhaustive) return test;
   return with_exhaustive_claim(test, std::move(tally), opts.schedule.max_preemptions);
 }

@@ -44,9 +44,9 @@
 #include <utility>
 #include <vector>
 
-#include "STM/declarations.h"
 #include "STM/detail/spec_table.h"
 #include "STM/detail/triple_engine.h"
+#include "STM/detail/triple_run.h"  // IWYU pragma: export (Parallel_timeout)
 #include "STM/schedule_options.h"
 #include "STM/spec.h"
 #include "STM/test_settings.h"
@@ -66,6 +66,9 @@ struct parallel_options {
   /// The longest the commands of one run may take (thread start included;
   /// `init_sut` and `cleanup` are not limited).
   std::chrono::milliseconds time_limit{2000};
+  /// Triples run before the random ones ("STM/examples.h"): not counted in
+  /// the case count, run `repeat` times and shrunk like any triple.
+  STM::triple_examples examples = {};
   /// Stress (real threads, `repeat` runs) or controlled (one thread at a
   /// time, `schedule` decides; `repeat` is not used).
   parallel_mode mode = parallel_mode::stress;
@@ -79,12 +82,6 @@ inline constexpr int max_abandoned_runs = 3;
 /// The steps (one command tried at one position) an interleaving search of
 /// the parallel test may take.
 inline constexpr std::uint64_t max_search_steps = std::uint64_t{1} << 27;
-
-/// Raised when the two lists of a run did not finish within the time limit.
-struct Parallel_timeout : Exn::exception {
-  explicit Parallel_timeout(std::string message);
-  const std::string& message() const { return std::get<std::string>(args()[0]); }
-};
 
 /// A test named `name` of `count` triples drawn by `arb_cmds_triple`
 /// (`opts.seq_len`, `opts.par_len`): triples with an interleaving that

@@ -1,5 +1,5 @@
 // How the ready-made sequential and parallel tests draw and shrink, beyond
-// what a specification declares about itself ("STM/declarations.h"): the
+// what a specification declares about itself ("STM/spec.h"): the
 // shrinker, the bound on sequence length and how it grows, the redraw of
 // commands whose precondition fails, and a bound on one shrink.
 //
@@ -19,7 +19,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "STM/declarations.h"
+#include "STM/examples.h"
+#include "STM/spec.h"
 
 namespace STM {
 
@@ -78,6 +79,9 @@ struct sequential_options {
   /// redraw, the declared shrinker without the deep passes; for replaying
   /// a seed of a test built on the engine. Only `shrink.budget` still applies.
   bool engine_sequences = false;
+  /// Command lists run before the random cases ("STM/examples.h"): not
+  /// counted in the case count, shrunk like any case when they fail.
+  STM::examples examples = {};
 };
 
 namespace detail {
