@@ -328,6 +328,7 @@ struct claiming_cell final : QCheck::Test::t::cell {
     }
     return r;
   }
+  void draw_only(QCheck::Random_state& st) const override { inner.body().draw_only(st); }
 };
 
 }  // namespace

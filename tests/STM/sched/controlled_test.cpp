@@ -245,19 +245,25 @@ TEST(Controlled, AnExhaustiveSearchPastItsScheduleLimitErrorsTheTest) {
 TEST(Controlled, BadScheduleOptionsAreRejected) {
   struct bad {
     const char* expected;
-    void (*edit)(STM::schedule_options&);
+    void (*edit)(STM::parallel_options&);
   };
   const std::vector<bad> cases = {
-      {"schedule.schedules must be >= 1", [](STM::schedule_options& s) { s.schedules = 0; }},
-      {"schedule.pct_depth must be >= 1", [](STM::schedule_options& s) { s.pct_depth = 0; }},
+      {"schedule.schedules must be >= 1",
+       [](STM::parallel_options& o) { o.schedule.schedules = 0; }},
+      {"schedule.pct_depth must be >= 1",
+       [](STM::parallel_options& o) { o.schedule.pct_depth = 0; }},
       {"schedule.max_preemptions must be >= 0",
-       [](STM::schedule_options& s) { s.max_preemptions = -1; }},
+       [](STM::parallel_options& o) { o.schedule.max_preemptions = -1; }},
       {"schedule.max_exhaustive_schedules must be >= 1",
-       [](STM::schedule_options& s) { s.max_exhaustive_schedules = 0; }},
+       [](STM::parallel_options& o) { o.schedule.max_exhaustive_schedules = 0; }},
+      // The scheduler runs a prefix and two lists; more lists, or a judge in
+      // real time, are the stress mode's.
+      {"the controlled mode runs two lists", [](STM::parallel_options& o) { o.threads = 3; }},
+      {"the controlled mode runs two lists", [](STM::parallel_options& o) { o.real_time = true; }},
   };
   for (const bad& b : cases) {
     STM::parallel_options o = controlled(STM::schedule_strategy::pct);
-    b.edit(o.schedule);
+    b.edit(o);
     const Exn::value e =
         Support::caught([&] { (void)STM::parallel_test<Correct_counter>(1, "counter", o); });
     EXPECT_NE(Exn::to_string(e).find(b.expected), std::string::npos) << Exn::to_string(e);
