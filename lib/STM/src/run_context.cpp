@@ -28,6 +28,22 @@ class context_cell final : public QCheck::Test::t::cell {
     return inner_.body().run(st, count, max_gen, name, events, statistics);
   }
 
+  // The context as it was when the recorded case was drawn: its index and
+  // the run's count size its length bound.
+  QCheck::Test::result replay(const QCheck::Test::case_path& path, const std::string& name,
+                              QCheck::Test::listener* events,
+                              QCheck::Test::replay_outcome& outcome) const override {
+    run_context context;
+    context.count = path.count;
+    context.drawn = path.index;
+    run_context* const outer = std::exchange(current, &context);
+    struct restore {
+      run_context* outer;
+      ~restore() { current = outer; }
+    } const restore_outer{outer};
+    return inner_.body().replay(path, name, events, outcome);
+  }
+
  private:
   QCheck::Test::t inner_;
 };

@@ -100,12 +100,22 @@ class run_state {
   }
 
   // Replaces `failing` (and its `kind` and `info`) by smaller inputs that
-  // fail the same way; returns the number of steps.
-  std::int64_t shrink(box& failing, verdict& kind, failure_info& info) const {
+  // fail the same way; returns the number of steps. The position of each
+  // kept candidate is appended to `taken`. While `follow` has steps left,
+  // each step tries only the candidate at the recorded position (the ones
+  // before it are passed over unrun); once one of them no longer fails the
+  // same way, `outcome->diverged` is set and the search goes on as usual.
+  std::int64_t shrink(box& failing, verdict& kind, failure_info& info,
+                      std::vector<std::uint32_t>& taken,
+                      const std::vector<std::uint32_t>* follow = nullptr,
+                      replay_outcome* outcome = nullptr) const {
     if (!b_.can_shrink()) return 0;
     std::int64_t steps = 0;
+    std::size_t next = 0;
     for (;;) {
       notify(stage::shrinking, steps, 0);
+      const bool following = follow != nullptr && next < follow->size() && !outcome->diverged;
+      const std::uint32_t target = following ? (*follow)[next] : 0;
       std::int64_t attempts = 0;
       box smaller;
       failure_info smaller_info;
@@ -113,7 +123,8 @@ class run_state {
         auto consider = [&](const void* candidate) {
           ++attempts;
           notify(stage::shrinking, steps, attempts);
-          if (run_property(b_, candidate, smaller_info) != kind) return true;
+          if (following && static_cast<std::uint64_t>(attempts - 1) < target) return true;
+          if (run_property(b_, candidate, smaller_info) != kind) return !following;
           smaller = b_.copy(candidate);
           return false;
         };
@@ -123,7 +134,17 @@ class run_state {
         info = current_exception_info();
         return steps;
       }
+      if (following) {
+        if (smaller) {
+          ++next;
+          outcome->followed = next;
+        } else {
+          outcome->diverged = true;
+          continue;
+        }
+      }
       if (!smaller) return steps;
+      taken.push_back(static_cast<std::uint32_t>(attempts - 1));
       failing = std::move(smaller);
       info = std::move(smaller_info);
       ++steps;
@@ -132,6 +153,16 @@ class run_state {
         events_->on_shrink_step(steps, lazy_text(text));
       }
     }
+  }
+
+  // The report of the shrunk failure `failing`, with its path.
+  void report(box& failing, verdict kind, failure_info& info, std::int64_t steps,
+              case_path path) {
+    r.outcome = kind == verdict::fail ? state::failed : state::errored;
+    r.instances.push_back(counter_example{input_text(b_, failing.get()), steps, info.messages});
+    r.exception = std::move(info.exception);
+    r.backtrace = std::move(info.backtrace);
+    r.path = std::move(path);
   }
 
   result r;
@@ -160,9 +191,12 @@ result check_loop(const body& b, Random_state& st, std::int64_t count, std::int6
   box failing;
   failure_info info;
   verdict kind = verdict::pass;
+  case_path path;
+  path.count = count;
   while (r.passed < count && r.generated < max_gen) {
     run.notify(stage::generating);
     box x;
+    const Random_state before = st;
     try {
       x = b.generate(st);
     } catch (...) {
@@ -198,6 +232,8 @@ result check_loop(const body& b, Random_state& st, std::int64_t count, std::int6
     } else {
       ++(kind == verdict::fail ? r.failed : r.errored);
       failing = std::move(x);
+      path.state = before.words();
+      path.index = r.generated - 1;
       break;
     }
   }
@@ -209,11 +245,38 @@ result check_loop(const body& b, Random_state& st, std::int64_t count, std::int6
     return std::move(r);
   }
 
-  std::int64_t steps = run.shrink(failing, kind, info);
-  r.outcome = kind == verdict::fail ? state::failed : state::errored;
-  r.instances.push_back(counter_example{input_text(b, failing.get()), steps, info.messages});
-  r.exception = std::move(info.exception);
-  r.backtrace = std::move(info.backtrace);
+  const std::int64_t steps = run.shrink(failing, kind, info, path.steps);
+  run.report(failing, kind, info, steps, std::move(path));
+  return std::move(r);
+}
+
+result replay_loop(const body& b, const case_path& path, const std::string& /*name*/,
+                   listener* events, replay_outcome& outcome) {
+  outcome = replay_outcome{};
+  run_state run(b, 1, events);
+  result& r = run.r;
+  Random_state st = Random_state::from_words(path.state);
+  run.notify(stage::generating);
+  box failing;
+  try {
+    failing = b.generate(st);
+  } catch (...) {
+    // The generator itself changed: the recorded case cannot be drawn.
+    return std::move(r);
+  }
+  ++r.generated;
+  run.notify(stage::testing);
+  failure_info info;
+  verdict kind = run_property(b, failing.get(), info);
+  if (kind == verdict::pass || kind == verdict::discard) {
+    ++(kind == verdict::pass ? r.passed : r.discarded);
+    return std::move(r);
+  }
+  outcome.reproduced = true;
+  ++(kind == verdict::fail ? r.failed : r.errored);
+  case_path kept{path.state, path.index, path.count, {}};
+  const std::int64_t steps = run.shrink(failing, kind, info, kept.steps, &path.steps, &outcome);
+  run.report(failing, kind, info, steps, std::move(kept));
   return std::move(r);
 }
 

@@ -92,6 +92,15 @@ t make(std::int64_t count, std::string name, arbitrary<T> arb, P prop);
 result check(const t& test, Random_state& st, bool long_mode = false, listener* events = nullptr,
              bool statistics = false);
 
+/// Runs again the failure that `path` records (`result::path` of a failed or
+/// errored run of `test`): draws its one case from the recorded state, runs
+/// it, and when it fails the same way, takes the recorded shrink steps
+/// without trying the candidates before each, then shrinks on. No other case
+/// runs. `outcome` says whether the case still failed and how far the steps
+/// held; when it did not fail, the result is that of a passing (or
+/// discarded) single case.
+result replay(const t& test, const case_path& path, listener* events, replay_outcome& outcome);
+
 /// The error a caller of `check_exn` receives for a failed test.
 struct Test_fail : Exn::exception {
   Test_fail(std::string name, std::vector<std::string> texts);
