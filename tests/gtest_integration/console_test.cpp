@@ -46,6 +46,22 @@ std::string failure_of(const std::string& out, const std::string& test) {
   return at == std::string::npos ? "<no failure>" : block.substr(at + 10);
 }
 
+// The failure without its last line, the token replay line, which
+// `token_replay_of` checks.
+std::string without_token_line(const std::string& failure) {
+  const std::size_t at = failure.rfind("replay the shrunk failure with: ");
+  return at == std::string::npos ? failure : failure.substr(0, at);
+}
+
+std::string token_replay_of(const std::string& failure) {
+  std::smatch m;
+  if (!std::regex_search(failure, m,
+                         std::regex("\nreplay the shrunk failure with: ([^\n]*)\n\n$"))) {
+    return "";
+  }
+  return m[1];
+}
+
 std::string replay_of(const std::string& failure) {
   std::smatch m;
   if (!std::regex_search(failure, m, std::regex("\nreplay with: ([^\n]*)\n"))) return "";
@@ -55,7 +71,8 @@ std::string replay_of(const std::string& failure) {
 TEST(GtestIntegration, AFailureShowsTheSeedTheSectionsAndTheReplayLine) {
   const outcome o = run_fixture("Fixture.ShrinksToTheBound", {"STM_GTEST_SEED=7"});
   EXPECT_EQ(o.exit_status, 1);
-  EXPECT_EQ(failure_of(o.out, "Fixture.ShrinksToTheBound"),
+  const std::string failure = failure_of(o.out, "Fixture.ShrinksToTheBound");
+  EXPECT_EQ(without_token_line(failure),
             "random seed: 7\n"
             "\n"
             "--- Failure --------------------------------------------------------------------\n"
@@ -67,6 +84,11 @@ TEST(GtestIntegration, AFailureShowsTheSeedTheSectionsAndTheReplayLine) {
             "replay with: STM_GTEST_SEED=7 " +
                 fixture + " --gtest_filter=Fixture.ShrinksToTheBound\n\n")
       << o.out;
+  EXPECT_TRUE(std::regex_match(
+      token_replay_of(failure),
+      std::regex("STM_REPLAY=stm1-[A-Za-z0-9_-]+ " + fixture +
+                 " --gtest_filter=Fixture\\.ShrinksToTheBound")))
+      << failure;
 }
 
 TEST(GtestIntegration, TheMessagesOfAFailureAreShownWhole) {
@@ -127,7 +149,7 @@ TEST(GtestIntegration, AParallelFailureEndsWithTheGoogleTestReplayLineOnly) {
   // The fixture's fault is sequential: it shrinks to a prefix alone, shown as
   // a failing sequence.
   const outcome o = run_fixture("Fixture.ParallelFails", {"STM_GTEST_SEED=7"});
-  const std::string failure = failure_of(o.out, "Fixture.ParallelFails");
+  const std::string failure = without_token_line(failure_of(o.out, "Fixture.ParallelFails"));
   const std::string tail = "   => 1  get sut  -> 100\n\nreplay with: STM_GTEST_SEED=7 " + fixture +
                            " --gtest_filter=Fixture.ParallelFails\n\n";
   EXPECT_NE(failure.find("the prefix fails on its own, before the two lists run in parallel (run "

@@ -54,6 +54,11 @@ settings read_settings(const char* (*lookup)(const char* name), std::int64_t (*d
   s.long_mode = read_switch("STM_GTEST_LONG", lookup("STM_GTEST_LONG"), s.error);
   s.verbose = read_switch("STM_GTEST_VERBOSE", lookup("STM_GTEST_VERBOSE"), s.error);
   s.statistics = read_switch("STM_GTEST_STATS", lookup("STM_GTEST_STATS"), s.error);
+  if (const char* token = lookup("STM_REPLAY")) s.replay = token;
+  if (const char* dir = lookup("STM_FAILURE_DB")) s.failure_db = dir;
+  const char* tokens = lookup("STM_REPLAY_TOKENS");
+  s.replay_tokens = tokens == nullptr || *tokens == '\0' ||
+                    read_switch("STM_REPLAY_TOKENS", tokens, s.error);
   if (s.long_mode) check_long_factor(lookup("QCHECK_LONG_FACTOR"), s.error);
   return s;
 }
@@ -69,6 +74,10 @@ settings& process_settings() {
 
 const settings& current_settings() {
   return process_settings();
+}
+
+void set_failure_db(std::string dir) {
+  process_settings().failure_db = std::move(dir);
 }
 
 void start_iteration(int iteration) {

@@ -167,8 +167,12 @@ decoded decode(std::string_view text) {
     return fail("it is of version " + std::string(text.substr(3, dash - 3)) +
                 ", this program reads version " + std::to_string(token_version));
   }
-  const std::optional<std::string> bytes = unbase64(text.substr(dash + 1));
-  if (!bytes) return fail("it holds a character that no token holds");
+  const std::string_view letters = text.substr(dash + 1);
+  if (letters.find_first_not_of(alphabet) != std::string_view::npos) {
+    return fail("it holds a character that no token holds");
+  }
+  const std::optional<std::string> bytes = unbase64(letters);
+  if (!bytes) return fail("its last character does not end a token (it was cut or mistyped)");
   if (bytes->size() < 4) return fail("it is too short");
   const std::string_view body = std::string_view(*bytes).substr(0, bytes->size() - 4);
   reader check(std::string_view(*bytes).substr(body.size()));
