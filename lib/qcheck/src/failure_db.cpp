@@ -64,7 +64,7 @@ class lines {
     bool first = true;
     for (;;) {
       const std::size_t mark = at_;
-      if (!next(line)) return false;
+      if (!next(line)) return !first;
       if (line.empty() || line[0] != '|') {
         at_ = mark;
         return !first;
