@@ -87,11 +87,13 @@ enum class fault { sum_at_least, holds_value, long_list, raises_on_pair };
 
 QCheck::Test::t faulty_test(fault f, counts& n) {
   QCheck::Gen::gen<ints> list = QCheck::Gen::list(QCheck::Gen::int_bound(30));
-  auto arb = QCheck::make<ints>([list, &n](QCheck::Random_state& st) {
-    ++n.generated;
-    return list(st);
-  }, QCheck::Print::list<std::int64_t>(QCheck::Print::int_),
-                                QCheck::Shrink::list<std::int64_t>(QCheck::Shrink::int_));
+  auto arb = QCheck::make<ints>(
+      [list, &n](QCheck::Random_state& st) {
+        ++n.generated;
+        return list(st);
+      },
+      QCheck::Print::list<std::int64_t>(QCheck::Print::int_),
+      QCheck::Shrink::list<std::int64_t>(QCheck::Shrink::int_));
   return QCheck::Test::make(200, "fault " + std::to_string(static_cast<int>(f)), arb,
                             [f, &n](const ints& xs) {
                               ++n.calls;
@@ -191,19 +193,44 @@ TEST(ReplayToken, ACaseThatPassesNowIsNotReproduced) {
   QCheck::Test::replay_outcome how;
   const QCheck::Test::result re =
       QCheck::Test::replay(faulty_test(fault::raises_on_pair, m), path, nullptr, how);
-  if (!how.reproduced) {
-    EXPECT_EQ(re.outcome, QCheck::Test::state::success);
-    EXPECT_EQ(re.passed, 1);
-    EXPECT_EQ(m.generated, 1);
-    EXPECT_EQ(m.calls, 1);
-  }
+  ASSERT_FALSE(how.reproduced) << r.instances[0].text;
+  // One case drawn, run a few times in case it fails only now and then.
+  EXPECT_EQ(re.outcome, QCheck::Test::state::success);
+  EXPECT_EQ(re.passed, 1);
+  EXPECT_EQ(m.generated, 1);
+  EXPECT_EQ(m.calls, QCheck::Test::replay_runs);
   // A fixed property never reproduces.
-  auto fixed = QCheck::Test::make(10, "fixed", QCheck::make(QCheck::Gen::list(QCheck::Gen::int_bound(30))),
-                                  [](const ints&) { return true; });
+  auto fixed =
+      QCheck::Test::make(10, "fixed", QCheck::make(QCheck::Gen::list(QCheck::Gen::int_bound(30))),
+                         [](const ints&) { return true; });
   const QCheck::Test::result ok = QCheck::Test::replay(fixed, path, nullptr, how);
   EXPECT_FALSE(how.reproduced);
   EXPECT_EQ(ok.outcome, QCheck::Test::state::success);
   EXPECT_FALSE(ok.path);
+}
+
+TEST(ReplayToken, AFailureThatShowsOnlyNowAndThenStillReproduces) {
+  // Fails on lists of 3 or more, but only on every third such call, as a
+  // race between threads would: the replay runs the case, and each recorded
+  // candidate, again until it fails.
+  int calls = 0;
+  auto flaky =
+      QCheck::Test::make(100, "flaky",
+                         QCheck::make(QCheck::Gen::list(QCheck::Gen::int_bound(30)),
+                                      QCheck::Print::list<std::int64_t>(QCheck::Print::int_),
+                                      QCheck::Shrink::list<std::int64_t>(QCheck::Shrink::int_)),
+                         [&calls](const ints& xs) { return xs.size() < 3 || ++calls % 3 != 0; });
+  QCheck::Random_state st = QCheck::Random_state::make(9);
+  const QCheck::Test::result r = QCheck::Test::check(flaky, st);
+  ASSERT_EQ(r.outcome, QCheck::Test::state::failed);
+  ASSERT_FALSE(r.path->steps.empty());
+  calls = 1;  // the replay's first run of each input passes
+  QCheck::Test::replay_outcome how;
+  const QCheck::Test::result re = QCheck::Test::replay(flaky, *r.path, nullptr, how, false);
+  EXPECT_TRUE(how.reproduced);
+  EXPECT_FALSE(how.diverged);
+  EXPECT_EQ(how.followed, r.path->steps.size());
+  EXPECT_EQ(re.instances.at(0).text, r.instances[0].text);
 }
 
 TEST(ReplayToken, StepsThatNoLongerHoldFallBackToTheSearch) {
@@ -219,7 +246,8 @@ TEST(ReplayToken, StepsThatNoLongerHoldFallBackToTheSearch) {
   const std::vector<row> rows = {
       {"no steps: shrinks from the unshrunk case", {}, false},
       {"a position past every candidate", {1000000}, true},
-      {"the steps and one more", [&] {
+      {"the steps and one more",
+       [&] {
          std::vector<std::uint32_t> s = r.path->steps;
          s.push_back(0);
          return s;

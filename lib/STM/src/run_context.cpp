@@ -31,8 +31,8 @@ class context_cell final : public QCheck::Test::t::cell {
   // The context as it was when the recorded case was drawn: its index and
   // the run's count size its length bound.
   QCheck::Test::result replay(const QCheck::Test::case_path& path, const std::string& name,
-                              QCheck::Test::listener* events,
-                              QCheck::Test::replay_outcome& outcome) const override {
+                              QCheck::Test::listener* events, QCheck::Test::replay_outcome& outcome,
+                              bool search_on) const override {
     run_context context;
     context.count = path.count;
     context.drawn = path.index;
@@ -41,7 +41,7 @@ class context_cell final : public QCheck::Test::t::cell {
       run_context* outer;
       ~restore() { current = outer; }
     } const restore_outer{outer};
-    return inner_.body().replay(path, name, events, outcome);
+    return inner_.body().replay(path, name, events, outcome, search_on);
   }
 
  private:

@@ -108,11 +108,15 @@ class run_state {
   std::int64_t shrink(box& failing, verdict& kind, failure_info& info,
                       std::vector<std::uint32_t>& taken,
                       const std::vector<std::uint32_t>* follow = nullptr,
-                      replay_outcome* outcome = nullptr) const {
+                      replay_outcome* outcome = nullptr, bool search_on = true) const {
     if (!b_.can_shrink()) return 0;
     std::int64_t steps = 0;
     std::size_t next = 0;
     for (;;) {
+      // The recorded path taken whole, and no search asked for after it.
+      if (follow != nullptr && !search_on && !outcome->diverged && next == follow->size()) {
+        return steps;
+      }
       notify(stage::shrinking, steps, 0);
       const bool following = follow != nullptr && next < follow->size() && !outcome->diverged;
       const std::uint32_t target = following ? (*follow)[next] : 0;
@@ -124,7 +128,11 @@ class run_state {
           ++attempts;
           notify(stage::shrinking, steps, attempts);
           if (following && static_cast<std::uint64_t>(attempts - 1) < target) return true;
-          if (run_property(b_, candidate, smaller_info) != kind) return !following;
+          bool same = run_property(b_, candidate, smaller_info) == kind;
+          for (int run_no = 1; following && !same && run_no < Test::replay_runs; ++run_no) {
+            same = run_property(b_, candidate, smaller_info) == kind;
+          }
+          if (!same) return !following;
           smaller = b_.copy(candidate);
           return false;
         };
@@ -156,8 +164,7 @@ class run_state {
   }
 
   // The report of the shrunk failure `failing`, with its path.
-  void report(box& failing, verdict kind, failure_info& info, std::int64_t steps,
-              case_path path) {
+  void report(box& failing, verdict kind, failure_info& info, std::int64_t steps, case_path path) {
     r.outcome = kind == verdict::fail ? state::failed : state::errored;
     r.instances.push_back(counter_example{input_text(b_, failing.get()), steps, info.messages});
     r.exception = std::move(info.exception);
@@ -251,7 +258,7 @@ result check_loop(const body& b, Random_state& st, std::int64_t count, std::int6
 }
 
 result replay_loop(const body& b, const case_path& path, const std::string& /*name*/,
-                   listener* events, replay_outcome& outcome) {
+                   listener* events, replay_outcome& outcome, bool search_on) {
   outcome = replay_outcome{};
   run_state run(b, 1, events);
   result& r = run.r;
@@ -267,7 +274,13 @@ result replay_loop(const body& b, const case_path& path, const std::string& /*na
   ++r.generated;
   run.notify(stage::testing);
   failure_info info;
-  verdict kind = run_property(b, failing.get(), info);
+  verdict kind = verdict::pass;
+  // A property that depends on more than its input (threads racing) may
+  // pass a run of a failing case: a few more runs before giving it up.
+  for (int run_no = 0; run_no < Test::replay_runs; ++run_no) {
+    kind = run_property(b, failing.get(), info);
+    if (kind != verdict::pass) break;
+  }
   if (kind == verdict::pass || kind == verdict::discard) {
     ++(kind == verdict::pass ? r.passed : r.discarded);
     return std::move(r);
@@ -275,7 +288,8 @@ result replay_loop(const body& b, const case_path& path, const std::string& /*na
   outcome.reproduced = true;
   ++(kind == verdict::fail ? r.failed : r.errored);
   case_path kept{path.state, path.index, path.count, {}};
-  const std::int64_t steps = run.shrink(failing, kind, info, kept.steps, &path.steps, &outcome);
+  const std::int64_t steps =
+      run.shrink(failing, kind, info, kept.steps, &path.steps, &outcome, search_on);
   run.report(failing, kind, info, steps, std::move(kept));
   return std::move(r);
 }

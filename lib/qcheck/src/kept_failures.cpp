@@ -40,7 +40,8 @@ kept_result check_kept(const t& test, Random_state& st, bool long_mode, listener
 
   if (keep.token) {
     replay_outcome how;
-    result r = replay(test, keep.token->path, events, how);
+    // Exactly the recorded failure: no search past its last step.
+    result r = replay(test, keep.token->path, events, how, false);
     const std::string what = "the replay token";
     if (how.reproduced) {
       k.r = std::move(r);
@@ -85,8 +86,7 @@ kept_result check_kept(const t& test, Random_state& st, bool long_mode, listener
         done = true;
         break;
       }
-      k.fixed.push_back("the stored failure " + s.file + " of " + name +
-                        " passes now; removed it");
+      k.fixed.push_back("the stored failure " + s.file + " of " + name + " passes now; removed it");
       if (std::string why = Failure_db::remove(s.file); !why.empty()) {
         k.notes.push_back("failure database: " + why);
       }
@@ -102,8 +102,7 @@ kept_result check_kept(const t& test, Random_state& st, bool long_mode, listener
     const Failure_db::entry e = entry_of(name, k);
     if (e.token != stored_token) {
       if (std::string why = Failure_db::store(keep.failure_db, e); !why.empty()) {
-        k.notes.push_back("failure database: could not store the failure of " + name + ": " +
-                          why);
+        k.notes.push_back("failure database: could not store the failure of " + name + ": " + why);
       } else if (!stored_file.empty()) {
         // Shrunk further (or changed): the new entry replaces the old one.
         if (std::string gone = Failure_db::remove(stored_file); !gone.empty()) {

@@ -29,7 +29,7 @@ struct test_cell {
   /// Runs the one case of `path` and its recorded shrink steps
   /// (`Test::replay`).
   virtual result replay(const case_path& path, const std::string& name, listener* events,
-                        replay_outcome& outcome) const = 0;
+                        replay_outcome& outcome, bool search_on) const = 0;
 };
 
 /// An owned input of the erased loop: a heap value of the test's input type.
@@ -114,8 +114,8 @@ result check_loop(const body& b, Random_state& st, std::int64_t count, std::int6
                   const std::string& name, listener* events, bool statistics);
 
 /// The replay of a recorded failure over `b` (`Test::replay`).
-result replay_loop(const body& b, const case_path& path, const std::string& name,
-                   listener* events, replay_outcome& outcome);
+result replay_loop(const body& b, const case_path& path, const std::string& name, listener* events,
+                   replay_outcome& outcome, bool search_on);
 
 template <class T, class P>
 class cell final : public test_cell, private body {
@@ -127,8 +127,8 @@ class cell final : public test_cell, private body {
     return check_loop(*this, st, count, max_gen, name, events, statistics);
   }
   result replay(const case_path& path, const std::string& name, listener* events,
-                replay_outcome& outcome) const override {
-    return replay_loop(*this, path, name, events, outcome);
+                replay_outcome& outcome, bool search_on) const override {
+    return replay_loop(*this, path, name, events, outcome, search_on);
   }
 
  private:
