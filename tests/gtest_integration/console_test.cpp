@@ -84,10 +84,9 @@ TEST(GtestIntegration, AFailureShowsTheSeedTheSectionsAndTheReplayLine) {
             "replay with: STM_GTEST_SEED=7 " +
                 fixture + " --gtest_filter=Fixture.ShrinksToTheBound\n\n")
       << o.out;
-  EXPECT_TRUE(std::regex_match(
-      token_replay_of(failure),
-      std::regex("STM_REPLAY=stm1-[A-Za-z0-9_-]+ " + fixture +
-                 " --gtest_filter=Fixture\\.ShrinksToTheBound")))
+  EXPECT_TRUE(std::regex_match(token_replay_of(failure),
+                               std::regex("STM_REPLAY=stm1-[A-Za-z0-9_-]+ " + fixture +
+                                          " --gtest_filter=Fixture\\.ShrinksToTheBound")))
       << failure;
 }
 

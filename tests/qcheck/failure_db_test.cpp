@@ -113,7 +113,8 @@ TEST(FailureDbStore, EightProcessesAtOnceLoseNoEntry) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       int failures = 0;
-      for (int i = 0; i < each; ++i) failures += !Db::store(dir.path.string(), numbered(w, i)).empty();
+      for (int i = 0; i < each; ++i)
+        failures += !Db::store(dir.path.string(), numbered(w, i)).empty();
       std::_Exit(failures == 0 ? 0 : 1);
     }
     children.push_back(pid);
@@ -159,7 +160,8 @@ TEST(FailureDbStore, AWriterKilledAtAnyMomentLeavesOnlyWholeEntries) {
   }
   EXPECT_GT(whole, 0);
   for (int round = 0; round < 6; ++round) {
-    EXPECT_TRUE(Db::entries_of(dir.path.string(), "writer " + std::to_string(round)).warnings.empty());
+    EXPECT_TRUE(
+        Db::entries_of(dir.path.string(), "writer " + std::to_string(round)).warnings.empty());
   }
 }
 
@@ -268,8 +270,8 @@ TEST(FailureDbRun, UntrustedFilesAreSkippedWithAWarning) {
       {prefix + "00000005.failure",
        Db::entry_text({"holds no 7", QCheck::Replay::encode(other), "i", "m"}),
        "its token is of another test"},
-      {prefix + "00000006.failure", "stm failure entry 1\ntest:\n| holds no 7\ntoken: ",
-       "its token is missing"},
+      {prefix + "00000006.failure",
+       "stm failure entry 1\ntest:\n| holds no 7\ntoken: ", "its token is missing"},
   };
   for (const row& r : rows) std::ofstream(dir.path / r.file, std::ios::binary) << r.text;
   // Files of other tests and stray files are not looked at.

@@ -16,13 +16,20 @@ TEST(Selection, PatternsMatchWholeNames) {
     bool matches;
   };
   const std::vector<row> rows = {
-      {"Counter", "Counter", true},     {"Counter", "Counter tests", false},
-      {"Counter*", "Counter tests", true}, {"*tests", "Counter tests", true},
-      {"*", "", true},                  {"", "", true},
-      {"", "a", false},                 {"?", "", false},
-      {"C?unter", "Counter", true},     {"*a*b*c", "xaybzc", true},
-      {"*a*b*c", "xaybzcd", false},     {"a**b", "ab", true},
-      {"*aab", "aaaab", true},          {"[x]", "[x]", true},
+      {"Counter", "Counter", true},
+      {"Counter", "Counter tests", false},
+      {"Counter*", "Counter tests", true},
+      {"*tests", "Counter tests", true},
+      {"*", "", true},
+      {"", "", true},
+      {"", "a", false},
+      {"?", "", false},
+      {"C?unter", "Counter", true},
+      {"*a*b*c", "xaybzc", true},
+      {"*a*b*c", "xaybzcd", false},
+      {"a**b", "ab", true},
+      {"*aab", "aaaab", true},
+      {"[x]", "[x]", true},
   };
   for (const row& r : rows) {
     EXPECT_EQ(QCheck::Test::name_matches(r.pattern, r.name), r.matches)

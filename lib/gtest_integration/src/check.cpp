@@ -121,8 +121,8 @@ std::optional<QCheck::Replay::token> replay_token_for(const settings& s, const s
   const std::string program = this_program(), filter = current_test_filter();
   ::testing::AssertionResult failure = ::testing::AssertionFailure();
   failure << "random seed: " << s.seed << "\n"
-          << notes << sections << "\nreplay with: "
-          << replay_line(s, test.long_factor(), program, filter) << "\n";
+          << notes << sections
+          << "\nreplay with: " << replay_line(s, test.long_factor(), program, filter) << "\n";
   if (s.replay_tokens && k.token) failure << "\n" << token_line(*k.token, program, filter) << "\n";
   return failure;
 }

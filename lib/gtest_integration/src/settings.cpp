@@ -57,8 +57,8 @@ settings read_settings(const char* (*lookup)(const char* name), std::int64_t (*d
   if (const char* token = lookup("STM_REPLAY")) s.replay = token;
   if (const char* dir = lookup("STM_FAILURE_DB")) s.failure_db = dir;
   const char* tokens = lookup("STM_REPLAY_TOKENS");
-  s.replay_tokens = tokens == nullptr || *tokens == '\0' ||
-                    read_switch("STM_REPLAY_TOKENS", tokens, s.error);
+  s.replay_tokens =
+      tokens == nullptr || *tokens == '\0' || read_switch("STM_REPLAY_TOKENS", tokens, s.error);
   if (s.long_mode) check_long_factor(lookup("QCHECK_LONG_FACTOR"), s.error);
   return s;
 }

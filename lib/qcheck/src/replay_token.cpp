@@ -74,13 +74,15 @@ class reader {
   bool u32(std::uint32_t& v) {
     if (bytes_.size() - at_ < 4) return false;
     v = 0;
-    for (int i = 0; i < 4; ++i) v |= std::uint32_t{static_cast<std::uint8_t>(bytes_[at_++])} << (8 * i);
+    for (int i = 0; i < 4; ++i)
+      v |= std::uint32_t{static_cast<std::uint8_t>(bytes_[at_++])} << (8 * i);
     return true;
   }
   bool u64(std::uint64_t& v) {
     if (bytes_.size() - at_ < 8) return false;
     v = 0;
-    for (int i = 0; i < 8; ++i) v |= std::uint64_t{static_cast<std::uint8_t>(bytes_[at_++])} << (8 * i);
+    for (int i = 0; i < 8; ++i)
+      v |= std::uint64_t{static_cast<std::uint8_t>(bytes_[at_++])} << (8 * i);
     return true;
   }
   bool varint(std::uint64_t& v) {

@@ -6,11 +6,11 @@
 
 #include "cli.h"
 #include "console.h"
-#include "replay_env.h"
 #include "qcheck/backtrace.h"
 #include "qcheck/kept_failures.h"
 #include "qcheck/settings.h"
 #include "qcheck/statistics.h"
+#include "replay_env.h"
 #include "sink.h"
 #include "std_streams.h"
 
@@ -120,10 +120,11 @@ int run_tests(const std::vector<QCheck::Test::t>& all_tests, const cli_args& arg
     display.start();
     const bool listens = args.verbose || logging;
     QCheck::Test::keep_settings keep;
-    if (plan.token && plan.token->test == QCheck::Replay::hash(test->name())) keep.token = plan.token;
+    if (plan.token && plan.token->test == QCheck::Replay::hash(test->name()))
+      keep.token = plan.token;
     keep.failure_db = args.failure_db;
-    results.push_back(QCheck::Test::check_kept(*test, st, args.long_mode,
-                                               listens ? &display : nullptr, args.statistics, keep));
+    results.push_back(QCheck::Test::check_kept(
+        *test, st, args.long_mode, listens ? &display : nullptr, args.statistics, keep));
     display.finish(results.back().r);
     for (const std::string& note : results.back().notes) out.put("note: " + note + "\n");
     if (args.verbose) {

@@ -20,9 +20,9 @@ using ::testing::Not;
 
 Support::outcome demo(std::vector<std::string> args, std::vector<std::string> env = {}) {
   args.insert(args.begin(), QCHECK_DEMO_PATH);
-  std::vector<std::string> full = {"QCHECK_MSG_INTERVAL", "QCHECK_LONG_FACTOR", "QCHECK_DEMO_ONLY",
-                                   "STM_TEST",           "STM_REPLAY",         "STM_FAILURE_DB",
-                                   "STM_REPLAY_TOKENS"};
+  std::vector<std::string> full = {
+      "QCHECK_MSG_INTERVAL", "QCHECK_LONG_FACTOR", "QCHECK_DEMO_ONLY", "STM_TEST",
+      "STM_REPLAY",          "STM_FAILURE_DB",     "STM_REPLAY_TOKENS"};
   full.insert(full.end(), env.begin(), env.end());
   return Support::run_program(args, full);
 }
@@ -103,8 +103,8 @@ TEST(RunnerReplay, ATokenThatCannotBeUsedIsNotedAndTheTestsRunNormally) {
       {"stm9-AAAA", "note: STM_REPLAY is not a replay token (it is of version 9"},
   };
   for (const row& r : rows) {
-    const Support::outcome o = demo({"--seed", "1", "--no-colors"},
-                                    {"STM_REPLAY=" + r.token, "QCHECK_DEMO_ONLY=passing"});
+    const Support::outcome o =
+        demo({"--seed", "1", "--no-colors"}, {"STM_REPLAY=" + r.token, "QCHECK_DEMO_ONLY=passing"});
     EXPECT_EQ(o.exit_status, 0) << o.out;
     EXPECT_THAT(o.out, HasSubstr("random seed: 1\n" + r.note)) << o.out;
     EXPECT_THAT(o.out, HasSubstr("success (ran 1 tests)"));
@@ -112,8 +112,8 @@ TEST(RunnerReplay, ATokenThatCannotBeUsedIsNotedAndTheTestsRunNormally) {
   // A valid token of a test the program does not hold.
   const Support::outcome first = demo({"--seed", "3"}, {"STM_REPLAY_TOKENS=1"});
   const std::string line = token_line(first.out);
-  const std::string token = line.substr(line.find("stm1-"), line.find(' ', line.find("stm1-")) -
-                                                                line.find("stm1-"));
+  const std::string token =
+      line.substr(line.find("stm1-"), line.find(' ', line.find("stm1-")) - line.find("stm1-"));
   const Support::outcome other =
       demo({"--seed", "1", "--no-colors"}, {"STM_REPLAY=" + token, "QCHECK_DEMO_ONLY=passing"});
   EXPECT_THAT(other.out, HasSubstr("note: STM_REPLAY names no test of this program"));

@@ -34,9 +34,9 @@ struct settings {
   bool seed_given = false;  ///< STM_GTEST_SEED was set: every repetition uses it
   bool long_mode = false;
   bool verbose = false;
-  bool statistics = false;  ///< STM_GTEST_STATS=1: print each test's statistics
-  std::string replay;       ///< STM_REPLAY: a token to replay; "" for none
-  std::string failure_db;   ///< STM_FAILURE_DB, or `set_failure_db`; "" for none
+  bool statistics = false;    ///< STM_GTEST_STATS=1: print each test's statistics
+  std::string replay;         ///< STM_REPLAY: a token to replay; "" for none
+  std::string failure_db;     ///< STM_FAILURE_DB, or `set_failure_db`; "" for none
   bool replay_tokens = true;  ///< STM_REPLAY_TOKENS: the token line of a failure
   /// Why the environment could not be read; empty when it could.
   std::string error;
