@@ -99,6 +99,61 @@ TEST(FailureDbEntry, DamagedTextsAreRefusedWithTheirReason) {
   }
 }
 
+// `text` with a few random edits: bytes flipped, cut, doubled, inserted
+// (line breaks and the block marker among them, to reach the parser's cases).
+std::string mutated(std::string text, QCheck::Random_state& st) {
+  static const std::string inserts[] = {"\n", "| ", "|", "end\n", "token: ", "\0", "stm1-"};
+  const int edits = static_cast<int>(st.in_range(1, 4));
+  for (int e = 0; e < edits; ++e) {
+    const std::size_t at = text.empty() ? 0 : st.below(text.size());
+    switch (st.below(4)) {
+      case 0:
+        if (!text.empty()) text[at] = static_cast<char>(st.below(256));
+        break;
+      case 1:
+        text.resize(at);
+        break;
+      case 2:
+        text.insert(at, text.substr(at, st.below(40)));
+        break;
+      default:
+        text.insert(at, inserts[st.below(std::size(inserts))]);
+    }
+  }
+  return text;
+}
+
+// Damaged files of every kind: the reader refuses them with a reason, or
+// reads a text that writes back as itself; it never throws or crashes.
+TEST(FailureDbEntry, MutatedEntriesAndTokensNeverBreakTheReader) {
+  QCheck::Replay::token t;
+  t.test = QCheck::Replay::hash("T");
+  t.path.steps = {3, 0, 12};
+  const std::string token = QCheck::Replay::encode(t);
+  const std::string good = Db::entry_text({"T", token, "[1; 2]\n[3]", "found a 7\n"});
+  QCheck::Random_state st = QCheck::Random_state::make(17);
+  int refused = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const std::string text = mutated(good, st);
+    const Db::parsed p = Db::parse_entry(text);
+    if (!p.value) {
+      EXPECT_FALSE(p.error.empty()) << text;
+      ++refused;
+      continue;
+    }
+    const Db::parsed again = Db::parse_entry(Db::entry_text(*p.value));
+    ASSERT_TRUE(again.value) << text;
+    EXPECT_EQ(*again.value, *p.value) << text;
+    const QCheck::Replay::decoded d = QCheck::Replay::decode(p.value->token);
+    if (d.value) {
+      EXPECT_EQ(QCheck::Replay::decode(QCheck::Replay::encode(*d.value)).value, d.value);
+    } else {
+      EXPECT_FALSE(d.error.empty()) << p.value->token;
+    }
+  }
+  EXPECT_GT(refused, 1000);  // the edits reach the refusals, not only the blocks' text
+}
+
 Db::entry numbered(int writer, int i) {
   return {"writer " + std::to_string(writer), "token " + std::to_string(i),
           std::string(static_cast<std::size_t>(2000 + i), 'c'), "message " + std::to_string(i)};
