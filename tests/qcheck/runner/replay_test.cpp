@@ -21,8 +21,8 @@ using ::testing::Not;
 Support::outcome demo(std::vector<std::string> args, std::vector<std::string> env = {}) {
   args.insert(args.begin(), QCHECK_DEMO_PATH);
   std::vector<std::string> full = {
-      "QCHECK_MSG_INTERVAL", "QCHECK_LONG_FACTOR", "QCHECK_DEMO_ONLY", "STM_TEST",
-      "STM_REPLAY",          "STM_FAILURE_DB",     "STM_REPLAY_TOKENS"};
+      "QCHECK_MSG_INTERVAL", "QCHECK_LONG_FACTOR", "QCHECK_DEMO_ONLY",  "STM_TEST",
+      "STM_REPLAY",          "STM_FAILURE_DB",     "STM_REPLAY_TOKENS", "QCHECK_DEMO_OPTIONS"};
   full.insert(full.end(), env.begin(), env.end());
   return Support::run_program(args, full);
 }
@@ -91,6 +91,31 @@ TEST(RunnerReplay, SelectionByNameOrPattern) {
   EXPECT_EQ(none.exit_status, 2);
   EXPECT_EQ(none.out, "");
   EXPECT_THAT(none.err, HasSubstr("STM_TEST: no test is named or matches \\\"nothing*\\\""));
+}
+
+// A user program's options: tokens on unless the environment turns them
+// off, its own selection unless the environment names another.
+TEST(RunnerReplay, AUserProgramsOptionsAndTheEnvironmentOverThem) {
+  struct row {
+    std::vector<std::string> env;
+    bool token;
+    std::string ran;
+  };
+  const std::vector<row> rows = {
+      {{"QCHECK_DEMO_OPTIONS="}, true, "(1 tests failed, 1 tests errored, ran 4 tests)"},
+      {{"QCHECK_DEMO_OPTIONS=", "STM_REPLAY_TOKENS=0"},
+       false,
+       "(1 tests failed, 1 tests errored, ran 4 tests)"},
+      {{"QCHECK_DEMO_OPTIONS=passing"}, false, "success (ran 1 tests)"},
+      {{"QCHECK_DEMO_OPTIONS=passing", "STM_TEST=sum*"},
+       true,
+       "(1 tests failed, 0 tests errored, ran 1 tests)"},
+  };
+  for (const row& r : rows) {
+    const Support::outcome o = demo({"--seed", "3", "--no-colors"}, r.env);
+    EXPECT_THAT(o.out, HasSubstr(r.ran)) << r.env.back() << "\n" << o.out;
+    EXPECT_EQ(!token_line(o.out).empty(), r.token) << r.env.back() << "\n" << o.out;
+  }
 }
 
 TEST(RunnerReplay, ATokenThatCannotBeUsedIsNotedAndTheTestsRunNormally) {
