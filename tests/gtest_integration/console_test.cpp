@@ -1,9 +1,12 @@
 // The integration as a user sees it: a GoogleTest program (fixture_tests.cpp)
 // run as a child process, its failure texts, its replay lines run again, and
 // the silence of its passing tests.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -22,7 +25,8 @@ outcome run_fixture(const std::string& filter, std::vector<std::string> env = {}
                     const std::vector<std::string>& extra_args = {}) {
   // Settings of the caller's environment do not leak into the runs.
   env.insert(env.begin(), {"STM_GTEST_SEED", "STM_GTEST_LONG", "STM_GTEST_VERBOSE",
-                           "STM_GTEST_STATS", "QCHECK_LONG_FACTOR", "QCHECK_STATS"});
+                           "STM_GTEST_STATS", "QCHECK_LONG_FACTOR", "QCHECK_STATS", "STM_REPLAY",
+                           "STM_FAILURE_DB", "STM_REPLAY_TOKENS"});
   std::vector<std::string> argv = {fixture, "--gtest_filter=" + filter, "--gtest_color=no"};
   argv.insert(argv.end(), extra_args.begin(), extra_args.end());
   return Support::run_program(argv, env);
@@ -141,6 +145,48 @@ TEST(GtestIntegration, TheReplayLineReproducesTheCounterExample) {
     EXPECT_NE(again.out.find("1 FAILED TEST"), std::string::npos) << again.out;
     EXPECT_EQ(failure_of(again.out, test), failure);
   }
+}
+
+// The failure's sections alone: from the seed line's end to the seed's
+// replay line, both of which name the seed of the run.
+std::string sections_of(const std::string& failure) {
+  const std::size_t from = failure.find("--- ");
+  const std::size_t to = failure.find("\nreplay with: ");
+  return from == std::string::npos || to == std::string::npos ? "<no sections>"
+                                                              : failure.substr(from, to - from);
+}
+
+TEST(GtestIntegration, TheTokenLineRunsTheShrunkFailureAlone) {
+  for (const std::string test : {"Fixture.SeedDecides", "Fixture.AgreementFails"}) {
+    const outcome first = run_fixture(test);
+    const std::string failure = failure_of(first.out, test);
+    const std::string line = token_replay_of(failure);
+    ASSERT_NE(line, "") << first.out;
+    // Under another seed: only the token can find the same failure.
+    const outcome again =
+        Support::run_program({"/bin/sh", "-c", "STM_GTEST_SEED=123456 STM_GTEST_VERBOSE=1 " + line},
+                             {"STM_GTEST_LONG", "STM_FAILURE_DB"});
+    EXPECT_EQ(again.exit_status, 1);
+    EXPECT_EQ(sections_of(failure_of(again.out, test)), sections_of(failure));
+    EXPECT_NE(again.out.find(": seed 123456, generated 1, "), std::string::npos) << again.out;
+  }
+}
+
+TEST(GtestIntegration, TheFailureDatabaseReplaysAStoredFailureFirst) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("stm-gtest-db-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  const std::string db = "STM_FAILURE_DB=" + dir.string();
+  const outcome first = run_fixture("Fixture.SeedDecides", {"STM_GTEST_SEED=7", db});
+  EXPECT_EQ(first.exit_status, 1);
+  ASSERT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  const outcome second =
+      run_fixture("Fixture.SeedDecides", {"STM_GTEST_SEED=8", "STM_GTEST_VERBOSE=1", db});
+  EXPECT_EQ(second.exit_status, 1);
+  EXPECT_EQ(sections_of(failure_of(second.out, "Fixture.SeedDecides")),
+            sections_of(failure_of(first.out, "Fixture.SeedDecides")));
+  EXPECT_NE(second.out.find(": seed 8, generated 1, "), std::string::npos) << second.out;
+  std::filesystem::remove_all(dir);
 }
 
 TEST(GtestIntegration, AParallelFailureEndsWithTheGoogleTestReplayLineOnly) {
