@@ -250,6 +250,53 @@ struct subject {
   }
 };
 
+// A replay token given to the run: its case alone when it still fails,
+// a clear note and the random cases when it does not.
+TEST(KeptRun, ATokenRunsItsCaseAloneOrSaysWhyNot) {
+  subject s;
+  const QCheck::Test::kept_result found = s.run("", 11);
+  ASSERT_TRUE(found.token);
+  QCheck::Replay::token off_path = *found.token;
+  off_path.path.steps.push_back(1000000);  // a step past every candidate
+  struct row {
+    const char* what;
+    QCheck::Replay::token token;
+    bool broken;
+    QCheck::Test::state outcome;
+    int drawn;
+    std::string note;  // "" for none
+  };
+  const std::vector<row> rows = {
+      {"still failing", *found.token, true, QCheck::Test::state::failed, 1, ""},
+      {"fixed", *found.token, false, QCheck::Test::state::success, 1 + 300,
+       "no longer reproduces a failure of holds no 7: its case passes now"},
+      {"steps that no longer hold", off_path, true, QCheck::Test::state::failed, 1,
+       "of its " + std::to_string(off_path.path.steps.size()) +
+           " recorded shrink steps still hold"},
+  };
+  for (const row& r : rows) {
+    s.broken = r.broken;
+    s.drawn = 0;
+    QCheck::Random_state st = QCheck::Random_state::make(99);
+    QCheck::Test::keep_settings keep;
+    keep.token = r.token;
+    const QCheck::Test::kept_result k =
+        QCheck::Test::check_kept(s.test(), st, false, nullptr, false, keep);
+    EXPECT_EQ(k.r.outcome, r.outcome) << r.what;
+    EXPECT_EQ(s.drawn, r.drawn) << r.what;
+    if (r.note.empty()) {
+      EXPECT_TRUE(k.notes.empty()) << r.what << ": " << k.notes.front();
+      EXPECT_EQ(k.from, QCheck::Test::kept_result::origin::token) << r.what;
+    } else {
+      ASSERT_EQ(k.notes.size(), 1u) << r.what;
+      EXPECT_NE(k.notes[0].find(r.note), std::string::npos) << k.notes[0];
+    }
+    if (r.outcome == QCheck::Test::state::failed) {
+      EXPECT_EQ(k.r.instances.at(0).text, "[7]") << r.what;
+    }
+  }
+}
+
 TEST(FailureDbRun, AStoredFailureRunsBeforeAnyRandomCaseUntilItIsFixed) {
   const temp_dir dir;
   subject s;
