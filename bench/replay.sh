@@ -10,5 +10,7 @@
 set -euo pipefail
 prog=${1:-$(dirname "$0")/../build/tests/STM/replay/STM_replay_injected}
 count=${2:-1000}
-echo "sequential and parallel:"
+echo "sequential:"
+"$prog" "$count" sequential
+echo "sequential and parallel, one each in turn:"
 "$prog" "$count"

@@ -107,11 +107,16 @@ int main(int argc, char** argv) {
     if (!same) {
       ++bad;
       bad_parallel += f.name.rfind("parallel", 0) == 0;
-      std::printf("NOT REPRODUCED: %s, seed %lld\n--- recorded\n%s\n%s\n--- replayed\n%s\n%s\n",
-                  f.name.c_str(), static_cast<long long>(seed), r.instances[0].text.c_str(),
-                  QCheck::Replay::failure_text(r).c_str(),
-                  again.r.instances.empty() ? "" : again.r.instances[0].text.c_str(),
-                  QCheck::Replay::failure_text(again.r).c_str());
+      std::printf(
+          "NOT REPRODUCED: %s, seed %lld: %s, %lld cases drawn\n--- recorded\n%s\n%s\n"
+          "--- replayed\n%s\n%s\n",
+          f.name.c_str(), static_cast<long long>(seed),
+          again.from == QCheck::Test::kept_result::origin::token ? "the case failed again"
+                                                                 : "the case passed",
+          static_cast<long long>(again.r.generated), r.instances[0].text.c_str(),
+          QCheck::Replay::failure_text(r).c_str(),
+          again.r.instances.empty() ? "" : again.r.instances[0].text.c_str(),
+          QCheck::Replay::failure_text(again.r).c_str());
     }
   }
   std::sort(seconds.begin(), seconds.end());
