@@ -96,7 +96,7 @@ result check(const t& test, Random_state& st, bool long_mode = false, listener* 
 /// candidate, to fail again before it counts as passing: a property whose
 /// outcome depends on more than its input (threads racing) may pass a run of
 /// a failing input.
-inline constexpr int replay_runs = 8;
+inline constexpr int replay_runs = 32;
 
 /// Runs again the failure that `path` records (`result::path` of a failed or
 /// errored run of `test`): draws its one case from the recorded state, runs
