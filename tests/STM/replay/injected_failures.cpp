@@ -128,6 +128,8 @@ int main(int argc, char** argv) {
       checked, bad, bad_parallel, passed_seeds);
   std::printf("cases drawn: %lld by the original runs, %lld by the replays\n",
               static_cast<long long>(drawn_first), static_cast<long long>(drawn_replay));
-  std::printf("replay time: median %.4f s, slowest %.4f s\n", median, slowest);
+  const auto slow = std::count_if(seconds.begin(), seconds.end(), [](double t) { return t >= 1; });
+  std::printf("replay time: median %.4f s, slowest %.4f s, %ld of 1 s or more\n", median, slowest,
+              static_cast<long>(slow));
   return bad == 0 && checked == wanted ? 0 : 1;
 }
