@@ -12,9 +12,11 @@
 // parallel test fail depends on how its threads race (and so on the
 // machine's load), so its replays may find a failure again only by a
 // different path: the suite checks the sequential faults, which must always
-// reproduce, and bench/replay.sh runs 1,000 of both kinds. Prints the failures checked, the cases
-// drawn by the original runs and by the replays, and the median and slowest replay; exits with 1
-// when a token did not reproduce its failure.
+// reproduce, and bench/replay.sh runs 1,000 of both kinds.
+//
+// Prints the failures checked, the cases drawn by the original runs and by
+// the replays, the median and the slowest replay and the count of those of
+// 1 s or more; exits with 1 when a token did not reproduce its failure.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
