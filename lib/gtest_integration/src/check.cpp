@@ -119,9 +119,11 @@ std::optional<QCheck::Replay::token> replay_token_for(const settings& s, const s
   std::string notes;
   for (const std::string& note : k.notes) notes += "note: " + note + "\n";
   const std::string program = this_program(), filter = current_test_filter();
+  const std::string regression =
+      s.regression_tests ? QCheck_base_runner::regression_text(test.name(), r) : std::string();
   ::testing::AssertionResult failure = ::testing::AssertionFailure();
   failure << "random seed: " << s.seed << "\n"
-          << notes << sections
+          << notes << sections << regression
           << "\nreplay with: " << replay_line(s, test.long_factor(), program, filter) << "\n";
   if (s.replay_tokens && k.token) failure << "\n" << token_line(*k.token, program, filter) << "\n";
   return failure;

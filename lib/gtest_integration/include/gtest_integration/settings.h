@@ -11,6 +11,10 @@
 //   STM_GTEST_STATS    "1" prints each test's statistics section (as the
 //                      console runner does with QCHECK_STATS=1); "0", empty
 //                      or unset: none
+//   STM_GTEST_REGRESSION "0" leaves out the regression test that a failure
+//                      prints when its test writes one (a sequential test
+//                      of a specification with `cpp_cmd`); "1", empty or
+//                      unset: printed
 //   STM_REPLAY         a replay token printed by a failure: the test it
 //                      names runs that failing case first (docs/replay.md)
 //   STM_FAILURE_DB     the failure database's directory: failures are
@@ -34,7 +38,9 @@ struct settings {
   bool seed_given = false;  ///< STM_GTEST_SEED was set: every repetition uses it
   bool long_mode = false;
   bool verbose = false;
-  bool statistics = false;    ///< STM_GTEST_STATS=1: print each test's statistics
+  bool statistics = false;  ///< STM_GTEST_STATS=1: print each test's statistics
+  /// STM_GTEST_REGRESSION (on unless "0"): a failure shows its regression test
+  bool regression_tests = true;
   std::string replay;         ///< STM_REPLAY: a token to replay; "" for none
   std::string failure_db;     ///< STM_FAILURE_DB, or `set_failure_db`; "" for none
   bool replay_tokens = true;  ///< STM_REPLAY_TOKENS: the token line of a failure
