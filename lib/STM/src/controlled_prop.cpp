@@ -328,6 +328,11 @@ struct claiming_cell final : QCheck::Test::t::cell {
     }
     return r;
   }
+  QCheck::Test::result replay(const QCheck::Test::case_path& path, const std::string& name,
+                              QCheck::Test::listener* events, QCheck::Test::replay_outcome& outcome,
+                              bool search_on) const override {
+    return inner.body().replay(path, name, events, outcome, search_on);
+  }
   void draw_only(QCheck::Random_state& st) const override { inner.body().draw_only(st); }
 };
 
