@@ -11,7 +11,7 @@ void res::type_mismatch(const rtype& witness) {
 
 bool operator==(const res& a, const res& b) {
   if (!(a.type() == b.type())) return false;
-  if (a.tag_ != b.tag_) res::type_mismatch(a.type());
+  if (a.kind_ != b.kind_) res::type_mismatch(a.type());
   return a.show_->equal_erased(a.value(), b.value());
 }
 
