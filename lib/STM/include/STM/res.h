@@ -122,6 +122,10 @@ class res {
                             : value_kind{nullptr, nullptr, nullptr};
 
   const void* value() const noexcept { return boxed_ != nullptr ? boxed_.get() : buffer_; }
+  // The value of `o` (whose kind this res has taken) copied or moved into
+  // the buffer.
+  void place_copy(const res& o);
+  void place_moved(res& o) noexcept;
   void destroy_value() noexcept {
     if (kind_->destroy != nullptr) kind_->destroy(buffer_);
   }
@@ -156,47 +160,6 @@ res::res(const rtype_show<T>& s, std::type_identity_t<T> v)
   } else {
     boxed_ = std::make_shared<const T>(std::move(v));
   }
-}
-
-inline res::res(const res& o)
-    : show_(o.show_), show_owner_(o.show_owner_), kind_(o.kind_), boxed_(o.boxed_) {
-  if (kind_->copy != nullptr) {
-    kind_->copy(buffer_, o.buffer_);
-  } else {
-    std::memcpy(buffer_, o.buffer_, inline_size);
-  }
-}
-
-inline res::res(res&& o) noexcept
-    : show_(o.show_),
-      show_owner_(std::move(o.show_owner_)),
-      kind_(o.kind_),
-      boxed_(std::move(o.boxed_)) {
-  if (kind_->move != nullptr) {
-    kind_->move(buffer_, o.buffer_);
-  } else {
-    std::memcpy(buffer_, o.buffer_, inline_size);
-  }
-}
-
-inline res& res::operator=(const res& o) {
-  if (this != &o) *this = res(o);
-  return *this;
-}
-
-inline res& res::operator=(res&& o) noexcept {
-  if (this == &o) return *this;
-  destroy_value();
-  show_ = o.show_;
-  show_owner_ = std::move(o.show_owner_);
-  kind_ = o.kind_;
-  boxed_ = std::move(o.boxed_);
-  if (kind_->move != nullptr) {
-    kind_->move(buffer_, o.buffer_);
-  } else {
-    std::memcpy(buffer_, o.buffer_, inline_size);
-  }
-  return *this;
 }
 
 template <class T>
