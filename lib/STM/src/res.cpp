@@ -15,40 +15,13 @@ void res::place_copy(const res& o) {
   }
 }
 
-void res::place_moved(res& o) noexcept {
-  if (kind_->move != nullptr) {
-    kind_->move(buffer_, o.buffer_);
-  } else {
-    std::memcpy(buffer_, o.buffer_, inline_size);
-  }
-}
-
 res::res(const res& o)
     : show_(o.show_), show_owner_(o.show_owner_), kind_(o.kind_), boxed_(o.boxed_) {
   place_copy(o);
 }
 
-res::res(res&& o) noexcept
-    : show_(o.show_),
-      show_owner_(std::move(o.show_owner_)),
-      kind_(o.kind_),
-      boxed_(std::move(o.boxed_)) {
-  place_moved(o);
-}
-
 res& res::operator=(const res& o) {
   if (this != &o) *this = res(o);
-  return *this;
-}
-
-res& res::operator=(res&& o) noexcept {
-  if (this == &o) return *this;
-  destroy_value();
-  show_ = o.show_;
-  show_owner_ = std::move(o.show_owner_);
-  kind_ = o.kind_;
-  boxed_ = std::move(o.boxed_);
-  place_moved(o);
   return *this;
 }
 

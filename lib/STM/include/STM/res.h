@@ -123,7 +123,8 @@ class res {
 
   const void* value() const noexcept { return boxed_ != nullptr ? boxed_.get() : buffer_; }
   // The value of `o` (whose kind this res has taken) copied or moved into
-  // the buffer.
+  // the buffer. Moves cannot throw and stay inline; a copy, which may, is
+  // one call, so that the unwind tables of its callers stay small.
   void place_copy(const res& o);
   void place_moved(res& o) noexcept;
   void destroy_value() noexcept {
@@ -160,6 +161,33 @@ res::res(const rtype_show<T>& s, std::type_identity_t<T> v)
   } else {
     boxed_ = std::make_shared<const T>(std::move(v));
   }
+}
+
+inline void res::place_moved(res& o) noexcept {
+  if (kind_->move != nullptr) {
+    kind_->move(buffer_, o.buffer_);
+  } else {
+    std::memcpy(buffer_, o.buffer_, inline_size);
+  }
+}
+
+inline res::res(res&& o) noexcept
+    : show_(o.show_),
+      show_owner_(std::move(o.show_owner_)),
+      kind_(o.kind_),
+      boxed_(std::move(o.boxed_)) {
+  place_moved(o);
+}
+
+inline res& res::operator=(res&& o) noexcept {
+  if (this == &o) return *this;
+  destroy_value();
+  show_ = o.show_;
+  show_owner_ = std::move(o.show_owner_);
+  kind_ = o.kind_;
+  boxed_ = std::move(o.boxed_);
+  place_moved(o);
+  return *this;
 }
 
 template <class T>
