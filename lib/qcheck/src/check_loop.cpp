@@ -90,13 +90,23 @@ class run_state {
       ++r.collected[it->second].second;
     }
     for (std::size_t i = 0; i < r.stats.size(); ++i) r.stats[i].second.push_back(b_.stat(i, x));
+    current_parts_.clear();
     if (b_.has_parts()) {
       for (std::string& cls : b_.parts(x)) {
         auto [it, fresh] = part_index_.try_emplace(cls, r.parts.size());
-        if (fresh) r.parts.emplace_back(std::move(cls), 0);
+        if (fresh) {
+          r.parts.emplace_back(std::move(cls), 0);
+          r.parts_run.push_back(0);
+        }
         ++r.parts[it->second].second;
+        current_parts_.push_back(it->second);
       }
     }
+  }
+
+  // The parts of the input last tallied ran: the property did not discard it.
+  void tally_ran() {
+    for (const std::size_t i : current_parts_) ++r.parts_run[i];
   }
 
   // Replaces `failing` (and its `kind` and `info`) by smaller inputs that
@@ -141,6 +151,7 @@ class run_state {
   listener* events_;
   std::int64_t count_;
   std::map<std::string, std::size_t> class_index_, part_index_;
+  std::vector<std::size_t> current_parts_;
 };
 
 }  // namespace
@@ -160,7 +171,28 @@ result check_loop(const body& b, Random_state& st, std::int64_t count, std::int6
   box failing;
   failure_info info;
   verdict kind = verdict::pass;
-  while (r.passed < count && r.generated < max_gen) {
+  std::int64_t example = 0;
+  for (std::size_t i = 0; i < b.example_count() && !failing; ++i) {
+    const void* x = b.example(i);
+    ++r.examples;
+    run.notify(stage::testing);
+    kind = run_property(b, x, info);
+    if (kind == verdict::pass) continue;
+    if (kind == verdict::discard) {
+      ++r.errored;
+      r.outcome = state::errored;
+      r.exception = Exn::value::of(Exn::Invalid_argument(
+          "example " + std::to_string(i + 1) + " of test " + Text::quote_string(name) +
+          " was discarded: an explicit example must meet the test's precondition"));
+      r.instances.push_back(
+          counter_example{input_text(b, x), 0, {}, static_cast<std::int64_t>(i + 1)});
+      return std::move(r);
+    }
+    ++(kind == verdict::fail ? r.failed : r.errored);
+    failing = b.copy(x);
+    example = static_cast<std::int64_t>(i + 1);
+  }
+  while (!failing && r.passed < count && r.generated < max_gen) {
     run.notify(stage::generating);
     box x;
     try {
@@ -191,6 +223,7 @@ result check_loop(const body& b, Random_state& st, std::int64_t count, std::int6
     }
     run.notify(stage::testing);
     kind = run_property(b, x.get(), info);
+    if (tallies && kind != verdict::discard) run.tally_ran();
     if (kind == verdict::pass) {
       ++r.passed;
     } else if (kind == verdict::discard) {
@@ -211,7 +244,15 @@ result check_loop(const body& b, Random_state& st, std::int64_t count, std::int6
 
   std::int64_t steps = run.shrink(failing, kind, info);
   r.outcome = kind == verdict::fail ? state::failed : state::errored;
-  r.instances.push_back(counter_example{input_text(b, failing.get()), steps, info.messages});
+  counter_example reported{input_text(b, failing.get()), steps, info.messages, example};
+  if (b.has_regression_test()) {
+    // User code, as the printer: one that raises leaves the report without it.
+    try {
+      reported.regression_test = b.regression_test(failing.get(), name);
+    } catch (...) {
+    }
+  }
+  r.instances.push_back(std::move(reported));
   r.exception = std::move(info.exception);
   r.backtrace = std::move(info.backtrace);
   return std::move(r);

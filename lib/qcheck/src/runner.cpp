@@ -20,6 +20,8 @@ namespace {
 double interval_seconds = 0.1;
 // QCHECK_STATS as the start-up read it.
 bool statistics_wanted = false;
+// QCHECK_REGRESSION_TESTS as the start-up read it.
+bool regression_tests_wanted = false;
 
 // Standard output as the runner writes it; a standard output that was
 // closed at start-up counts as lost from the first write.
@@ -67,6 +69,7 @@ bool logs_shrinking(const cli_args& args, const std::string& name) {
 void initialise() {
   interval_seconds = QCheck::Settings::message_interval();
   statistics_wanted = QCheck::Settings::statistics();
+  regression_tests_wanted = QCheck::Settings::regression_tests();
   set_seed(-1);
 }
 
@@ -76,6 +79,10 @@ double message_interval() noexcept {
 
 std::string outcome_text(const std::string& name, const QCheck::Test::result& r) {
   return Console::sections_text(false, name, r);
+}
+
+std::string regression_text(const std::string& name, const QCheck::Test::result& r) {
+  return Console::regression_text(false, name, r);
 }
 
 int run_main(Values::function_ref<void()> body) {
@@ -122,6 +129,7 @@ int run_tests(const std::vector<QCheck::Test::t>& tests, const cli_args& args) {
   for (std::size_t i = 0; i < tests.size(); ++i) {
     const QCheck::Test::result& r = results[i];
     Console::sections(out, args.colors, tests[i].name(), r);
+    if (args.regression_tests) out.put(Console::regression_text(args.colors, tests[i].name(), r));
     if (args.statistics) out.put(statistics_text(tests[i].name(), r));
     warnings += static_cast<std::int64_t>(r.warnings.size());
     failed += r.outcome == QCheck::Test::state::failed;
@@ -156,6 +164,7 @@ void run_tests_main(std::vector<QCheck::Test::t> tests, int argc, char** argv) {
   args.seed = seed();
   args.message_interval = interval_seconds;
   args.statistics = statistics_wanted;
+  args.regression_tests = regression_tests_wanted;
   int status = 1;
   try {
     status = run_tests(tests, args);

@@ -50,8 +50,9 @@
 
 namespace QCheck_base_runner {
 
-/// The runner's start-up: reads QCHECK_STATS (`QCheck::Settings::statistics`)
-/// and QCHECK_MSG_INTERVAL (throws
+/// The runner's start-up: reads QCHECK_STATS (`QCheck::Settings::statistics`),
+/// QCHECK_REGRESSION_TESTS (`QCheck::Settings::regression_tests`) and
+/// QCHECK_MSG_INTERVAL (throws
 /// Invalid_argument("QCHECK_MSG_INTERVAL must be a float") or
 /// Invalid_argument("QCHECK_MSG_INTERVAL must be >= 0 but value is -1.")) and
 /// sets the seed cell to -1 (not given). Call first, inside `run_main`.
@@ -85,6 +86,9 @@ struct cli_args {
   std::vector<std::string> debug_shrink_list;   ///< newest first; empty for all tests
   double message_interval = 0.1;  ///< seconds between progress lines (QCHECK_MSG_INTERVAL)
   bool statistics = false;        ///< print each test's statistics (QCHECK_STATS=1)
+  /// Print after each failure the regression test its arbitrary writes, if
+  /// any (QCHECK_REGRESSION_TESTS=1); off by default.
+  bool regression_tests = false;
 };
 
 /// Runs `tests` with `args` (the environment's settings included) from the seed `args.seed` (or one
@@ -98,6 +102,13 @@ int run_tests(const std::vector<QCheck::Test::t>& tests, const cli_args& args);
 /// (with its messages section), an error section, or the warning sections of
 /// a passed test; "" for a passed test without warnings.
 std::string outcome_text(const std::string& name, const QCheck::Test::result& r);
+
+/// The regression test sections of the result `r` of the test `name`, as
+/// the console prints them without colours when asked to: for each
+/// counter-example whose arbitrary wrote a regression test (see
+/// `QCheck::arbitrary_extras::regression_test`), a section headed
+/// "+++ Regression test +++..." with the source; "" when there is none.
+std::string regression_text(const std::string& name, const QCheck::Test::result& r);
 
 /// The minimum number of seconds between two progress lines, as `initialise`
 /// read it from QCHECK_MSG_INTERVAL (0.1 before).

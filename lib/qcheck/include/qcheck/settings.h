@@ -1,6 +1,7 @@
 // The environment variables of the library, each read in one place only:
 // QCHECK_LONG_FACTOR when a test is made (`QCheck::Test::make`), and
-// QCHECK_MSG_INTERVAL and QCHECK_STATS by the console runner's start-up. Nothing else in the
+// QCHECK_MSG_INTERVAL, QCHECK_STATS and QCHECK_REGRESSION_TESTS by the
+// console runner's start-up. Nothing else in the
 // library reads the environment; the runner passes what it read down with
 // the command line's settings.
 #pragma once
@@ -32,6 +33,13 @@ double message_interval();
 /// Whether QCHECK_STATS asks for statistics: "1" yes, unset, empty or "0"
 /// no; any other value throws Invalid_argument("QCHECK_STATS must be 0 or 1").
 bool statistics();
+
+/// Whether QCHECK_REGRESSION_TESTS asks the console runner to print each
+/// failure's regression test (when its arbitrary writes one): "1" yes, any
+/// other value or none no. Never an error, unlike the older variables, so
+/// that no environment changes what a program that writes no regression
+/// test prints.
+bool regression_tests();
 
 /// The number that `text` writes in decimal, or nothing: an optional sign,
 /// then digits with an optional fraction ("1", "1.", "1.5", ".5"), then an

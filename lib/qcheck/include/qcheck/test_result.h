@@ -17,6 +17,11 @@ struct counter_example {
   std::string text;                   ///< the input as printed
   std::int64_t shrink_steps = 0;      ///< successful shrink steps
   std::vector<std::string> messages;  ///< messages of the user failure, if any
+  /// The explicit example (1 for the first) the failure started from; 0 for
+  /// a drawn input.
+  std::int64_t example = 0;
+  /// A ready regression test of the input, when its arbitrary writes one.
+  std::optional<std::string> regression_test = std::nullopt;
 };
 
 enum class state { success, failed, errored };
@@ -30,6 +35,9 @@ struct result {
   std::int64_t failed = 0;
   std::int64_t errored = 0;
   std::int64_t discarded = 0;
+  /// Explicit examples run before the drawn inputs; counted in none of the
+  /// counts above.
+  std::int64_t examples = 0;
   /// One entry for a failed or errored test.
   std::vector<counter_example> instances;
   /// The exception of an errored test.
@@ -43,6 +51,9 @@ struct result {
   std::vector<std::pair<std::string, std::vector<std::int64_t>>> stats;
   /// Parts per class of the arbitrary's `parts`, in order of first occurrence.
   std::vector<std::pair<std::string, std::int64_t>> parts;
+  /// Per class of `parts`, in the same order, the parts in inputs that the
+  /// property did not discard (ran, whatever the verdict).
+  std::vector<std::int64_t> parts_run;
 };
 
 /// The stage of the check loop that an event announces.

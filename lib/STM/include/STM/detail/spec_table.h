@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -134,7 +135,16 @@ struct erased_spec {
   /// `n` commands, each drawn from `arb_cmd(state)` (as `draw` draws them,
   /// in turn), kept in one block that they share.
   std::vector<cmd_ref> (*draw_all)(const void* state, std::size_t n, QCheck::Random_state& st);
+
+  // The C++ source of a command (see `Writes_cpp`); null when absent.
+  std::string (*cpp_cmd)(const void* cmd);
+  /// The specification's type as C++ names it, for the source of a test.
+  std::string (*spec_name)();
 };
+
+/// The C++ name of the type `t` (demangled; "(anonymous namespace)::"
+/// dropped, so that a test in the same file names it).
+std::string cpp_type_name(const std::type_info& t);
 
 /// The table of `S` (a `Spec`; `show_state` optional).
 /// A model state of an erased specification, owned.
@@ -231,7 +241,10 @@ struct erased_spec_of {
     }
   }
 
+  // Each command's draws are marked for a fuzzer's command-level mutator
+  // (`QCheck::Random_state::mark_command`).
   static cmd_ref draw(const void* p, QCheck::Random_state& st) {
+    st.mark_command();
     return ref(S::arb_cmd(s(p)).gen(st));
   }
   static std::string show_cmd(const void* x) { return S::show_cmd(c(x)); }
@@ -254,14 +267,20 @@ struct erased_spec_of {
   static bool shrink(const void* p, const void* x, QCheck::Iter::consumer<cmd_ref> k) {
     return (*a(p).shrink)(c(x))([&k](const cmd& candidate) { return k(ref(cmd(candidate))); });
   }
-  static cmd_ref cmd_gen(const void* p, QCheck::Random_state& st) { return ref(a(p).gen(st)); }
+  static cmd_ref cmd_gen(const void* p, QCheck::Random_state& st) {
+    st.mark_command();
+    return ref(a(p).gen(st));
+  }
   /// The commands of a list drawn all from one state live and die
   /// together: one allocation for the list, each command pointing into it,
   /// instead of a block and a release per command.
   static std::vector<cmd_ref> draw_all(const void* p, std::size_t n, QCheck::Random_state& st) {
     auto block = std::make_shared<std::vector<cmd>>();
     block->reserve(n);
-    for (std::size_t i = 0; i < n; ++i) block->push_back(S::arb_cmd(s(p)).gen(st));
+    for (std::size_t i = 0; i < n; ++i) {
+      st.mark_command();
+      block->push_back(S::arb_cmd(s(p)).gen(st));
+    }
     std::vector<cmd_ref> out;
     out.reserve(n);
     for (const cmd& x : *block) out.emplace_back(block, &x);
@@ -338,6 +357,16 @@ struct erased_spec_of {
     }
   }
 
+  static std::string cpp_cmd(const void* x) { return S::cpp_cmd(c(x)); }
+  static constexpr std::string (*cpp_cmd_or_null())(const void*) {
+    if constexpr (Writes_cpp<S>) {
+      return &cpp_cmd;
+    } else {
+      return nullptr;
+    }
+  }
+  static std::string spec_name() { return cpp_type_name(typeid(S)); }
+
   static constexpr erased_spec table = {
       &new_init_state,
       &copy_state,
@@ -370,6 +399,8 @@ struct erased_spec_of {
       invariant_or_null(),
       init_run_or_null(),
       &draw_all,
+      cpp_cmd_or_null(),
+      &spec_name,
   };
 };
 
