@@ -37,9 +37,11 @@ add_library(stm_warnings INTERFACE)
 target_compile_options(stm_warnings INTERFACE -Wall -Wextra
                                               $<$<BOOL:${STM_WARNINGS_AS_ERRORS}>:-Werror>)
 # g++ 12 at -O3 reports overlaps that cannot happen inside the inlined
-# std::string concatenation (-Wrestrict, fixed in g++ 13): kept as a warning.
+# std::string concatenation (-Wrestrict, fixed in g++ 13), and reads of
+# impossible lengths inside the inlined comparison of two byte vectors (a
+# std::set of them, -Wstringop-overread): kept as warnings.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  target_compile_options(stm_warnings INTERFACE -Wno-error=restrict)
+  target_compile_options(stm_warnings INTERFACE -Wno-error=restrict -Wno-error=stringop-overread)
 endif()
 # clang 14 writes DWARF 5 forms that valgrind 3.19 cannot read, which would
 # stop the suite's valgrind runs on a clang build: our own objects carry

@@ -1,5 +1,7 @@
 // The two-user counter on three threads: two increments meet in the spare
-// lane while a third holds the main one, and the lost update is found.
+// lane while a third holds the main one, and the lost update is found (up to
+// 1000 cases: timing decides which runs show the race, and a loaded machine
+// may need more of them).
 #include "STM/parallel.h"
 #include "counter_spec.h"
 #include "lane_counters.h"
@@ -11,7 +13,7 @@ int main(int argc, char** argv) {
   return QCheck_base_runner::run_main([&] {
     QCheck_base_runner::initialise();
     QCheck_base_runner::run_tests_main({STM::parallel_test<Counter_spec<Two_user_counter>>(
-                                           200, "two-user counter, three threads", opts)},
+                                           1000, "two-user counter, three threads", opts)},
                                        argc, argv);
   });
 }

@@ -201,7 +201,17 @@ TEST(FailureDbStore, AWriterKilledAtAnyMomentLeavesOnlyWholeEntries) {
         (void)Db::store(dir.path.string(), e);
       }
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(3000 + 2500 * round));
+    // Once this writer has stored a whole entry (however slow the machine,
+    // under valgrind too), it is killed a little later, inside some write.
+    const auto whole_entries = [&] {
+      const std::vector<std::string> names = dir.names();
+      return std::count_if(names.begin(), names.end(),
+                           [](const std::string& n) { return n.rfind(".tmp-", 0) != 0; });
+    };
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (whole_entries() <= round && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::this_thread::sleep_for(std::chrono::microseconds(700 * (round + 1)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -213,7 +223,7 @@ TEST(FailureDbStore, AWriterKilledAtAnyMomentLeavesOnlyWholeEntries) {
     EXPECT_TRUE(p.value) << name << ": " << p.error;
     ++whole;
   }
-  EXPECT_GT(whole, 0);
+  EXPECT_GT(whole, 5);
   for (int round = 0; round < 6; ++round) {
     EXPECT_TRUE(
         Db::entries_of(dir.path.string(), "writer " + std::to_string(round)).warnings.empty());

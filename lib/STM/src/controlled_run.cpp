@@ -46,8 +46,8 @@ void run_list(shared_schedule_run& st, int which) {
 
 /// Chooses the default thread: the prefix's one thread.
 struct default_chooser final : sched::detail::chooser {
-  int choose(std::size_t, std::uint32_t enabled, int current) override {
-    return sched::detail::default_choice(enabled, current);
+  int choose(std::size_t, std::uint32_t enabled, int running) override {
+    return sched::detail::default_choice(enabled, running);
   }
 };
 

@@ -30,22 +30,22 @@ std::uint64_t rng::below(std::uint64_t n) {
   return next() % n;
 }
 
-int replay_chooser::choose(std::size_t index, std::uint32_t enabled, int current) {
+int replay_chooser::choose(std::size_t index, std::uint32_t enabled, int running) {
   while (next_ < s_.size() && s_[next_].at < index) ++next_;
   if (next_ < s_.size() && s_[next_].at == index) {
     const int t = s_[next_].thread;
     if (t >= 0 && t < 32 && (enabled & (std::uint32_t{1} << t)) != 0) return t;
     if (!diverged_) diverged_ = index;
   }
-  return default_choice(enabled, current);
+  return default_choice(enabled, running);
 }
 
-int sequence_chooser::choose(std::size_t index, std::uint32_t enabled, int current) {
+int sequence_chooser::choose(std::size_t index, std::uint32_t enabled, int running) {
   if (index < t_.size()) {
     const int t = t_[index];
     if (t >= 0 && t < 32 && (enabled & (std::uint32_t{1} << t)) != 0) return t;
   }
-  return default_choice(enabled, current);
+  return default_choice(enabled, running);
 }
 
 int random_chooser::choose(std::size_t, std::uint32_t enabled, int) {
@@ -66,10 +66,10 @@ pct_chooser::pct_chooser(std::uint64_t seed, int threads, int depth, std::size_t
   for (int j = 1; j < depth && steps > 0; ++j) changes_.push_back(r.below(steps));
 }
 
-int pct_chooser::choose(std::size_t index, std::uint32_t enabled, int current) {
+int pct_chooser::choose(std::size_t index, std::uint32_t enabled, int running) {
   for (std::size_t j = 0; j < changes_.size(); ++j) {
-    if (changes_[j] == index && current >= 0)
-      priority_[static_cast<std::size_t>(current)] = static_cast<std::int64_t>(j);
+    if (changes_[j] == index && running >= 0)
+      priority_[static_cast<std::size_t>(running)] = static_cast<std::int64_t>(j);
   }
   int best = -1;
   for (int i = 0; i < static_cast<int>(priority_.size()); ++i) {

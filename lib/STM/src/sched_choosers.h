@@ -44,7 +44,7 @@ class rng {
 class replay_chooser final : public chooser {
  public:
   explicit replay_chooser(const schedule& s) : s_(s) {}
-  int choose(std::size_t index, std::uint32_t enabled, int current) override;
+  int choose(std::size_t index, std::uint32_t enabled, int running) override;
   /// The first decision where the schedule could not be followed.
   std::optional<std::size_t> diverged() const { return diverged_; }
 
@@ -59,7 +59,7 @@ class replay_chooser final : public chooser {
 class sequence_chooser final : public chooser {
  public:
   explicit sequence_chooser(const std::vector<int>& threads) : t_(threads) {}
-  int choose(std::size_t index, std::uint32_t enabled, int current) override;
+  int choose(std::size_t index, std::uint32_t enabled, int running) override;
 
  private:
   const std::vector<int>& t_;
@@ -69,7 +69,7 @@ class sequence_chooser final : public chooser {
 class random_chooser final : public chooser {
  public:
   explicit random_chooser(std::uint64_t seed) : r_(seed) {}
-  int choose(std::size_t index, std::uint32_t enabled, int current) override;
+  int choose(std::size_t index, std::uint32_t enabled, int running) override;
 
  private:
   rng r_;
@@ -85,7 +85,7 @@ class random_chooser final : public chooser {
 class pct_chooser final : public chooser {
  public:
   pct_chooser(std::uint64_t seed, int threads, int depth, std::size_t steps);
-  int choose(std::size_t index, std::uint32_t enabled, int current) override;
+  int choose(std::size_t index, std::uint32_t enabled, int running) override;
 
  private:
   std::vector<std::int64_t> priority_;

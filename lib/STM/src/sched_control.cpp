@@ -274,8 +274,8 @@ bool same_switch_point(const step& a, const step& b) {
          a.label == b.label;
 }
 
-int default_choice(std::uint32_t enabled, int current) {
-  if (current >= 0 && (enabled & (std::uint32_t{1} << current)) != 0) return current;
+int default_choice(std::uint32_t enabled, int running) {
+  if (running >= 0 && (enabled & (std::uint32_t{1} << running)) != 0) return running;
   for (int i = 0; i < 32; ++i)
     if ((enabled & (std::uint32_t{1} << i)) != 0) return i;
   return -1;

@@ -45,7 +45,7 @@ struct decision {
 
 /// The choice a schedule makes when it says nothing: the thread that ran
 /// last while it can go on, else the lowest that can.
-int default_choice(std::uint32_t enabled, int current);
+int default_choice(std::uint32_t enabled, int running);
 /// Whether picking `chosen` switches away from a thread that could go on.
 bool is_preemption(const decision& d);
 
@@ -55,7 +55,7 @@ class chooser {
   virtual ~chooser() = default;
   /// `index` counts the decisions of the run from 0; the answer must be in
   /// `enabled`.
-  virtual int choose(std::size_t index, std::uint32_t enabled, int current) = 0;
+  virtual int choose(std::size_t index, std::uint32_t enabled, int running) = 0;
 };
 
 /// What one thread was doing when a run ended.
