@@ -12,6 +12,7 @@
 #include "STM/detail/triple_engine.h"
 #include "erased_model.h"
 #include "exn/exn.h"
+#include "lists_candidates.h"
 #include "qcheck/iter.h"
 #include "thorough_shrink.h"
 #include "util/vertical.h"
@@ -41,22 +42,24 @@ bool valid_from(const erased_spec& spec, const erased_lists& l, const state_box&
 }
 
 /// What one enumeration of candidates for the case `t` offers through:
-/// each candidate is built when reached and offered to `k` only if every
+/// each candidate is built when reached and given to `k` only if every
 /// order of it respects the preconditions.
 struct candidates_of {
   const erased_spec& spec;
   const state_box& init;
   const erased_lists& t;
-  QCheck::Iter::consumer<erased_lists> k;
+  lists_consumer k;
 
-  bool offer(const erased_lists& c) const { return !valid_from(spec, c, init) || k(c); }
+  bool offer(erased_lists&& c) const { return !valid_from(spec, c, init) || k(std::move(c)); }
   /// The consumer of prefixes (`which` 0) or of list `which - 1`, each
   /// offered in place of that one in `t`.
   auto replacing(std::size_t which) const {
     return [this, which](const erased_list& l) {
-      erased_lists c = t;
-      (which == 0 ? c.prefix : c.lists[which - 1]) = l;
-      return offer(c);
+      erased_lists c{which == 0 ? l : t.prefix, {}};
+      c.lists.reserve(t.lists.size());
+      for (std::size_t i = 0; i < t.lists.size(); ++i)
+        c.lists.push_back(i + 1 == which ? l : t.lists[i]);
+      return offer(std::move(c));
     };
   }
   const erased_list& list(std::size_t which) const {
@@ -66,7 +69,15 @@ struct candidates_of {
   std::size_t count() const { return t.lists.size() + 1; }
 };
 
-bool standard_candidates(const candidates_of& w, const lists_sources& sources) {
+/// Lists as themselves, for `shrinker_over`.
+erased_lists copied(const erased_lists& l) {
+  return l;
+}
+erased_lists taken(erased_lists&& l) {
+  return std::move(l);
+}
+
+bool standard_walk(const candidates_of& w, const lists_sources& sources) {
   const erased_spec& spec = w.spec;
   const erased_lists& t = w.t;
   // Commands removed from the prefix; the first command of each list moved
@@ -77,7 +88,7 @@ bool standard_candidates(const candidates_of& w, const lists_sources& sources) {
     erased_lists c = t;
     c.prefix.push_back(c.lists[l].front());
     c.lists[l].erase(c.lists[l].begin());
-    if (!w.offer(c)) return false;
+    if (!w.offer(std::move(c))) return false;
   }
   for (std::size_t which = 1; which < w.count(); ++which) {
     if (!QCheck::Shrink::list_spine(w.list(which))(w.replacing(which))) return false;
@@ -99,7 +110,7 @@ bool standard_candidates(const candidates_of& w, const lists_sources& sources) {
   return true;
 }
 
-bool thorough_candidates(const candidates_of& w) {
+bool thorough_walk(const candidates_of& w) {
   const erased_spec& spec = w.spec;
   for (std::size_t which = 0; which < w.count(); ++which) {
     if (!Internal::thorough_removals<cmd_ref>(w.list(which), w.replacing(which))) return false;
@@ -127,21 +138,23 @@ bool thorough_candidates(const candidates_of& w) {
   return true;
 }
 
-/// The shrinker enumerating `walk(candidates_of)` for each case, from an
-/// initial state made once.
-template <class Walk>
-QCheck::Shrink::shrinker<erased_lists> shrinker_of(const erased_spec& spec, Walk walk) {
-  const erased_spec* table = &spec;
-  auto init = std::make_shared<const state_box>(state_box::initial(spec));
-  return [table, init,
-          walk = std::move(walk)](const erased_lists& t) -> QCheck::Iter::iter<erased_lists> {
-    return [table, init, walk, t](QCheck::Iter::consumer<erased_lists> k) {
-      return walk(candidates_of{*table, *init, t, k});
-    };
-  };
+}  // namespace
+
+bool lists_standard_candidates(const erased_spec& spec, const state_box& init,
+                               const lists_sources& sources, const erased_lists& t,
+                               lists_consumer k) {
+  if (t.lists.size() != sources.lists.size()) {
+    throw Exn::Invalid_argument("shrink_lists: a case of " + std::to_string(t.lists.size()) +
+                                " lists for " + std::to_string(sources.lists.size()) +
+                                " list sources");
+  }
+  return standard_walk(candidates_of{spec, init, t, k}, sources);
 }
 
-}  // namespace
+bool lists_thorough_candidates(const erased_spec& spec, const state_box& init,
+                               const erased_lists& t, lists_consumer k) {
+  return thorough_walk(candidates_of{spec, init, t, k});
+}
 
 lists_sources spec_sources(const erased_spec& spec, std::size_t lists) {
   const erased_spec* table = &spec;
@@ -202,18 +215,11 @@ bool lists_valid(const erased_spec& spec, const erased_lists& l) {
 
 QCheck::Shrink::shrinker<erased_lists> shrink_lists(const erased_spec& spec,
                                                     lists_sources sources) {
-  return shrinker_of(spec, [sources = std::move(sources)](const candidates_of& w) {
-    if (w.t.lists.size() != sources.lists.size()) {
-      throw Exn::Invalid_argument("shrink_lists: a case of " + std::to_string(w.t.lists.size()) +
-                                  " lists for " + std::to_string(sources.lists.size()) +
-                                  " list sources");
-    }
-    return standard_candidates(w, sources);
-  });
+  return shrinker_over<erased_lists>(spec, copied, taken, standard_walk_with(std::move(sources)));
 }
 
 QCheck::Shrink::shrinker<erased_lists> thorough_lists_candidates(const erased_spec& spec) {
-  return shrinker_of(spec, [](const candidates_of& w) { return thorough_candidates(w); });
+  return shrinker_over<erased_lists>(spec, copied, taken, lists_thorough_candidates);
 }
 
 QCheck::Shrink::shrinker<erased_lists> lists_shrinker(const erased_spec& spec, std::size_t threads,

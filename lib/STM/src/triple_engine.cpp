@@ -8,6 +8,7 @@
 
 #include "STM/detail/lists_engine.h"
 #include "erased_model.h"
+#include "lists_candidates.h"
 #include "triple_walks.h"
 #include "util/vertical.h"
 
@@ -30,17 +31,12 @@ lists_sources as_lists(triple_sources s) {
   return {std::move(s.prefix), {std::move(s.left), std::move(s.right)}};
 }
 
-/// A shrinker of two lists as one of triples: each triple is shrunk as its
-/// prefix and its two lists, each candidate offered as a triple.
-QCheck::Shrink::shrinker<erased_triple> over_triples(QCheck::Shrink::shrinker<erased_lists> s) {
-  return [s = std::move(s)](const erased_triple& t) -> QCheck::Iter::iter<erased_triple> {
-    return [s, l = erased_lists{std::get<0>(t), {std::get<1>(t), std::get<2>(t)}}](
-               QCheck::Iter::consumer<erased_triple> k) {
-      return s(l)([&k](const erased_lists& c) {
-        return k(erased_triple(c.prefix, c.lists[0], c.lists[1]));
-      });
-    };
-  };
+erased_lists lists_of(const erased_triple& t) {
+  return {std::get<0>(t), {std::get<1>(t), std::get<2>(t)}};
+}
+
+erased_triple triple_of(erased_lists&& l) {
+  return {std::move(l.prefix), std::move(l.lists[0]), std::move(l.lists[1])};
 }
 
 }  // namespace
@@ -52,11 +48,8 @@ triple_sources spec_sources(const erased_spec& spec) {
 
 QCheck::Gen::gen<erased_triple> triple_gen(const erased_spec& spec, std::int64_t seq_len,
                                            std::int64_t par_len, triple_sources sources) {
-  return QCheck::Gen::map(
-      [](erased_lists l) {
-        return erased_triple(std::move(l.prefix), std::move(l.lists[0]), std::move(l.lists[1]));
-      },
-      lists_gen(spec, seq_len, par_len, as_lists(std::move(sources))));
+  return QCheck::Gen::map([](erased_lists l) { return triple_of(std::move(l)); },
+                          lists_gen(spec, seq_len, par_len, as_lists(std::move(sources))));
 }
 
 std::string print_triple(const erased_spec& spec, const erased_triple& t) {
@@ -66,7 +59,8 @@ std::string print_triple(const erased_spec& spec, const erased_triple& t) {
 
 QCheck::Shrink::shrinker<erased_triple> shrink_triple(const erased_spec& spec,
                                                       triple_sources sources) {
-  return over_triples(shrink_lists(spec, as_lists(std::move(sources))));
+  return shrinker_over<erased_triple>(spec, lists_of, triple_of,
+                                      standard_walk_with(as_lists(std::move(sources))));
 }
 
 QCheck::Shrink::shrinker<erased_triple> triple_shrinker(
@@ -77,8 +71,11 @@ QCheck::Shrink::shrinker<erased_triple> triple_shrinker(
 QCheck::Shrink::shrinker<erased_triple> triple_shrinker(
     const erased_spec& spec, QCheck::Shrink::shrinker<erased_triple> standard, shrinking mode) {
   if (mode != shrinking::thorough) return standard;
-  return [standard = std::move(standard), added = over_triples(thorough_lists_candidates(spec))](
-             const erased_triple& t) { return QCheck::Iter::append(standard(t), added(t)); };
+  QCheck::Shrink::shrinker<erased_triple> added =
+      shrinker_over<erased_triple>(spec, lists_of, triple_of, lists_thorough_candidates);
+  return [standard = std::move(standard), added = std::move(added)](const erased_triple& t) {
+    return QCheck::Iter::append(standard(t), added(t));
+  };
 }
 
 bool shrink_cmd_list_elems(const erased_spec& spec, const arb_source& source,
