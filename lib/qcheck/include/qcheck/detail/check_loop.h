@@ -27,6 +27,10 @@ struct test_cell {
   virtual ~test_cell() = default;
   virtual result run(Random_state& st, std::int64_t count, std::int64_t max_gen,
                      const std::string& name, listener* events, bool statistics) const = 0;
+  /// Runs the one case of `path` and its recorded shrink steps
+  /// (`Test::replay`).
+  virtual result replay(const case_path& path, const std::string& name, listener* events,
+                        replay_outcome& outcome, bool search_on) const = 0;
   /// Draws one input from `st` and drops it (a fuzzer's mutator reads the
   /// draws).
   virtual void draw_only(Random_state& st) const = 0;
@@ -122,6 +126,10 @@ class body {
 result check_loop(const body& b, Random_state& st, std::int64_t count, std::int64_t max_gen,
                   const std::string& name, listener* events, bool statistics);
 
+/// The replay of a recorded failure over `b` (`Test::replay`).
+result replay_loop(const body& b, const case_path& path, const std::string& name, listener* events,
+                   replay_outcome& outcome, bool search_on);
+
 template <class T, class P>
 class cell final : public test_cell, private body {
  public:
@@ -131,6 +139,10 @@ class cell final : public test_cell, private body {
   result run(Random_state& st, std::int64_t count, std::int64_t max_gen, const std::string& name,
              listener* events, bool statistics) const override {
     return check_loop(*this, st, count, max_gen, name, events, statistics);
+  }
+  result replay(const case_path& path, const std::string& name, listener* events,
+                replay_outcome& outcome, bool search_on) const override {
+    return replay_loop(*this, path, name, events, outcome, search_on);
   }
   void draw_only(Random_state& st) const override { (void)arb_.gen(st); }
 
