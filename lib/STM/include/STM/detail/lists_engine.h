@@ -20,6 +20,7 @@
 #include "STM/test_settings.h"
 #include "qcheck/gen.h"
 #include "qcheck/shrink.h"
+#include "values/duration.h"
 
 namespace STM::detail {
 
