@@ -10,7 +10,7 @@
 #include "STM/detail/spec_table.h"
 #include "STM/detail/triple_engine.h"
 #include "STM/detail/triple_run.h"
-#include "STM/parallel.h"
+#include "STM/parallel_options.h"
 #include "qcheck/test.h"
 #include "values/function.h"
 
@@ -35,8 +35,5 @@ bool controlled_prop(const erased_spec& spec, const erased_triple& t, const para
 QCheck::Test::t with_exhaustive_claim(const QCheck::Test::t& test,
                                       std::shared_ptr<exhaustive_tally> tally,
                                       std::int64_t max_preemptions);
-
-/// The options' errors of the controlled mode, as `Exn::Invalid_argument`.
-void check_schedule_options(const schedule_options& s);
 
 }  // namespace STM::detail

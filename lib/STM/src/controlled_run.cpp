@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "STM/parallel.h"
+#include "STM/parallel_options.h"
 #include "exn/exn.h"
 #include "triple_access.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 #include "values/function.h"
 
-#include "STM/detail/sched_hooks.h"
+#include "STM/detail/sched_control.h"
 
 namespace STM::sched::detail {
 

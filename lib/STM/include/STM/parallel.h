@@ -58,7 +58,7 @@
 #include "STM/detail/spec_table.h"
 #include "STM/detail/triple_engine.h"
 #include "STM/detail/triple_run.h"  // IWYU pragma: export (Parallel_timeout)
-#include "STM/schedule_options.h"
+#include "STM/parallel_options.h"   // IWYU pragma: export
 #include "STM/spec.h"
 #include "STM/test_settings.h"
 #include "exn/exn.h"
@@ -66,47 +66,6 @@
 #include "values/duration.h"
 
 namespace STM {
-
-/// The settings of a parallel test.
-struct parallel_options {
-  /// The prefix has 0 .. `seq_len` commands.
-  std::int64_t seq_len = 3;
-  /// The two parallel lists have together 2 .. 2 x `par_len` commands.
-  std::int64_t par_len = 3;
-  /// Runs of each triple (and of each shrink candidate); at least 1.
-  std::int64_t repeat = 25;
-  /// The longest the commands of one run may take (thread start included;
-  /// `init_sut` and `cleanup` are not limited).
-  std::chrono::milliseconds time_limit{2000};
-  /// The lists run side by side, one per thread: 2 .. `max_parallel_threads`.
-  /// With more than 2 (or with `real_time`), the test runs a prefix and that
-  /// many lists instead of triples (see "More than two threads" below).
-  std::int64_t threads = 2;
-  /// Also require the order that explains a run to respect real time: a
-  /// call that returned before another one began must come before it
-  /// (linearizability). Runs the lists as with more than two threads.
-  bool real_time = false;
-  /// Triples run before the random ones ("STM/examples.h"): not counted in
-  /// the case count, run `repeat` times and shrunk like any triple. With
-  /// more than two threads, a triple's lists run on the first two threads
-  /// and the other threads have empty lists.
-  STM::triple_examples examples = {};
-  /// Stress (real threads, `repeat` runs) or controlled (one thread at a
-  /// time, `schedule` decides; `repeat` is not used).
-  parallel_mode mode = parallel_mode::stress;
-  schedule_options schedule{};
-};
-
-/// The most threads a parallel test runs lists on.
-inline constexpr std::int64_t max_parallel_threads = 8;
-
-/// Runs abandoned after a timeout, per failing triple, before shrinking
-/// stops running candidates.
-inline constexpr int max_abandoned_runs = 3;
-
-/// The steps (one command tried at one position) an interleaving search of
-/// the parallel test may take.
-inline constexpr std::uint64_t max_search_steps = std::uint64_t{1} << 27;
 
 /// A test named `name` of `count` triples drawn by `arb_cmds_triple`
 /// (`opts.seq_len`, `opts.par_len`): triples with an interleaving that

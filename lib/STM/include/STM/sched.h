@@ -27,7 +27,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "STM/detail/sched_hooks.h"
+#include "STM/detail/sched_control.h"
 
 namespace STM::sched {
 

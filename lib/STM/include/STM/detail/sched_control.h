@@ -1,5 +1,6 @@
-// What the instrumented primitives of "STM/sched.h" call inside a controlled
-// run (compiled in the library, src/sched_*.cpp). Not for users.
+// The controlled scheduler's entry points: what the instrumented primitives
+// of "STM/sched.h" call inside a controlled run (compiled in the library,
+// src/sched_control.cpp). Not for users.
 #pragma once
 
 #include <string_view>
