@@ -117,9 +117,10 @@ QCheck::Test::t parallel_lists_test(const erased_spec& spec, std::int64_t count,
     return print_lists(*table, l);
   };
   const shrinking mode = resolved_shrink_mode(shrinking_opts.mode, spec.shrink_mode);
-  QCheck::arbitrary<erased_lists> arb =
-      QCheck::make<erased_lists>(std::move(gen), std::move(print),
-                                 budgeted(lists_shrinker(spec, mode), shrinking_opts.budget));
+  QCheck::arbitrary<erased_lists> arb = QCheck::make<erased_lists>(
+      std::move(gen), std::move(print),
+      budgeted(lists_shrinker(spec, static_cast<std::size_t>(opts.threads), mode),
+               shrinking_opts.budget));
   add_extras(spec, opts.threads, arb);
   // Each example triple runs as its prefix and its two lists, the lists of
   // the other threads empty; they travel with the test, not the property.

@@ -4,8 +4,8 @@
 // sequences built from them. Each is written once over an access to the
 // model and the system. The sequential engine instantiates them once, in the
 // library, over the table of a specification (src/sequence_engine.cpp); the
-// typed walks of command triples ("triple_walks.h") draw their lists
-// with `sequence_gen`.
+// lists engine (lists_engine.cpp), which also draws triples, draws each list
+// with it.
 //
 // An access `a` of type `A` gives the types `A::cmd`, `A::state`, `A::sut`
 // and:

@@ -1,27 +1,19 @@
-// The engine of triples over the table of a specification: the triple walks
-// instantiated once, for the erased access.
+// The engine of triples over the table of a specification: a triple is
+// drawn and shrunk as a prefix and two lists by the lists engine, through
+// the adapters here.
 #include "STM/detail/triple_engine.h"
 
 #include <memory>
 #include <utility>
 
+#include "STM/detail/lists_engine.h"
 #include "erased_model.h"
-#include "triple_access.h"
+#include "lists_candidates.h"
 #include "triple_walks.h"
 #include "util/vertical.h"
 
 namespace STM::detail {
 namespace {
-
-/// A command drawn from the arbitrary `source` gives in `s`.
-struct source_draw {
-  const erased_spec* spec;
-  arb_source source;
-  cmd_ref operator()(const state_box& s, QCheck::Random_state& st) const {
-    const std::shared_ptr<const void> arb = source(s.get());
-    return spec->cmd_gen(arb.get(), st);
-  }
-};
 
 /// The candidates of the arbitrary `source` gives in `s` for `c`; none when
 /// it has no shrinker.
@@ -35,19 +27,29 @@ struct source_shrink {
   }
 };
 
+lists_sources as_lists(triple_sources s) {
+  return {std::move(s.prefix), {std::move(s.left), std::move(s.right)}};
+}
+
+erased_lists lists_of(const erased_triple& t) {
+  return {std::get<0>(t), {std::get<1>(t), std::get<2>(t)}};
+}
+
+erased_triple triple_of(erased_lists&& l) {
+  return {std::move(l.prefix), std::move(l.lists[0]), std::move(l.lists[1])};
+}
+
 }  // namespace
 
 triple_sources spec_sources(const erased_spec& spec) {
-  const erased_spec* table = &spec;
-  arb_source own = [table](const void* s) { return table->cmd_arbitrary(s); };
-  return {own, own, own};
+  lists_sources own = spec_sources(spec, 2);
+  return {std::move(own.prefix), std::move(own.lists[0]), std::move(own.lists[1])};
 }
 
 QCheck::Gen::gen<erased_triple> triple_gen(const erased_spec& spec, std::int64_t seq_len,
                                            std::int64_t par_len, triple_sources sources) {
-  return Internal::walk::triple_gen(
-      erased_access(spec), seq_len, par_len, source_draw{&spec, std::move(sources.prefix)},
-      source_draw{&spec, std::move(sources.left)}, source_draw{&spec, std::move(sources.right)});
+  return QCheck::Gen::map([](erased_lists l) { return triple_of(std::move(l)); },
+                          lists_gen(spec, seq_len, par_len, as_lists(std::move(sources))));
 }
 
 std::string print_triple(const erased_spec& spec, const erased_triple& t) {
@@ -57,10 +59,8 @@ std::string print_triple(const erased_spec& spec, const erased_triple& t) {
 
 QCheck::Shrink::shrinker<erased_triple> shrink_triple(const erased_spec& spec,
                                                       triple_sources sources) {
-  return Internal::walk::shrink_triple(erased_access(spec),
-                                       source_shrink{&spec, std::move(sources.prefix)},
-                                       source_shrink{&spec, std::move(sources.left)},
-                                       source_shrink{&spec, std::move(sources.right)});
+  return shrinker_over<erased_triple>(spec, lists_of, triple_of,
+                                      standard_walk_with(as_lists(std::move(sources))));
 }
 
 QCheck::Shrink::shrinker<erased_triple> triple_shrinker(
@@ -71,7 +71,11 @@ QCheck::Shrink::shrinker<erased_triple> triple_shrinker(
 QCheck::Shrink::shrinker<erased_triple> triple_shrinker(
     const erased_spec& spec, QCheck::Shrink::shrinker<erased_triple> standard, shrinking mode) {
   if (mode != shrinking::thorough) return standard;
-  return Internal::walk::thorough_triple_shrinker(erased_access(spec), std::move(standard));
+  QCheck::Shrink::shrinker<erased_triple> added =
+      shrinker_over<erased_triple>(spec, lists_of, triple_of, lists_thorough_candidates);
+  return [standard = std::move(standard), added = std::move(added)](const erased_triple& t) {
+    return QCheck::Iter::append(standard(t), added(t));
+  };
 }
 
 bool shrink_cmd_list_elems(const erased_spec& spec, const arb_source& source,

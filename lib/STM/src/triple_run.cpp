@@ -26,9 +26,9 @@
 #include "two_threads.h"
 #include "util/vertical.h"
 
-// The run of a triple over an access (see "triple_walks.h"), which gives,
-// besides what the triple walks need:
-//   A::sut, a.make_sut() -> A::sut   a fresh system (`init_sut`)
+// The run of a triple over an access, which gives the types `A::cmd` and
+// `A::sut` and:
+//   a.make_sut() -> A::sut           a fresh system (`init_sut`)
 //   a.cleanup(sut)
 //   a.run(c, sut) -> res             an exception propagates
 // The workers of a run hold a copy of the access, so that an abandoned run

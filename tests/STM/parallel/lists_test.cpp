@@ -118,7 +118,7 @@ TEST_F(Lists, ShrinkingKeepsTheThreadsAndReachesTheSmallestFailingLists) {
                                  {ref(op::incr), ref(op::get), ref(op::incr), ref(op::get)},
                                  {ref(op::incr), ref(op::incr), ref(op::get)}}};
     ASSERT_TRUE(fails(l));
-    const auto shrinker = STM::detail::lists_shrinker(spec, mode);
+    const auto shrinker = STM::detail::lists_shrinker(spec, 3, mode);
     for (bool shrunk = true; shrunk;) {
       shrunk = false;
       shrinker(l)([&](const STM::detail::erased_lists& c) {
@@ -146,7 +146,7 @@ TEST_F(Lists, TwoListsPrintAndShrinkExactlyAsATriple) {
   const auto gen = STM::detail::triple_gen(spec, 2, 2, sources);
   for (const STM::shrinking mode : {STM::shrinking::standard, STM::shrinking::thorough}) {
     SCOPED_TRACE(mode == STM::shrinking::standard ? "standard" : "thorough");
-    const auto as_lists = STM::detail::lists_shrinker(spec, mode);
+    const auto as_lists = STM::detail::lists_shrinker(spec, 2, mode);
     const auto as_triple =
         STM::detail::triple_shrinker(spec, STM::detail::shrink_triple(spec, sources), mode);
     QCheck::Random_state st = QCheck::Random_state::make(5);

@@ -1,10 +1,13 @@
-// The engine of command lists run on more than two threads over the table
-// of a specification, compiled once in the library: a prefix run first, then
-// n lists (one per thread) side by side. Generation, printing, shrinking and
+// The engine of command lists run on several threads over the table of a
+// specification, compiled once in the library: a prefix run first, then n
+// lists (one per thread) side by side. Generation, printing, shrinking and
 // one run, with the searches of "STM/detail/linearize.h". The triple
-// ("STM/detail/triple_engine.h") stays the form of two lists.
+// ("STM/detail/triple_engine.h") is the form of two lists that the typed
+// tests use: it is drawn and shrunk by the walks here, through adapters.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -27,11 +30,24 @@ struct erased_lists {
   std::vector<erased_list> lists;
 };
 
-/// Lists drawn from the initial state by the table's `arb_cmd`: the prefix
-/// length (0 .. seq_len), the prefix commands, the parallel length n
-/// (threads .. threads x par_len), then the lists in order, each of n /
-/// threads commands, the last n % threads of them one more, each drawn
-/// state by state from the state after the prefix.
+/// The sources of the prefix and of each list; there are as many lists as
+/// list sources.
+struct lists_sources {
+  arb_source prefix;
+  std::vector<arb_source> lists;
+};
+
+/// The table's `arb_cmd` for the prefix and `lists` lists.
+lists_sources spec_sources(const erased_spec& spec, std::size_t lists);
+
+/// Lists drawn from the initial state: the prefix length (0 .. seq_len),
+/// the prefix commands, the parallel length n (k .. k x par_len, saturating,
+/// for k lists), then the lists in order, each of n / k commands, the last
+/// n % k of them one more; each list drawn state by state from its source,
+/// the lists from the state after the prefix.
+QCheck::Gen::gen<erased_lists> lists_gen(const erased_spec& spec, std::int64_t seq_len,
+                                         std::int64_t par_len, lists_sources sources);
+/// `lists_gen` of `threads` lists by the table's `arb_cmd`.
 QCheck::Gen::gen<erased_lists> lists_gen(const erased_spec& spec, std::int64_t threads,
                                          std::int64_t seq_len, std::int64_t par_len);
 
@@ -39,17 +55,33 @@ QCheck::Gen::gen<erased_lists> lists_gen(const erased_spec& spec, std::int64_t t
 std::string print_lists(const erased_spec& spec, const erased_lists& l);
 
 /// Whether every order of the lists after the prefix respects the
-/// preconditions from the initial state (`all_orders_ok`, unbounded).
+/// preconditions from the initial state (unbounded; two lists by
+/// `all_interleavings_ok`, more by `all_orders_ok`).
 bool lists_valid(const erased_spec& spec, const erased_lists& l);
 
-/// The candidates for failing lists, each offered only when `lists_valid`:
-/// commands removed from the prefix; the first command of each list in turn
-/// moved to the end of the prefix; commands removed from each list in turn;
-/// then, when `arb_cmd` of the initial state shrinks, single commands of the
-/// prefix and of each list shrunk (the lists from the state after the
-/// prefix). In the thorough `mode`, then for the prefix and each list in
-/// turn the thorough removals, then two commands of each list shrunk at once.
-QCheck::Shrink::shrinker<erased_lists> lists_shrinker(const erased_spec& spec, shrinking mode);
+/// The standard candidates for failing lists, each offered only when
+/// `lists_valid`: commands removed from the prefix; the first command of
+/// each list in turn moved to the end of the prefix; commands removed from
+/// each list in turn; then, when `arb_cmd` of the initial state shrinks,
+/// single commands of the prefix and of each list shrunk by the arbitrary of
+/// their source in the state before them (the lists from the state after
+/// the prefix; a prefix whose precondition fails ends these candidates).
+/// `Exn::Invalid_argument` when a case has not one list per list source.
+QCheck::Shrink::shrinker<erased_lists> shrink_lists(const erased_spec& spec, lists_sources sources);
+
+/// The candidates the thorough mode adds after the standard ones: for the
+/// prefix and each list in turn the thorough removals
+/// (`Internal::thorough_removals`), then, when `arb_cmd` of the initial state
+/// shrinks, for each in turn two commands shrunk at once
+/// (`Internal::thorough_pair_shrinks`), each by the shrinker of `arb_cmd` in
+/// the state its list reaches before it (a `next_state` that throws leaves
+/// the shrinker). Each offered only when `lists_valid`.
+QCheck::Shrink::shrinker<erased_lists> thorough_lists_candidates(const erased_spec& spec);
+
+/// `shrink_lists` of `threads` lists by the table's `arb_cmd`, followed in
+/// the thorough `mode` by `thorough_lists_candidates`.
+QCheck::Shrink::shrinker<erased_lists> lists_shrinker(const erased_spec& spec, std::size_t threads,
+                                                      shrinking mode);
 
 /// The commands of a run with their results and, for each list, when each
 /// call began and ended (nanoseconds since the threads were released).
