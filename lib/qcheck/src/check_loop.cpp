@@ -56,17 +56,6 @@ std::string input_text(const body& b, const void* x) {
   }
 }
 
-std::string too_few_passed_warning(const std::string& name, std::int64_t passed,
-                                   std::int64_t count) {
-  char percent[64];
-  std::snprintf(percent, sizeof percent, "%.1f",
-                100.0 * static_cast<double>(passed) / static_cast<double>(count));
-  return "WARNING: only " + std::string(percent) + "% tests (of " + std::to_string(count) +
-         ") passed precondition for " + Text::quote_string(name) +
-         "\n\nNOTE: it is likely that the precondition is too strong, or that the generator is "
-         "buggy.\n";
-}
-
 // One run of the loop: the result being built and the listener it informs.
 class run_state {
  public:
@@ -144,6 +133,17 @@ class run_state {
 };
 
 }  // namespace
+
+std::string too_few_passed_warning(const std::string& name, std::int64_t passed,
+                                   std::int64_t count) {
+  char percent[64];
+  std::snprintf(percent, sizeof percent, "%.1f",
+                100.0 * static_cast<double>(passed) / static_cast<double>(count));
+  return "WARNING: only " + std::string(percent) + "% tests (of " + std::to_string(count) +
+         ") passed precondition for " + Text::quote_string(name) +
+         "\n\nNOTE: it is likely that the precondition is too strong, or that the generator is "
+         "buggy.\n";
+}
 
 result check_loop(const body& b, Random_state& st, std::int64_t count, std::int64_t max_gen,
                   const std::string& name, listener* events, bool statistics) {

@@ -20,6 +20,8 @@ namespace {
 double interval_seconds = 0.1;
 // QCHECK_STATS as the start-up read it.
 bool statistics_wanted = false;
+// The campaign variables as the start-up read them.
+QCheck::Settings::campaign_overrides campaign_wanted;
 
 // Standard output as the runner writes it; a standard output that was
 // closed at start-up counts as lost from the first write.
@@ -67,6 +69,7 @@ bool logs_shrinking(const cli_args& args, const std::string& name) {
 void initialise() {
   interval_seconds = QCheck::Settings::message_interval();
   statistics_wanted = QCheck::Settings::statistics();
+  campaign_wanted = QCheck::Settings::campaign_environment();
   set_seed(-1);
 }
 
@@ -105,12 +108,14 @@ int run_tests(const std::vector<QCheck::Test::t>& tests, const cli_args& args) {
 
   std::vector<QCheck::Test::result> results;
   results.reserve(tests.size());
-  for (const QCheck::Test::t& test : tests) {
+  for (const QCheck::Test::t& given : tests) {
+    const QCheck::Test::t test = given.with_campaign(args.campaign.applied_to(given.campaign()));
     QCheck::Random_state st = start;
     const bool logging = logs_shrinking(args, test.name());
-    Console::test_display display(out, args.colors, w, args.message_interval, args.verbose,
-                                  logging ? &shrink_log : nullptr, test.name(),
-                                  test.expected_count(args.long_mode));
+    const std::int64_t count = test.expected_count(args.long_mode);
+    Console::test_display display(
+        out, args.colors, w, args.message_interval, args.verbose, logging ? &shrink_log : nullptr,
+        test.name(), test.campaign() ? QCheck::Test::shard_cases(count, *test.campaign()) : count);
     display.start();
     const bool listens = args.verbose || logging;
     results.push_back(QCheck::Test::check(test, st, args.long_mode, listens ? &display : nullptr,
@@ -156,6 +161,7 @@ void run_tests_main(std::vector<QCheck::Test::t> tests, int argc, char** argv) {
   args.seed = seed();
   args.message_interval = interval_seconds;
   args.statistics = statistics_wanted;
+  args.campaign = campaign_wanted;
   int status = 1;
   try {
     status = run_tests(tests, args);

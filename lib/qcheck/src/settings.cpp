@@ -76,6 +76,56 @@ bool statistics() {
   throw Exn::Invalid_argument("QCHECK_STATS must be 0 or 1");
 }
 
+namespace {
+
+[[noreturn]] void bad_campaign_value(const char* name, const char* expected, const char* value) {
+  throw Exn::Invalid_argument(std::string(name) + " must be " + expected + " but value is " +
+                              Text::quote_string(value));
+}
+
+// The integer of `name` when set and not empty; at least `least`.
+std::optional<std::int64_t> campaign_int(const char* name, std::int64_t least,
+                                         const char* expected) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  const std::optional<std::int64_t> n = QCheck::Test::parse_int(value);
+  if (!n || *n < least) bad_campaign_value(name, expected, value);
+  return n;
+}
+
+}  // namespace
+
+campaign_overrides campaign_environment() {
+  campaign_overrides o;
+  o.workers = campaign_int("STM_WORKERS", 0, "an integer >= 0");
+  o.block_size = campaign_int("STM_BLOCK_SIZE", 1, "an integer >= 1");
+  const char* shard = std::getenv("STM_SHARD");
+  if (shard != nullptr && *shard != '\0') {
+    const std::string_view text(shard);
+    const std::size_t slash = text.find('/');
+    const char* expected = "i/n with 0 <= i < n";
+    if (slash == std::string_view::npos) bad_campaign_value("STM_SHARD", expected, shard);
+    const std::optional<std::int64_t> i = QCheck::Test::parse_int(std::string(text.substr(0, slash)));
+    const std::optional<std::int64_t> n = QCheck::Test::parse_int(std::string(text.substr(slash + 1)));
+    if (!i || !n || *i < 0 || *n < 1 || *i >= *n) bad_campaign_value("STM_SHARD", expected, shard);
+    o.shard = i;
+    o.shards = n;
+  }
+  return o;
+}
+
+std::optional<Test::campaign> campaign_overrides::applied_to(std::optional<Test::campaign> c) const {
+  if (!any()) return c;
+  Test::campaign out = c.value_or(Test::campaign{});
+  if (workers) out.workers = *workers;
+  if (block_size) out.block_size = *block_size;
+  if (shards) {
+    out.shard = *shard;
+    out.shards = *shards;
+  }
+  return out;
+}
+
 double message_interval() {
   const char* value = std::getenv("QCHECK_MSG_INTERVAL");
   if (value == nullptr) return 0.1;

@@ -1,6 +1,8 @@
 // The environment variables of the library, each read in one place only:
 // QCHECK_LONG_FACTOR when a test is made (`QCheck::Test::make`), and
-// QCHECK_MSG_INTERVAL and QCHECK_STATS by the console runner's start-up. Nothing else in the
+// QCHECK_MSG_INTERVAL and QCHECK_STATS by the console runner's start-up, the
+// campaign variables (STM_WORKERS, STM_BLOCK_SIZE, STM_SHARD) by the runner's
+// start-up and the GoogleTest integration. Nothing else in the
 // library reads the environment; the runner passes what it read down with
 // the command line's settings.
 #pragma once
@@ -8,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+
+#include "qcheck/campaign.h"
 
 namespace QCheck::Settings {
 
@@ -32,6 +36,25 @@ double message_interval();
 /// Whether QCHECK_STATS asks for statistics: "1" yes, unset, empty or "0"
 /// no; any other value throws Invalid_argument("QCHECK_STATS must be 0 or 1").
 bool statistics();
+
+/// What the environment asks of campaigns ("qcheck/campaign.h"); each unset
+/// when its variable is unset or empty:
+///   STM_WORKERS=N     N >= 0 workers (0: one per core)
+///   STM_BLOCK_SIZE=B  B >= 1 cases per block
+///   STM_SHARD=i/n     shard i of n, 0 <= i < n (the console runner only)
+/// Another value throws Invalid_argument("STM_WORKERS must be an integer >=
+/// 0 but value is \"x\"", and alike).
+struct campaign_overrides {
+  std::optional<std::int64_t> workers;
+  std::optional<std::int64_t> block_size;
+  std::optional<std::int64_t> shard, shards;
+  /// Whether any is set.
+  bool any() const noexcept { return workers || block_size || shards; }
+  /// `c` (a test's own campaign, or nothing) with these applied: a test
+  /// without a campaign gets the default one when any is set.
+  std::optional<Test::campaign> applied_to(std::optional<Test::campaign> c) const;
+};
+campaign_overrides campaign_environment();
 
 /// The number that `text` writes in decimal, or nothing: an optional sign,
 /// then digits with an optional fraction ("1", "1.", "1.5", ".5"), then an

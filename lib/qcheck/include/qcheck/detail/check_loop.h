@@ -105,6 +105,11 @@ class body {
   ~body() = default;
 };
 
+/// The warning of a test `name` whose inputs passed fewer than 5% of its
+/// `count` (conventions in "qcheck/test.h").
+std::string too_few_passed_warning(const std::string& name, std::int64_t passed,
+                                   std::int64_t count);
+
 /// The check loop with shrinking over `b` (conventions in "qcheck/test.h").
 result check_loop(const body& b, Random_state& st, std::int64_t count, std::int64_t max_gen,
                   const std::string& name, listener* events, bool statistics);
