@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "exn/exn.h"
 #include "qcheck/parse_int.h"
 #include "qcheck/seed.h"
 #include "qcheck/test.h"
@@ -55,6 +56,13 @@ settings read_settings(const char* (*lookup)(const char* name), std::int64_t (*d
   s.verbose = read_switch("STM_GTEST_VERBOSE", lookup("STM_GTEST_VERBOSE"), s.error);
   s.statistics = read_switch("STM_GTEST_STATS", lookup("STM_GTEST_STATS"), s.error);
   if (s.long_mode) check_long_factor(lookup("QCHECK_LONG_FACTOR"), s.error);
+  try {
+    s.campaign = QCheck::Settings::read_campaign(lookup);
+    s.campaign.shard.reset();
+    s.campaign.shards.reset();
+  } catch (const Exn::Invalid_argument& e) {
+    if (s.error.empty()) s.error = e.message();
+  }
   return s;
 }
 

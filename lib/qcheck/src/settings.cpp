@@ -84,29 +84,37 @@ namespace {
 }
 
 // The integer of `name` when set and not empty; at least `least`.
-std::optional<std::int64_t> campaign_int(const char* name, std::int64_t least,
-                                         const char* expected) {
-  const char* value = std::getenv(name);
+std::optional<std::int64_t> campaign_int(const char* (*lookup)(const char*), const char* name,
+                                         std::int64_t least, const char* expected) {
+  const char* value = lookup(name);
   if (value == nullptr || *value == '\0') return std::nullopt;
   const std::optional<std::int64_t> n = QCheck::Test::parse_int(value);
   if (!n || *n < least) bad_campaign_value(name, expected, value);
   return n;
 }
 
+const char* from_environment(const char* name) {
+  return std::getenv(name);
+}
+
 }  // namespace
 
 campaign_overrides campaign_environment() {
+  return read_campaign(from_environment);
+}
+
+campaign_overrides read_campaign(const char* (*lookup)(const char* name)) {
   campaign_overrides o;
-  o.workers = campaign_int("STM_WORKERS", 0, "an integer >= 0");
-  o.block_size = campaign_int("STM_BLOCK_SIZE", 1, "an integer >= 1");
-  const char* shard = std::getenv("STM_SHARD");
+  o.workers = campaign_int(lookup, "STM_WORKERS", 0, "an integer >= 0");
+  o.block_size = campaign_int(lookup, "STM_BLOCK_SIZE", 1, "an integer >= 1");
+  const char* shard = lookup("STM_SHARD");
   if (shard != nullptr && *shard != '\0') {
     const std::string_view text(shard);
     const std::size_t slash = text.find('/');
     const char* expected = "i/n with 0 <= i < n";
     if (slash == std::string_view::npos) bad_campaign_value("STM_SHARD", expected, shard);
-    const std::optional<std::int64_t> i = QCheck::Test::parse_int(std::string(text.substr(0, slash)));
-    const std::optional<std::int64_t> n = QCheck::Test::parse_int(std::string(text.substr(slash + 1)));
+    const std::optional<std::int64_t> i = QCheck::Test::parse_int(text.substr(0, slash));
+    const std::optional<std::int64_t> n = QCheck::Test::parse_int(text.substr(slash + 1));
     if (!i || !n || *i < 0 || *n < 1 || *i >= *n) bad_campaign_value("STM_SHARD", expected, shard);
     o.shard = i;
     o.shards = n;

@@ -13,6 +13,11 @@
 //                      or unset: none
 //   QCHECK_LONG_FACTOR read here only in long mode: an integer >= 0, 1 when
 //                      unset; in normal mode it is not looked at
+//   STM_WORKERS, STM_BLOCK_SIZE  run every test as a campaign with that many
+//                      workers, in blocks of that size ("qcheck/campaign.h",
+//                      `QCheck::Settings::campaign_overrides`); STM_SHARD is
+//                      not read here: GoogleTest shards the tests themselves
+//                      (GTEST_TOTAL_SHARDS, blocks.h)
 //
 // Any other value is an error that fails every test using the settings; the
 // message names the variable and shows the value as an escaped literal.
@@ -20,6 +25,8 @@
 
 #include <cstdint>
 #include <string>
+
+#include "qcheck/settings.h"
 
 namespace Gtest_integration {
 
@@ -29,6 +36,8 @@ struct settings {
   bool long_mode = false;
   bool verbose = false;
   bool statistics = false;  ///< STM_GTEST_STATS=1: print each test's statistics
+  /// STM_WORKERS and STM_BLOCK_SIZE (no shard).
+  QCheck::Settings::campaign_overrides campaign;
   /// Why the environment could not be read; empty when it could.
   std::string error;
 };

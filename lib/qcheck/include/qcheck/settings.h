@@ -54,7 +54,10 @@ struct campaign_overrides {
   /// without a campaign gets the default one when any is set.
   std::optional<Test::campaign> applied_to(std::optional<Test::campaign> c) const;
 };
+/// Read from the environment.
 campaign_overrides campaign_environment();
+/// Read through `lookup` (a variable's value, or null when unset).
+campaign_overrides read_campaign(const char* (*lookup)(const char* name));
 
 /// The number that `text` writes in decimal, or nothing: an optional sign,
 /// then digits with an optional fraction ("1", "1.", "1.5", ".5"), then an
