@@ -1,0 +1,159 @@
+// The engine's sequential and parallel tests run as campaigns: the same
+// report, counts and statistics for 1, 2, 4, 8 and 16 workers on one seed,
+// each worker on systems of its own.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "STM/STM.h"
+#include "qcheck/campaign.h"
+#include "qcheck/runner.h"
+#include "qcheck/statistics.h"
+
+namespace {
+
+struct counter {
+  std::atomic<std::int64_t> value{0};
+};
+
+// A counter whose `add` is one too many once the value reached 35: short
+// sequences rarely get there, so the first failure falls in a later block.
+struct late_fault_spec {
+  struct add {
+    std::int64_t n;
+  };
+  struct get {};
+  using cmd = std::variant<add, get>;
+  using state = std::int64_t;
+  using sut = std::unique_ptr<counter>;
+
+  static const QCheck::arbitrary<cmd>& arb_cmd(const state&) {
+    static const QCheck::arbitrary<cmd> arb = STM::commands<cmd>(
+        {STM::command_case<add>(3, STM::Arb::int_range(0, 9)), STM::command_case<get>(1)},
+        show_cmd);
+    return arb;
+  }
+  static state init_state() { return 0; }
+  static std::string show_cmd(const cmd& c) {
+    if (const add* a = std::get_if<add>(&c)) return "add " + std::to_string(a->n) + " sut";
+    return "get sut";
+  }
+  static state next_state(const cmd& c, const state& n) {
+    const add* a = std::get_if<add>(&c);
+    return a != nullptr ? n + a->n : n;
+  }
+  static sut init_sut() { return std::make_unique<counter>(); }
+  static void cleanup(sut&) {}
+  static bool precond(const cmd&, const state&) { return true; }
+  static STM::res run(const cmd& c, sut& s) {
+    if (const add* a = std::get_if<add>(&c)) {
+      s->value += s->value >= 35 ? a->n + 1 : a->n;
+      return STM::value(STM::unit, Values::unit{});
+    }
+    return STM::value(STM::int_, s->value.load());
+  }
+  static bool postcond(const cmd& c, const state& n, const STM::res& r) {
+    return std::holds_alternative<add>(c) || r == STM::value(STM::int_, n);
+  }
+};
+
+// A counter shared by the parallel lists, atomic and correct, but for a
+// rare command that reads it wrong in every interleaving: whether a triple
+// fails does not depend on timing.
+struct rare_bad_read_spec {
+  struct incr {};
+  struct get {};
+  struct bad_get {};
+  using cmd = std::variant<incr, get, bad_get>;
+  using state = std::int64_t;
+  using sut = std::unique_ptr<counter>;
+
+  static const QCheck::arbitrary<cmd>& arb_cmd(const state&) {
+    static const QCheck::arbitrary<cmd> arb = STM::commands<cmd>(
+        {STM::command_case<incr>(30), STM::command_case<get>(10), STM::command_case<bad_get>(1)},
+        show_cmd);
+    return arb;
+  }
+  static state init_state() { return 0; }
+  static std::string show_cmd(const cmd& c) {
+    if (std::holds_alternative<incr>(c)) return "incr sut";
+    return std::holds_alternative<get>(c) ? "get sut" : "bad_get sut";
+  }
+  static state next_state(const cmd& c, const state& n) {
+    return std::holds_alternative<incr>(c) ? n + 1 : n;
+  }
+  static sut init_sut() { return std::make_unique<counter>(); }
+  static void cleanup(sut&) {}
+  static bool precond(const cmd&, const state&) { return true; }
+  static STM::res run(const cmd& c, sut& s) {
+    if (std::holds_alternative<incr>(c)) {
+      ++s->value;
+      return STM::value(STM::unit, Values::unit{});
+    }
+    const std::int64_t v = s->value.load();
+    return STM::value(STM::int_, std::holds_alternative<get>(c) ? v : -1);
+  }
+  static bool postcond(const cmd& c, const state& n, const STM::res& r) {
+    return std::holds_alternative<incr>(c) || r == STM::value(STM::int_, n);
+  }
+};
+
+// The console texts of a result: outcome sections and statistics.
+std::string texts(const std::string& name, const QCheck::Test::result& r) {
+  return QCheck_base_runner::outcome_text(name, r) + QCheck_base_runner::statistics_text(name, r) +
+         "generated " + std::to_string(r.generated) + ", discarded " +
+         std::to_string(r.discarded);
+}
+
+std::string report(const QCheck::Test::t& test, std::int64_t block_size, std::int64_t workers) {
+  QCheck::Random_state st = QCheck::Random_state::make(2024);
+  const QCheck::Test::result r =
+      QCheck::Test::check(test.with_campaign(QCheck::Test::campaign{block_size, workers}), st,
+                          false, nullptr, true);
+  return texts(test.name(), r);
+}
+
+TEST(Campaign, SameReportForEveryNumberOfWorkers) {
+  STM::sequential_options short_lists;
+  short_lists.max_cmds = 12;
+  STM::parallel_options few_runs;
+  few_runs.repeat = 2;
+  struct test_case {
+    QCheck::Test::t test;
+    std::int64_t block_size;
+    const char* expected;  // in the failure section
+  };
+  const test_case cases[] = {
+      {STM::sequential_test<late_fault_spec>(600, "late fault", short_lists), 20,
+       "Test late fault failed"},
+      {STM::parallel_test<rare_bad_read_spec>(150, "bad read", few_runs), 10,
+       "Test bad read failed"},
+  };
+  for (const test_case& tc : cases) {
+    const std::string one = report(tc.test, tc.block_size, 1);
+    EXPECT_NE(one.find(tc.expected), std::string::npos) << one;
+    for (std::int64_t workers : {2, 4, 8, 16}) {
+      EXPECT_EQ(report(tc.test, tc.block_size, workers), one)
+          << tc.test.name() << " with " << workers << " workers";
+    }
+  }
+}
+
+// The first failure of the sequential case does not fall in block 0, so the
+// workers above had blocks both before and after it to run.
+TEST(Campaign, TheSequentialFaultShowsAfterTheFirstBlock) {
+  STM::sequential_options short_lists;
+  short_lists.max_cmds = 12;
+  const auto test = STM::sequential_test<late_fault_spec>(600, "late fault", short_lists);
+  QCheck::Random_state st = QCheck::Random_state::make(2024);
+  const QCheck::Test::result first =
+      QCheck::Test::check(test.with_campaign(QCheck::Test::campaign{20, 1, 0, 30}), st);
+  EXPECT_EQ(first.outcome, QCheck::Test::state::success);
+}
+
+}  // namespace
