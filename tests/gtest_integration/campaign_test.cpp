@@ -1,10 +1,11 @@
 // A campaign registered as blocks (campaign_fixture.cpp), as a user of
-// GoogleTest sees it: each block is a test of its own, a failing block's
-// replay line names it and reruns it alone with the same failure, and a
-// failure of a block is the one that shard of the campaign reports.
+// GoogleTest sees it: each block is a test of its own, and a failing
+// block's replay line names it and reruns it alone with the same failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,41 +22,92 @@ Support::outcome run_campaign_fixture(const std::string& filter, std::vector<std
                               env);
 }
 
-// The failure text GoogleTest printed for `test`, from its failure line to
-// its end line.
+// The failure text GoogleTest printed for `test`, from its failure line
+// (with the file and line it names) to its end line.
 std::string failure_of(const std::string& out, const std::string& test) {
-  const std::size_t run = out.find("[ RUN      ] " + test + "\n");
+  const std::string run_line = "[ RUN      ] " + test + "\n";
+  const std::size_t run = out.find(run_line);
   if (run == std::string::npos) return "<did not run>";
-  const std::size_t at = out.find(": Failure\n", run);
+  const std::size_t at = run + run_line.size();
   const std::size_t end = out.find("[  FAILED  ] " + test + " (", run);
-  if (at == std::string::npos || end == std::string::npos || at > end) return "<no failure>";
+  if (end == std::string::npos || out.find(": Failure\n", at) > end) return "<no failure>";
   return out.substr(at, end - at);
 }
 
-TEST(GtestCampaign, AFailingBlockReplaysAloneByItsName) {
-  const Support::outcome all = run_campaign_fixture("Campaign.Fails/*", {"STM_GTEST_SEED=3"});
-  EXPECT_EQ(all.exit_status, 1);
+// Splits a replay line "A=1 B=2 program --gtest_filter=F" into its
+// environment and its command line (the fixture's path needs no quoting).
+struct command {
+  std::vector<std::string> env, argv;
+};
+command parse_replay(const std::string& failure) {
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(all.out, m, std::regex("\\[  FAILED  \\] (Campaign\\.Fails/block_[0-9]+) \\(")))
-      << all.out;
-  const std::string block = m[1];
-  // Some blocks pass: the blocks are tests of their own, not one test.
-  EXPECT_NE(all.out.find("[       OK ] Campaign.Fails/block_"), std::string::npos);
-  const std::string failure = failure_of(all.out, block);
-  EXPECT_NE(failure.find("replay with: STM_GTEST_SEED=3 "), std::string::npos) << failure;
-  EXPECT_NE(failure.find("--gtest_filter=" + block + "\n"), std::string::npos) << failure;
+  if (!std::regex_search(failure, m, std::regex("replay with: ([^\n]*)\n"))) return {};
+  command c;
+  std::istringstream words(m[1].str());
+  for (std::string w; words >> w;) {
+    const bool assignment = c.argv.empty() && w.find('=') != std::string::npos && w[0] != '/';
+    (assignment ? c.env : c.argv).push_back(w);
+  }
+  return c;
+}
 
-  const Support::outcome alone = run_campaign_fixture(block, {"STM_GTEST_SEED=3"});
-  EXPECT_EQ(alone.exit_status, 1);
-  EXPECT_EQ(failure_of(alone.out, block), failure);
-  // Workers change nothing but the time.
-  const Support::outcome workers = run_campaign_fixture(block, {"STM_GTEST_SEED=3", "STM_WORKERS=4"});
-  std::string with_workers = failure_of(workers.out, block);
-  const std::string note = "STM_WORKERS=4 ";
-  const std::size_t at = with_workers.find(note);
-  ASSERT_NE(at, std::string::npos) << "the replay line keeps the campaign variables";
-  with_workers.erase(at, note.size());
-  EXPECT_EQ(with_workers, failure);
+const std::string fails_block = "Campaign.Fails/block_";
+constexpr int fails_blocks = 10;
+
+// The verdict ("" when it passed, else the failure text) of every block the
+// whole suite ran, run with `env`.
+std::vector<std::string> verdicts(const Support::outcome& run) {
+  std::vector<std::string> out;
+  for (int k = 0; k < fails_blocks; ++k) {
+    const std::string test = fails_block + std::to_string(k);
+    out.push_back(run.out.find("[       OK ] " + test + " (") != std::string::npos
+                      ? ""
+                      : failure_of(run.out, test));
+  }
+  return out;
+}
+
+// Each block of a whole run replays alone, from the line its failure
+// printed, with the same verdict and the same failure: the block's name
+// selects its cases, whatever ran before it in the process and however
+// many workers run it. The fixture fails in some blocks and passes in
+// others, so a name that ran another block's cases shows.
+TEST(GtestCampaign, EveryBlockReplaysAloneByItsName) {
+  for (const std::vector<std::string>& env :
+       {std::vector<std::string>{"STM_GTEST_SEED=3"},
+        std::vector<std::string>{"STM_GTEST_SEED=3", "STM_WORKERS=4", "STM_BLOCK_SIZE=7"}}) {
+    SCOPED_TRACE(env.back());
+    const Support::outcome all = run_campaign_fixture(fails_block + "*", env);
+    EXPECT_EQ(all.exit_status, 1);
+    const std::vector<std::string> whole = verdicts(all);
+    const auto passed = std::count(whole.begin(), whole.end(), "");
+    EXPECT_GT(passed, 0) << all.out;
+    EXPECT_LT(passed, fails_blocks) << all.out;
+    for (int k = 0; k < fails_blocks; ++k) {
+      const std::string test = fails_block + std::to_string(k);
+      SCOPED_TRACE(test);
+      if (whole[k].empty()) {
+        EXPECT_EQ(run_campaign_fixture(test, env).exit_status, 0);
+        continue;
+      }
+      // The failure names the user's STM_CAMPAIGN_TEST and the block.
+      EXPECT_NE(whole[k].find("campaign_fixture.cpp:"), std::string::npos) << whole[k];
+      const command replay = parse_replay(whole[k]);
+      ASSERT_EQ(replay.argv.size(), 2u) << whole[k];
+      EXPECT_EQ(replay.argv[1], "--gtest_filter=" + test);
+      std::vector<std::string> replay_env = {"STM_GTEST_SEED", "STM_WORKERS", "STM_BLOCK_SIZE"};
+      replay_env.insert(replay_env.end(), replay.env.begin(), replay.env.end());
+      for (const std::string& e : env) {
+        EXPECT_NE(std::find(replay.env.begin(), replay.env.end(), e), replay.env.end())
+            << "the replay line keeps " << e;
+      }
+      std::vector<std::string> argv = replay.argv;
+      argv.push_back("--gtest_color=no");
+      const Support::outcome alone = Support::run_program(argv, replay_env);
+      EXPECT_EQ(alone.exit_status, 1);
+      EXPECT_EQ(failure_of(alone.out, test), whole[k]);
+    }
+  }
 }
 
 TEST(GtestCampaign, BadCampaignVariablesFailEveryBlock) {
