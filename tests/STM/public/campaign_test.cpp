@@ -1,6 +1,7 @@
 // The engine's sequential and parallel tests run as campaigns: the same
-// report, counts and statistics for 1, 2, 4, 8 and 16 workers on one seed,
-// each worker on systems of its own.
+// report, counts, statistics and shrink log for 1, 2, 4, 8 and 16 workers
+// on one seed, each worker on systems of its own. Also run under
+// ThreadSanitizer (scripts/run-tsan.sh).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -106,16 +107,35 @@ struct rare_bad_read_spec {
 // The console texts of a result: outcome sections and statistics.
 std::string texts(const std::string& name, const QCheck::Test::result& r) {
   return QCheck_base_runner::outcome_text(name, r) + QCheck_base_runner::statistics_text(name, r) +
-         "generated " + std::to_string(r.generated) + ", discarded " +
-         std::to_string(r.discarded);
+         "generated " + std::to_string(r.generated) + ", discarded " + std::to_string(r.discarded);
 }
 
+// What a console display would receive: the workers' merged progress, each
+// event checked against the campaign's bounds, and the shrink log.
+class recorder final : public QCheck::Test::listener {
+ public:
+  explicit recorder(std::int64_t cases) : cases_(cases) {}
+  void on_progress(const QCheck::Test::progress& p) override {
+    EXPECT_EQ(p.count, cases_);
+    EXPECT_LE(p.passed + p.failed + p.errored, p.generated);
+    EXPECT_LE(p.generated, cases_ + 200);
+  }
+  void on_shrink_step(std::int64_t step, const QCheck::Test::lazy_text& input) override {
+    log += "shrink step " + std::to_string(step) + ": " + input() + "\n";
+  }
+  std::string log;
+
+ private:
+  std::int64_t cases_;
+};
+
+// The report of one run, with its shrink log.
 std::string report(const QCheck::Test::t& test, std::int64_t block_size, std::int64_t workers) {
   QCheck::Random_state st = QCheck::Random_state::make(2024);
-  const QCheck::Test::result r =
-      QCheck::Test::check(test.with_campaign(QCheck::Test::campaign{block_size, workers}), st,
-                          false, nullptr, true);
-  return texts(test.name(), r);
+  recorder events(test.expected_count(false));
+  const QCheck::Test::result r = QCheck::Test::check(
+      test.with_campaign(QCheck::Test::campaign{block_size, workers}), st, false, &events, true);
+  return texts(test.name(), r) + "\n" + events.log;
 }
 
 TEST(Campaign, SameReportForEveryNumberOfWorkers) {
@@ -137,6 +157,7 @@ TEST(Campaign, SameReportForEveryNumberOfWorkers) {
   for (const test_case& tc : cases) {
     const std::string one = report(tc.test, tc.block_size, 1);
     EXPECT_NE(one.find(tc.expected), std::string::npos) << one;
+    EXPECT_NE(one.find("shrink step 1: "), std::string::npos) << one;
     for (std::int64_t workers : {2, 4, 8, 16}) {
       EXPECT_EQ(report(tc.test, tc.block_size, workers), one)
           << tc.test.name() << " with " << workers << " workers";
