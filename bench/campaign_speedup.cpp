@@ -6,20 +6,22 @@
 //   (default vector 20000 3 1 2 4 8)
 // One line per worker count: the median wall time of RUNS runs, the
 // speed-up over the first worker count (times that count) and its share of
-// the ideal; the reports of every run are compared, and a run whose report
-// differs from the first one is flagged (it would be a fault). A process
-// that has started a thread makes the C library's allocator take locks
-// from then on, so campaign_speedup.sh runs each worker count in a
-// process of its own and compares them.
+// the ideal, and the median processor time (user and system, all threads)
+// of a run: when it stays that of one worker, the campaign adds no work
+// and a speed-up below the ideal means that no more cores were free; the reports of every run are
+// compared, and a run whose report differs from the first one is flagged (it would be a fault). A
+// process that has started a thread makes the C library's allocator take locks from then on, so
+// campaign_speedup.sh runs each worker count in a process of its own and compares them.
+#include <sys/resource.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
-#include <functional>
 #include <variant>
 #include <vector>
 
@@ -29,6 +31,21 @@
 #include "qcheck/statistics.h"
 
 namespace {
+
+// The processor time the process has used so far, in seconds.
+double cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
 
 struct sorted_set {
   std::vector<std::int64_t> items;
@@ -123,27 +140,30 @@ void measure(const QCheck::Test::t& test, std::int64_t count, int runs,
   double one_worker = 0;
   std::printf("%s: %lld cases in blocks of 100, median of %d runs\n", test.name().c_str(),
               static_cast<long long>(count), runs);
-  std::printf("workers  median s  speed-up  of ideal  same report  report hash\n");
+  std::printf("workers  median s  speed-up  of ideal  cpu s  same report  report hash\n");
   for (std::int64_t workers : worker_counts) {
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     bool same = true;
     for (int run = 0; run < runs; ++run) {
       QCheck::Random_state st = QCheck::Random_state::make(1);
+      const double cpu_start = cpu_seconds();
       const auto start = std::chrono::steady_clock::now();
       const QCheck::Test::result r = QCheck::Test::check(
           test.with_campaign(QCheck::Test::campaign{100, workers}), st, false, nullptr, true);
-      times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      times.push_back(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      cpu.push_back(cpu_seconds() - cpu_start);
       const std::string report = QCheck_base_runner::outcome_text(test.name(), r) +
                                  QCheck_base_runner::statistics_text(test.name(), r);
       if (first_report.empty()) first_report = report;
       same = same && report == first_report;
     }
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
-    if (one_worker == 0) one_worker = median * static_cast<double>(worker_counts.front());
-    const double speedup = one_worker / median;
-    std::printf("%7lld  %8.3f  %8.2f  %7.0f%%  %11s  %016zx\n", static_cast<long long>(workers),
-                median, speedup, 100.0 * speedup / static_cast<double>(workers), same ? "yes" : "NO",
+    const double wall = median(times);
+    if (one_worker == 0) one_worker = wall * static_cast<double>(worker_counts.front());
+    const double speedup = one_worker / wall;
+    std::printf("%7lld  %8.3f  %8.2f  %7.0f%%  %5.2f  %11s  %016zx\n",
+                static_cast<long long>(workers), wall, speedup,
+                100.0 * speedup / static_cast<double>(workers), median(cpu), same ? "yes" : "NO",
                 std::hash<std::string>{}(first_report));
   }
 }
@@ -161,8 +181,8 @@ int main(int argc, char** argv) {
     measure(STM::sequential_test<set_spec<std::set<std::int64_t>>>(count, "node-based model"),
             count, runs, worker_counts);
   } else {
-    measure(STM::sequential_test<set_spec<std::vector<std::int64_t>>>(count, "vector model"),
-            count, runs, worker_counts);
+    measure(STM::sequential_test<set_spec<std::vector<std::int64_t>>>(count, "vector model"), count,
+            runs, worker_counts);
   }
   return 0;
 }
