@@ -15,6 +15,7 @@
 #include "qcheck/campaign.h"
 #include "qcheck/runner.h"
 #include "qcheck/statistics.h"
+#include "support/breakable_counter_spec.h"
 
 namespace {
 
@@ -24,44 +25,7 @@ struct counter {
 
 // A counter whose `add` is one too many once the value reached 35: short
 // sequences rarely get there, so the first failure falls in a later block.
-struct late_fault_spec {
-  struct add {
-    std::int64_t n;
-  };
-  struct get {};
-  using cmd = std::variant<add, get>;
-  using state = std::int64_t;
-  using sut = std::unique_ptr<counter>;
-
-  static const QCheck::arbitrary<cmd>& arb_cmd(const state&) {
-    static const QCheck::arbitrary<cmd> arb = STM::commands<cmd>(
-        {STM::command_case<add>(3, STM::Arb::int_range(0, 9)), STM::command_case<get>(1)},
-        show_cmd);
-    return arb;
-  }
-  static state init_state() { return 0; }
-  static std::string show_cmd(const cmd& c) {
-    if (const add* a = std::get_if<add>(&c)) return "add " + std::to_string(a->n) + " sut";
-    return "get sut";
-  }
-  static state next_state(const cmd& c, const state& n) {
-    const add* a = std::get_if<add>(&c);
-    return a != nullptr ? n + a->n : n;
-  }
-  static sut init_sut() { return std::make_unique<counter>(); }
-  static void cleanup(sut&) {}
-  static bool precond(const cmd&, const state&) { return true; }
-  static STM::res run(const cmd& c, sut& s) {
-    if (const add* a = std::get_if<add>(&c)) {
-      s->value += s->value >= 35 ? a->n + 1 : a->n;
-      return STM::value(STM::unit, Values::unit{});
-    }
-    return STM::value(STM::int_, s->value.load());
-  }
-  static bool postcond(const cmd& c, const state& n, const STM::res& r) {
-    return std::holds_alternative<add>(c) || r == STM::value(STM::int_, n);
-  }
-};
+using late_fault_spec = Counter_test::spec<35>;
 
 // A counter shared by the parallel lists, atomic and correct, but for a
 // rare command that reads it wrong in every interleaving: whether a triple
@@ -159,8 +123,12 @@ TEST(Campaign, SameReportForEveryNumberOfWorkers) {
     EXPECT_NE(one.find(tc.expected), std::string::npos) << one;
     EXPECT_NE(one.find("shrink step 1: "), std::string::npos) << one;
     for (std::int64_t workers : {2, 4, 8, 16}) {
+      Counter_test::inits = 0;
+      Counter_test::cleanups = 0;
       EXPECT_EQ(report(tc.test, tc.block_size, workers), one)
           << tc.test.name() << " with " << workers << " workers";
+      // Every counter made is cleaned up, in the blocks stopped early too.
+      EXPECT_EQ(Counter_test::cleanups.load(), Counter_test::inits.load()) << workers;
     }
   }
 }
