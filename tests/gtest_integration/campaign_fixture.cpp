@@ -37,11 +37,11 @@ std::uint64_t hash32(const ints& l) {
 }
 
 QCheck::arbitrary<ints> lists() {
-  return QCheck::make(QCheck::Gen::list_size(QCheck::Gen::int_range(0, 10),
-                                             QCheck::Gen::int_range(-1000, 1000)),
-                      QCheck::Print::list<std::int64_t>(QCheck::Print::int_),
-                      QCheck::Shrink::list<std::int64_t>(
-                          QCheck::Shrink::shrinker<std::int64_t>(QCheck::Shrink::int_)));
+  return QCheck::make(
+      QCheck::Gen::list_size(QCheck::Gen::int_range(0, 10), QCheck::Gen::int_range(-1000, 1000)),
+      QCheck::Print::list<std::int64_t>(QCheck::Print::int_),
+      QCheck::Shrink::list<std::int64_t>(
+          QCheck::Shrink::shrinker<std::int64_t>(QCheck::Shrink::int_)));
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ struct report {
 };
 
 report of(const QT::result& r) {
-  report out{r.outcome, r.count, r.generated, r.passed, r.failed, r.errored, r.discarded,
-             {},        r.warnings, {},      r.collected, r.stats};
+  report out{r.outcome,   r.count, r.generated, r.passed, r.failed,    r.errored,
+             r.discarded, {},      r.warnings,  {},       r.collected, r.stats};
   for (const QT::counter_example& c : r.instances) {
     out.texts.push_back(c.text);
     out.steps.push_back(c.shrink_steps);
@@ -66,10 +66,10 @@ TEST(CampaignBlocks, CountsSharesAndShards) {
   struct block_case {
     std::int64_t count, block_size, blocks;
   };
-  for (const block_case& bc : {block_case{0, 10, 0}, block_case{1, 10, 1}, block_case{10, 10, 1},
-                               block_case{11, 10, 2}, block_case{1000, 100, 10},
-                               block_case{1001, 100, 11}, block_case{7, 1, 7},
-                               block_case{INT64_MAX, INT64_MAX, 1}}) {
+  for (const block_case& bc :
+       {block_case{0, 10, 0}, block_case{1, 10, 1}, block_case{10, 10, 1}, block_case{11, 10, 2},
+        block_case{1000, 100, 10}, block_case{1001, 100, 11}, block_case{7, 1, 7},
+        block_case{INT64_MAX, INT64_MAX, 1}}) {
     SCOPED_TRACE(std::to_string(bc.count) + "/" + std::to_string(bc.block_size));
     ASSERT_EQ(QT::block_count(bc.count, bc.block_size), bc.blocks);
     std::int64_t cases = 0, extra = 0;
@@ -165,7 +165,8 @@ TEST(CampaignRun, ReportsTheLowestFailingBlock) {
   ASSERT_EQ(r.outcome, QT::state::failed);
   EXPECT_EQ(of(r).texts, of(alone[static_cast<std::size_t>(lowest)]).texts);
   std::int64_t generated = 0;
-  for (std::int64_t b = 0; b <= lowest; ++b) generated += alone[static_cast<std::size_t>(b)].generated;
+  for (std::int64_t b = 0; b <= lowest; ++b)
+    generated += alone[static_cast<std::size_t>(b)].generated;
   EXPECT_EQ(r.generated, generated);
   EXPECT_EQ(r.failed, 1);
 }
@@ -240,9 +241,9 @@ TEST(CampaignRun, TestsCarryTheirCampaign) {
 
 TEST(CampaignSettings, BadSettingsAreRejected) {
   const auto test = QT::make(10, "t", small_lists(), rare_fault);
-  for (const QT::campaign& c : {QT::campaign{0, 1, 0, 1}, QT::campaign{10, -1, 0, 1},
-                                QT::campaign{10, 1, 2, 2}, QT::campaign{10, 1, -1, 2},
-                                QT::campaign{10, 1, 0, 0}}) {
+  for (const QT::campaign& c :
+       {QT::campaign{0, 1, 0, 1}, QT::campaign{10, -1, 0, 1}, QT::campaign{10, 1, 2, 2},
+        QT::campaign{10, 1, -1, 2}, QT::campaign{10, 1, 0, 0}}) {
     EXPECT_THROW(run_campaign(test, c), Exn::Invalid_argument);
   }
 }
@@ -266,11 +267,21 @@ TEST(CampaignSettings, ReadFromTheEnvironment) {
       {{{"STM_WORKERS", "0"}}, QT::campaign{100, 0, 0, 1}, ""},
       {{{"STM_BLOCK_SIZE", "30"}}, QT::campaign{30, 1, 0, 1}, ""},
       {{{"STM_SHARD", "3/50"}, {"STM_WORKERS", "2"}}, QT::campaign{100, 2, 3, 50}, ""},
-      {{{"STM_WORKERS", "-1"}}, std::nullopt, "STM_WORKERS must be an integer >= 0 but value is \"-1\""},
-      {{{"STM_BLOCK_SIZE", "0"}}, std::nullopt, "STM_BLOCK_SIZE must be an integer >= 1 but value is \"0\""},
-      {{{"STM_SHARD", "5/5"}}, std::nullopt, "STM_SHARD must be i/n with 0 <= i < n but value is \"5/5\""},
-      {{{"STM_SHARD", "2"}}, std::nullopt, "STM_SHARD must be i/n with 0 <= i < n but value is \"2\""},
-      {{{"STM_SHARD", "a/b"}}, std::nullopt, "STM_SHARD must be i/n with 0 <= i < n but value is \"a/b\""},
+      {{{"STM_WORKERS", "-1"}},
+       std::nullopt,
+       "STM_WORKERS must be an integer >= 0 but value is \"-1\""},
+      {{{"STM_BLOCK_SIZE", "0"}},
+       std::nullopt,
+       "STM_BLOCK_SIZE must be an integer >= 1 but value is \"0\""},
+      {{{"STM_SHARD", "5/5"}},
+       std::nullopt,
+       "STM_SHARD must be i/n with 0 <= i < n but value is \"5/5\""},
+      {{{"STM_SHARD", "2"}},
+       std::nullopt,
+       "STM_SHARD must be i/n with 0 <= i < n but value is \"2\""},
+      {{{"STM_SHARD", "a/b"}},
+       std::nullopt,
+       "STM_SHARD must be i/n with 0 <= i < n but value is \"a/b\""},
   };
   for (const env_case& ec : cases) {
     environment = ec.env;

@@ -18,7 +18,9 @@ std::string replay_line(const settings& s, std::int64_t long_factor, const std::
   }
   // The cases of a campaign depend on its block size; any worker count
   // replays them, but only in a campaign.
-  if (s.campaign.block_size) line += "STM_BLOCK_SIZE=" + std::to_string(*s.campaign.block_size) + " ";
+  if (s.campaign.block_size) {
+    line += "STM_BLOCK_SIZE=" + std::to_string(*s.campaign.block_size) + " ";
+  }
   if (s.campaign.workers) line += "STM_WORKERS=" + std::to_string(*s.campaign.workers) + " ";
   return line + QCheck_base_runner::shell_program(program) + " " +
          QCheck_base_runner::shell_word("--gtest_filter=" + filter);

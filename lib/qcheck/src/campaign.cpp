@@ -55,12 +55,13 @@ struct cancelled {};
 // Adds the classes of `from` to `into`, keeping the order of first occurrence.
 void add_classes(std::vector<std::pair<std::string, std::int64_t>>& into,
                  std::vector<std::pair<std::string, std::int64_t>>& from) {
-  for (auto& [cls, n] : from) {
-    auto it = std::find_if(into.begin(), into.end(), [&](const auto& e) { return e.first == cls; });
+  for (auto& entry : from) {
+    auto it = std::find_if(into.begin(), into.end(),
+                           [&entry](const auto& e) { return e.first == entry.first; });
     if (it == into.end()) {
-      into.emplace_back(std::move(cls), n);
+      into.push_back(std::move(entry));
     } else {
-      it->second += n;
+      it->second += entry.second;
     }
   }
 }
@@ -129,7 +130,9 @@ class campaign_run {
     std::int64_t b_;
   };
 
-  block_outcome& slot(std::int64_t b) { return blocks_[static_cast<std::size_t>(b - range_.first)]; }
+  block_outcome& slot(std::int64_t b) {
+    return blocks_[static_cast<std::size_t>(b - range_.first)];
+  }
 
   void note_failed(std::int64_t b) {
     std::int64_t lowest = lowest_failed_.load();
@@ -159,8 +162,8 @@ class campaign_run {
   // counts plus the running ones' latest.
   void forward(std::int64_t b, const progress& p) {
     const std::lock_guard<std::mutex> lock(progress_mutex_);
-    auto mine = std::find_if(running_.begin(), running_.end(),
-                             [b](const auto& e) { return e.first == b; });
+    auto mine =
+        std::find_if(running_.begin(), running_.end(), [b](const auto& e) { return e.first == b; });
     if (mine == running_.end()) {
       running_.emplace_back(b, p);
     } else {
@@ -237,10 +240,11 @@ result campaign_run::merged() {
     }
     // A block's own "too few passed" warning is judged again on the
     // merged counts below; any other warning is kept once.
-    const std::string own_warning =
-        detail::too_few_passed_warning(test_.name(), r.passed, block_of(count_, block_size_, b).count);
+    const std::string own_warning = detail::too_few_passed_warning(
+        test_.name(), r.passed, block_of(count_, block_size_, b).count);
     for (std::string& w : r.warnings) {
-      if (w != own_warning && std::find(out.warnings.begin(), out.warnings.end(), w) == out.warnings.end()) {
+      if (w != own_warning &&
+          std::find(out.warnings.begin(), out.warnings.end(), w) == out.warnings.end()) {
         out.warnings.push_back(std::move(w));
       }
     }
@@ -282,7 +286,8 @@ block_range block_of(std::int64_t count, std::int64_t block_size, std::int64_t b
   return blk;
 }
 
-shard_blocks blocks_of_shard(std::int64_t blocks, std::int64_t shard, std::int64_t shards) noexcept {
+shard_blocks blocks_of_shard(std::int64_t blocks, std::int64_t shard,
+                             std::int64_t shards) noexcept {
   return {scaled(blocks, shard, shards), scaled(blocks, shard + 1, shards)};
 }
 
@@ -297,8 +302,7 @@ Random_state block_state(const Random_state& start, std::int64_t b) noexcept {
 }
 
 std::int64_t shard_cases(std::int64_t count, const campaign& c) noexcept {
-  const shard_blocks range =
-      blocks_of_shard(block_count(count, c.block_size), c.shard, c.shards);
+  const shard_blocks range = blocks_of_shard(block_count(count, c.block_size), c.shard, c.shards);
   if (range.end <= range.first) return 0;
   const block_range last = block_of(count, c.block_size, range.end - 1);
   return last.first_case + last.count - range.first * c.block_size;
@@ -308,8 +312,7 @@ result check_campaign(const t& test, const Random_state& start, const campaign& 
                       listener* events, bool statistics) {
   check_settings(c);
   const std::int64_t count = test.expected_count(long_mode);
-  const shard_blocks range =
-      blocks_of_shard(block_count(count, c.block_size), c.shard, c.shards);
+  const shard_blocks range = blocks_of_shard(block_count(count, c.block_size), c.shard, c.shards);
   campaign_run run(test, start, count, c.block_size, range, shard_cases(count, c), events,
                    statistics);
   const std::int64_t workers = resolved_workers(c.workers, range.end - range.first);

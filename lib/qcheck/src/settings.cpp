@@ -122,7 +122,8 @@ campaign_overrides read_campaign(const char* (*lookup)(const char* name)) {
   return o;
 }
 
-std::optional<Test::campaign> campaign_overrides::applied_to(std::optional<Test::campaign> c) const {
+std::optional<Test::campaign> campaign_overrides::applied_to(
+    std::optional<Test::campaign> c) const {
   if (!any()) return c;
   Test::campaign out = c.value_or(Test::campaign{});
   if (workers) out.workers = *workers;

@@ -21,9 +21,9 @@ using ::testing::StartsWith;
 // Runs the demo with `args`; `env` adds to a clean runner environment.
 Support::outcome demo(std::vector<std::string> args, std::vector<std::string> env = {}) {
   args.insert(args.begin(), QCHECK_DEMO_PATH);
-  std::vector<std::string> full = {"QCHECK_MSG_INTERVAL", "QCHECK_LONG_FACTOR", "QCHECK_COUNT",
-                                   "QCHECK_DEMO_ONLY",    "STM_WORKERS",        "STM_BLOCK_SIZE",
-                                   "STM_SHARD"};
+  std::vector<std::string> full = {
+      "QCHECK_MSG_INTERVAL", "QCHECK_LONG_FACTOR", "QCHECK_COUNT", "QCHECK_DEMO_ONLY",
+      "STM_WORKERS",         "STM_BLOCK_SIZE",     "STM_SHARD"};
   full.insert(full.end(), env.begin(), env.end());
   return Support::run_program(args, full);
 }

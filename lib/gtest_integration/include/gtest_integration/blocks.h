@@ -30,8 +30,8 @@ bool register_blocks(const char* suite, const char* name, std::int64_t blocks,
 
 /// Registers `suite`.`name`/block_0 .. block_{blocks-1}, the shards of the
 /// test the expression after `blocks` builds (evaluated when a block runs).
-#define STM_CAMPAIGN_TEST(suite, name, blocks, ...)                                  \
-  [[maybe_unused]] static const bool stm_campaign_##suite##_##name =                 \
-      ::Gtest_integration::register_blocks(                                          \
-          #suite, #name, blocks, []() -> ::QCheck::Test::t { return (__VA_ARGS__); }, \
-          __FILE__, __LINE__)
+#define STM_CAMPAIGN_TEST(suite, name, blocks, ...)                                             \
+  [[maybe_unused]] static const bool stm_campaign_##suite##_##name =                            \
+      ::Gtest_integration::register_blocks(                                                     \
+          #suite, #name, blocks, []() -> ::QCheck::Test::t { return (__VA_ARGS__); }, __FILE__, \
+          __LINE__)

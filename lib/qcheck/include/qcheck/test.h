@@ -98,10 +98,10 @@ t make(std::int64_t count, std::string name, arbitrary<T> arb, P prop);
 
 /// Runs `test` from the state `st` (which advances). In long mode the count
 /// is multiplied by the long factor. A test with a campaign runs as one
-/// (`check_campaign` from `st`, which then does not advance). `events` may be null. With `statistics`
-/// the arbitrary's `collect`, `stats` and `parts` are tallied over the
-/// generated inputs (`result::collected`, `stats`, `parts`); without, they
-/// are not called.
+/// (`check_campaign` from `st`, which then does not advance). `events` may
+/// be null. With `statistics` the arbitrary's `collect`, `stats` and `parts`
+/// are tallied over the generated inputs (`result::collected`, `stats`,
+/// `parts`); without, they are not called.
 result check(const t& test, Random_state& st, bool long_mode = false, listener* events = nullptr,
              bool statistics = false);
 
