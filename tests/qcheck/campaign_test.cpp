@@ -259,29 +259,42 @@ TEST(CampaignSettings, ReadFromTheEnvironment) {
     std::map<std::string, std::string> env;
     std::optional<QT::campaign> applied;  // to a test without a campaign
     std::string error;
+    std::string replay;  // the words of a replay line
   };
   const env_case cases[] = {
-      {{}, std::nullopt, ""},
-      {{{"STM_WORKERS", ""}, {"STM_SHARD", ""}}, std::nullopt, ""},
-      {{{"STM_WORKERS", "8"}}, QT::campaign{100, 8, 0, 1}, ""},
-      {{{"STM_WORKERS", "0"}}, QT::campaign{100, 0, 0, 1}, ""},
-      {{{"STM_BLOCK_SIZE", "30"}}, QT::campaign{30, 1, 0, 1}, ""},
-      {{{"STM_SHARD", "3/50"}, {"STM_WORKERS", "2"}}, QT::campaign{100, 2, 3, 50}, ""},
+      {{}, std::nullopt, "", ""},
+      {{{"STM_WORKERS", ""}, {"STM_SHARD", ""}}, std::nullopt, "", ""},
+      {{{"STM_WORKERS", "8"}}, QT::campaign{100, 8, 0, 1}, "", "STM_WORKERS=8 "},
+      {{{"STM_WORKERS", "0"}}, QT::campaign{100, 0, 0, 1}, "", "STM_WORKERS=0 "},
+      {{{"STM_BLOCK_SIZE", "30"}}, QT::campaign{30, 1, 0, 1}, "", "STM_BLOCK_SIZE=30 "},
+      {{{"STM_SHARD", "3/50"}, {"STM_WORKERS", "2"}},
+       QT::campaign{100, 2, 3, 50},
+       "",
+       "STM_WORKERS=2 STM_SHARD=3/50 "},
+      {{{"STM_SHARD", "0/1"}, {"STM_BLOCK_SIZE", "+07"}, {"STM_WORKERS", "3"}},
+       QT::campaign{7, 3, 0, 1},
+       "",
+       "STM_BLOCK_SIZE=7 STM_WORKERS=3 STM_SHARD=0/1 "},
       {{{"STM_WORKERS", "-1"}},
        std::nullopt,
-       "STM_WORKERS must be an integer >= 0 but value is \"-1\""},
+       "STM_WORKERS must be an integer >= 0 but value is \"-1\"",
+       ""},
       {{{"STM_BLOCK_SIZE", "0"}},
        std::nullopt,
-       "STM_BLOCK_SIZE must be an integer >= 1 but value is \"0\""},
+       "STM_BLOCK_SIZE must be an integer >= 1 but value is \"0\"",
+       ""},
       {{{"STM_SHARD", "5/5"}},
        std::nullopt,
-       "STM_SHARD must be i/n with 0 <= i < n but value is \"5/5\""},
+       "STM_SHARD must be i/n with 0 <= i < n but value is \"5/5\"",
+       ""},
       {{{"STM_SHARD", "2"}},
        std::nullopt,
-       "STM_SHARD must be i/n with 0 <= i < n but value is \"2\""},
+       "STM_SHARD must be i/n with 0 <= i < n but value is \"2\"",
+       ""},
       {{{"STM_SHARD", "a/b"}},
        std::nullopt,
-       "STM_SHARD must be i/n with 0 <= i < n but value is \"a/b\""},
+       "STM_SHARD must be i/n with 0 <= i < n but value is \"a/b\"",
+       ""},
   };
   for (const env_case& ec : cases) {
     environment = ec.env;
@@ -296,6 +309,7 @@ TEST(CampaignSettings, ReadFromTheEnvironment) {
     }
     const Settings::campaign_overrides o = Settings::read_campaign(lookup);
     EXPECT_EQ(o.applied_to(std::nullopt), ec.applied);
+    EXPECT_EQ(o.replay_words(), ec.replay);
   }
   // A test's own campaign keeps what the environment leaves unset.
   environment = {{"STM_WORKERS", "4"}};

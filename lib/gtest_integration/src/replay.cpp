@@ -16,13 +16,7 @@ std::string replay_line(const settings& s, std::int64_t long_factor, const std::
   if (s.long_mode) {
     line += "STM_GTEST_LONG=1 QCHECK_LONG_FACTOR=" + std::to_string(long_factor) + " ";
   }
-  // The cases of a campaign depend on its block size; any worker count
-  // replays them, but only in a campaign.
-  if (s.campaign.block_size) {
-    line += "STM_BLOCK_SIZE=" + std::to_string(*s.campaign.block_size) + " ";
-  }
-  if (s.campaign.workers) line += "STM_WORKERS=" + std::to_string(*s.campaign.workers) + " ";
-  return line + QCheck_base_runner::shell_program(program) + " " +
+  return line + s.campaign.replay_words() + QCheck_base_runner::shell_program(program) + " " +
          QCheck_base_runner::shell_word("--gtest_filter=" + filter);
 }
 

@@ -70,6 +70,7 @@ void initialise() {
   interval_seconds = QCheck::Settings::message_interval();
   statistics_wanted = QCheck::Settings::statistics();
   campaign_wanted = QCheck::Settings::campaign_environment();
+  set_replay_environment(campaign_wanted.replay_words());
   set_seed(-1);
 }
 

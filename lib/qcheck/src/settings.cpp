@@ -122,6 +122,14 @@ campaign_overrides read_campaign(const char* (*lookup)(const char* name)) {
   return o;
 }
 
+std::string campaign_overrides::replay_words() const {
+  std::string words;
+  if (block_size) words += "STM_BLOCK_SIZE=" + std::to_string(*block_size) + " ";
+  if (workers) words += "STM_WORKERS=" + std::to_string(*workers) + " ";
+  if (shards) words += "STM_SHARD=" + std::to_string(*shard) + "/" + std::to_string(*shards) + " ";
+  return words;
+}
+
 std::optional<Test::campaign> campaign_overrides::applied_to(
     std::optional<Test::campaign> c) const {
   if (!any()) return c;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "qcheck/campaign.h"
@@ -50,6 +51,11 @@ struct campaign_overrides {
   std::optional<std::int64_t> shard, shards;
   /// Whether any is set.
   bool any() const noexcept { return workers || block_size || shards; }
+  /// The set ones as shell assignments, each followed by a space, for a
+  /// replay line: "STM_BLOCK_SIZE=B STM_WORKERS=N STM_SHARD=i/n ". The cases
+  /// depend on the block size and the shard; the workers change nothing but
+  /// the time, and are kept so that the replay runs as the failing run did.
+  std::string replay_words() const;
   /// `c` (a test's own campaign, or nothing) with these applied: a test
   /// without a campaign gets the default one when any is set.
   std::optional<Test::campaign> applied_to(std::optional<Test::campaign> c) const;
