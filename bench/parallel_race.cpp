@@ -21,11 +21,11 @@
 
 #include "../examples/parallel_counter/counter_spec.h"
 #include "../examples/parallel_counter/counters.h"
-#include "STM/declarations.h"
 #include "STM/detail/triple_run.h"
 #include "STM/internal.h"
 #include "STM/parallel.h"
 #include "STM/rtype_show.h"
+#include "STM/spec.h"
 #include "qcheck/random.h"
 #include "qcheck/test.h"
 

@@ -14,9 +14,9 @@
 
 #include "STM/arbitraries.h"
 #include "STM/commands.h"
-#include "STM/declarations.h"
 #include "STM/res.h"
 #include "STM/rtype_show.h"
+#include "STM/spec.h"
 #include "exn/exn.h"
 #include "qcheck/iter.h"
 #include "util/protect.h"

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "STM/declarations.h"
 #include "STM/internal.h"
 #include "STM/rtype_show.h"
+#include "STM/spec.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/gen.h"
 #include "values/unit.h"

@@ -10,9 +10,9 @@
 
 #include "STM/arbitraries.h"
 #include "STM/commands.h"
-#include "STM/declarations.h"
 #include "STM/rtype_show.h"
 #include "STM/sequential.h"
+#include "STM/spec.h"
 #include "qcheck/runner.h"
 #include "ring_buffer.h"
 

@@ -19,13 +19,6 @@
 #include "qcheck/failure.h"
 #include "run_context.h"
 
-namespace STM {
-
-Parallel_timeout::Parallel_timeout(std::string message)
-    : exception("STM.Parallel_timeout", {std::move(message)}) {}
-
-}  // namespace STM
-
 namespace STM::detail {
 namespace {
 

@@ -1,13 +1,13 @@
-// The one instance of the sequence walks ("STM/detail/sequence_walks.h"):
+// The one instance of the sequence walks ("sequence_walks.h"):
 // over the table of a specification, compiled here.
 #include "STM/detail/sequence_engine.h"
 
 #include <utility>
 
-#include "STM/detail/sequence_walks.h"
-#include "STM/detail/thorough_shrink.h"
 #include "erased_model.h"
 #include "run_context.h"
+#include "sequence_walks.h"
+#include "thorough_shrink.h"
 #include "validity_note.h"
 
 namespace STM::detail {

@@ -6,12 +6,12 @@
 #include <exception>
 #include <utility>
 
-#include "STM/detail/thorough_shrink.h"
 #include "STM/expect.h"
 #include "erased_model.h"
 #include "exn/exn.h"
 #include "qcheck/failure.h"
 #include "run_context.h"
+#include "thorough_shrink.h"
 #include "validity_note.h"
 
 namespace STM {

@@ -1,6 +1,6 @@
 // The triple walks' access to an erased specification (see "triple_walks.h"
-// and "parallel_walks.h"): the one instance of the walks, compiled in the
-// library.
+// and the run of a triple in triple_run.cpp): the one instance of the walks,
+// compiled in the library.
 #pragma once
 
 #include <memory>

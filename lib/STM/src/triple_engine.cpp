@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "erased_model.h"
-#include "parallel_walks.h"
 #include "triple_access.h"
 #include "triple_walks.h"
 #include "util/vertical.h"

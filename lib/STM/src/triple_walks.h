@@ -1,8 +1,8 @@
 // The walks over triples of a prefix and two lists meant to run side by side:
-// the standard shrinker and the generator of triples. Written over an access
-// as in "STM/detail/sequence_walks.h"; instantiated once, for the access to an
-// erased specification ("triple_access.h"), in the engine compiled in the
-// library.
+// the standard and the thorough shrinker and the generator of triples.
+// Written over an access as in "sequence_walks.h"; instantiated once, for the
+// access to an erased specification ("triple_access.h"), in the engine
+// compiled in the library.
 //
 // An access `a` of type `A` gives, besides what the sequence walks need
 // (`A::cmd`, `A::state`, `a.precond`, `a.after`, `a.step_or_keep`, `a.step`):
@@ -15,6 +15,7 @@
 //                                `QCheck::Iter::iter<A::cmd>`; none without one)
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -22,12 +23,13 @@
 #include <utility>
 #include <vector>
 
-#include "STM/detail/sequence_walks.h"
 #include "STM/res.h"
 #include "qcheck/gen.h"
 #include "qcheck/iter.h"
 #include "qcheck/random.h"
 #include "qcheck/shrink.h"
+#include "sequence_walks.h"
+#include "thorough_shrink.h"
 
 namespace STM::Internal::walk {
 
@@ -65,6 +67,20 @@ QCheck::Shrink::shrinker<triple_of<A>> shrink_triple(const A& a, Elem0 elem0, El
 template <class A, class Draw0, class Draw1, class Draw2>
 QCheck::Gen::gen<triple_of<A>> triple_gen(const A& a, std::int64_t seq_len, std::int64_t par_len,
                                           Draw0 draw0, Draw1 draw1, Draw2 draw2);
+
+/// `standard` followed, for the prefix, the left and the right list in turn,
+/// by the thorough removals (`Internal::thorough_removals`), and then, for
+/// each list in the same order, by two of its commands shrunk at once
+/// (`Internal::thorough_pair_shrinks`), each command by the shrinker of
+/// `arb_cmd` in the state its list reaches before it (the prefix from the
+/// initial state, both lists from the state after the prefix; a
+/// `next_state` that throws leaves the shrinker, as in the standard
+/// candidates). Every added candidate is built when the enumeration reaches
+/// it and offered only if every interleaving of it respects the
+/// preconditions.
+template <class A>
+QCheck::Shrink::shrinker<triple_of<A>> thorough_triple_shrinker(
+    const A& a, QCheck::Shrink::shrinker<triple_of<A>> standard);
 
 // ---------------------------------------------------------------------------
 
@@ -174,6 +190,55 @@ QCheck::Gen::gen<triple_of<A>> triple_gen(const A& a, std::int64_t seq_len, std:
                          sequence_gen(a, draw2, spawn, Gen::pure(n - n_left)));
     });
   });
+}
+
+template <class A>
+QCheck::Shrink::shrinker<triple_of<A>> thorough_triple_shrinker(
+    const A& a, QCheck::Shrink::shrinker<triple_of<A>> standard) {
+  using triple = triple_of<A>;
+  using cmd_list = cmd_list_of<A>;
+  using cmd = typename A::cmd;
+  using state = typename A::state;
+  return [a, standard = std::move(standard)](const triple& t) -> QCheck::Iter::iter<triple> {
+    return [a, standard, t](QCheck::Iter::consumer<triple> k) {
+      if (!standard(t)(k)) return false;
+      const std::array<const cmd_list*, 3> lists{&std::get<0>(t), &std::get<1>(t), &std::get<2>(t)};
+      const state& init = a.init();
+      // The triple with list `which` replaced by `l`, when it is valid.
+      auto offer = [&](std::size_t which, const cmd_list& l) {
+        const cmd_list& p = which == 0 ? l : *lists[0];
+        const cmd_list& x = which == 1 ? l : *lists[1];
+        const cmd_list& y = which == 2 ? l : *lists[2];
+        if (!a.interleavings_ok(p, x, y, init)) return true;
+        return k(triple(p, x, y));
+      };
+      for (std::size_t which = 0; which < 3; ++which) {
+        if (!Internal::thorough_removals<cmd>(*lists[which],
+                                              [&](const cmd_list& l) { return offer(which, l); }))
+          return false;
+      }
+      if (!a.shrinks_at(init)) return true;
+      state spawn = init;
+      for (const cmd& c : *lists[0]) a.step(c, spawn);
+      for (std::size_t which = 0; which < 3; ++which) {
+        // The state before each command of the list.
+        std::vector<state> before;
+        before.reserve(lists[which]->size());
+        state current = which == 0 ? init : spawn;
+        for (const cmd& c : *lists[which]) {
+          before.push_back(current);
+          a.step(c, current);
+        }
+        auto elem_at = [&a, &before](std::size_t n, const cmd& c) {
+          return a.shrink_at(c, before[n]);
+        };
+        if (!Internal::thorough_pair_shrinks<cmd>(
+                elem_at, *lists[which], [&](const cmd_list& l) { return offer(which, l); }))
+          return false;
+      }
+      return true;
+    };
+  };
 }
 
 }  // namespace STM::Internal::walk

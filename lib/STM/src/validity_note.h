@@ -14,7 +14,6 @@
 
 #include <optional>
 
-#include "STM/detail/sequence_engine.h"
 #include "STM/detail/spec_table.h"
 
 namespace STM::detail::validity_note {

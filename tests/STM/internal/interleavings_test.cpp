@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "STM/declarations.h"
 #include "STM/internal.h"
+#include "STM/spec.h"
 #include "exn/exn.h"
 #include "qcheck/gen.h"
 #include "qcheck/random.h"

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "STM/declarations.h"
 #include "STM/detail/triple_run.h"
 #include "STM/parallel.h"
+#include "STM/spec.h"
 #include "exn/exn.h"
 #include "qcheck/random.h"
 #include "qcheck/test.h"

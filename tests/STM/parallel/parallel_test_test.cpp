@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "STM/declarations.h"
 #include "STM/parallel.h"
+#include "STM/spec.h"
 #include "exn/exn.h"
 #include "qcheck/random.h"
 #include "qcheck/test.h"

@@ -11,7 +11,6 @@
 #include <string>
 #include <thread>
 
-#include "STM/declarations.h"
 #include "STM/rtype_show.h"
 #include "STM/spec.h"
 #include "exn/exn.h"

@@ -10,11 +10,11 @@
 #include <tuple>
 #include <vector>
 
-#include "STM/declarations.h"
 #include "STM/detail/triple_run.h"
 #include "STM/internal.h"
 #include "STM/parallel.h"
 #include "STM/rtype_show.h"
+#include "STM/spec.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/gen.h"
 #include "qcheck/iter.h"

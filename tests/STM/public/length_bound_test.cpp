@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <set>
 
-#include "STM/declarations.h"
 #include "STM/internal.h"
 #include "STM/sequential.h"
+#include "STM/spec.h"
 #include "qcheck/test.h"
 #include "support/breakable_counter_spec.h"
 

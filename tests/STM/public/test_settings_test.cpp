@@ -14,7 +14,6 @@
 
 #include "../../../bench/shrink_faults.h"
 #include "STM/commands.h"
-#include "STM/detail/sequence_walks.h"
 #include "STM/parallel.h"
 #include "STM/rtype_show.h"
 #include "STM/sequential.h"
@@ -22,6 +21,7 @@
 #include "exn/exn.h"
 #include "qcheck/random.h"
 #include "qcheck/test.h"
+#include "sequence_walks.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "STM/declarations.h"
 #include "STM/internal.h"
 #include "STM/rtype_show.h"
+#include "STM/spec.h"
 #include "qcheck/gen.h"
 #include "qcheck/random.h"
 

@@ -16,13 +16,13 @@
 #include "../../../bench/shrink_faults.h"
 #include "STM/arbitraries.h"
 #include "STM/commands.h"
-#include "STM/detail/thorough_shrink.h"
 #include "STM/rtype_show.h"
 #include "STM/sequential.h"
 #include "qcheck/iter.h"
 #include "qcheck/random.h"
 #include "qcheck/shrink.h"
 #include "qcheck/test.h"
+#include "thorough_shrink.h"
 
 namespace {
 

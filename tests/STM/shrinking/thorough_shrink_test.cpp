@@ -10,10 +10,10 @@
 
 #include "../../../bench/shrink_faults.h"
 #include "STM/sequential.h"
-#include "STM/detail/thorough_shrink.h"
 #include "qcheck/iter.h"
 #include "qcheck/random.h"
 #include "qcheck/test.h"
+#include "thorough_shrink.h"
 
 namespace {
 

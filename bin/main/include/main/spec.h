@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "STM/declarations.h"
 #include "STM/spec.h"
 #include "main/cmd.h"
 #include "main/exec.h"

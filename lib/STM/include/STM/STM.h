@@ -4,28 +4,14 @@
 // a shorter compile include only the headers they use.
 #pragma once
 
-#include "STM/spec.h"  // IWYU pragma: export
-
-#include "STM/declarations.h"  // IWYU pragma: export
-
-#include "STM/spec_check.h"  // IWYU pragma: export
-
-#include "STM/contract.h"  // IWYU pragma: export
-
-#include "STM/rtype.h"  // IWYU pragma: export
-
-#include "STM/res.h"  // IWYU pragma: export
-
-#include "STM/rtype_show.h"  // IWYU pragma: export
-
 #include "STM/arbitraries.h"  // IWYU pragma: export
-
-#include "STM/commands.h"  // IWYU pragma: export
-
-#include "STM/internal.h"  // IWYU pragma: export
-
-#include "STM/expect.h"  // IWYU pragma: export
-
-#include "STM/sequential.h"  // IWYU pragma: export
-
-#include "STM/parallel.h"  // IWYU pragma: export
+#include "STM/commands.h"     // IWYU pragma: export
+#include "STM/contract.h"     // IWYU pragma: export
+#include "STM/expect.h"       // IWYU pragma: export
+#include "STM/internal.h"     // IWYU pragma: export
+#include "STM/parallel.h"     // IWYU pragma: export
+#include "STM/res.h"          // IWYU pragma: export
+#include "STM/rtype.h"        // IWYU pragma: export
+#include "STM/rtype_show.h"   // IWYU pragma: export
+#include "STM/sequential.h"   // IWYU pragma: export
+#include "STM/spec.h"         // IWYU pragma: export

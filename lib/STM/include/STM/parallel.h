@@ -44,9 +44,9 @@
 #include <utility>
 #include <vector>
 
-#include "STM/declarations.h"
 #include "STM/detail/spec_table.h"
 #include "STM/detail/triple_engine.h"
+#include "STM/detail/triple_run.h"  // IWYU pragma: export (Parallel_timeout)
 #include "STM/spec.h"
 #include "STM/test_settings.h"
 #include "exn/exn.h"
@@ -74,12 +74,6 @@ inline constexpr int max_abandoned_runs = 3;
 /// The steps (one command tried at one position) an interleaving search of
 /// the parallel test may take.
 inline constexpr std::uint64_t max_search_steps = std::uint64_t{1} << 27;
-
-/// Raised when the two lists of a run did not finish within the time limit.
-struct Parallel_timeout : Exn::exception {
-  explicit Parallel_timeout(std::string message);
-  const std::string& message() const { return std::get<std::string>(args()[0]); }
-};
 
 /// A test named `name` of `count` triples drawn by `arb_cmds_triple`
 /// (`opts.seq_len`, `opts.par_len`): triples with an interleaving that

@@ -13,12 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "STM/declarations.h"
 #include "STM/detail/sequence_engine.h"
 #include "STM/detail/spec_table.h"
-#include "STM/detail/typed_sequences.h"
 #include "STM/res.h"
-#include "STM/spec_check.h"
+#include "STM/spec.h"
 #include "STM/test_settings.h"
 #include "qcheck/test.h"
 #include "values/function.h"

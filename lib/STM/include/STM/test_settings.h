@@ -1,5 +1,5 @@
 // How the ready-made sequential and parallel tests draw and shrink, beyond
-// what a specification declares about itself ("STM/declarations.h"): the
+// what a specification declares about itself ("STM/spec.h"): the
 // shrinker, the bound on sequence length and how it grows, the redraw of
 // commands whose precondition fails, and a bound on one shrink.
 //
@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "STM/declarations.h"
+#include "STM/spec.h"
 
 namespace STM {
 

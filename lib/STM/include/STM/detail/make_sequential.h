@@ -16,10 +16,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "STM/declarations.h"
 #include "STM/detail/sequence_engine.h"
 #include "STM/detail/spec_table.h"
-#include "STM/detail/typed_sequences.h"
 #include "STM/internal_make.h"
 #include "STM/res.h"
 #include "STM/spec.h"

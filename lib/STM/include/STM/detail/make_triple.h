@@ -12,7 +12,6 @@
 #include "STM/detail/interleavings.h"
 #include "STM/detail/spec_table.h"
 #include "STM/detail/triple_engine.h"
-#include "STM/detail/typed_triple.h"
 #include "STM/internal_make.h"
 
 namespace STM::Internal {

@@ -2,7 +2,9 @@
 // commands, states and systems. The ready-made sequential test hands the
 // table of its specification to code compiled once in the library, so that
 // a user's test file instantiates only these small functions, not the
-// generation, shrinking, lock-step and reporting machinery.
+// generation, shrinking, lock-step and reporting machinery. The commands,
+// lists and traces of the compiled engine are declared here with the table,
+// and so are the states and systems it owns through the table.
 #pragma once
 
 #include <concepts>
@@ -11,22 +13,48 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
-#include "STM/declarations.h"
-#include "STM/detail/state_keys.h"
 #include "STM/res.h"
 #include "STM/spec.h"
 #include "plist/block_cache.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/iter.h"
 #include "qcheck/random.h"
+#include "values/function.h"
 
 namespace STM::detail {
+
+/// States the searches keep in a hash set: equality and `std::hash`.
+template <class T>
+concept hashable_state = std::equality_comparable<T> && requires(const T& x) {
+  { std::hash<T>{}(x) } -> std::convertible_to<std::size_t>;
+};
+
+/// States the searches keep at all: in a hash set when they have a hash, in
+/// an ordered set when they are totally ordered.
+template <class T>
+concept rememberable_state = hashable_state<T> || std::totally_ordered<T>;
+
+/// Whether the searches of `S` remember settled states: only when `S`
+/// declares `equal_states_behave_alike` and its states can be kept.
+template <class S>
+inline constexpr bool remembers_states =
+    equal_states_behave_alike<S>&& rememberable_state<typename S::state>;
 
 /// A command of an erased sequence: shared and immutable, so that the lists
 /// a shrinker builds share their commands instead of copying them.
 using cmd_ref = std::shared_ptr<const void>;
+
+/// Commands of an erased specification, in order.
+using erased_list = std::vector<cmd_ref>;
+/// Executed commands with their results, in order.
+using erased_trace = std::vector<std::pair<cmd_ref, res>>;
+/// The command arbitrary of a model state: a `QCheck::arbitrary` of the
+/// specification's command type, read through the table's `cmd_gen`,
+/// `shrinks` and `shrink` (the table's own `cmd_arbitrary`, or another).
+using arb_source = std::function<std::shared_ptr<const void>(const void* state)>;
 
 /// The table of one specification. Commands, states and systems are passed
 /// as pointers to values of the specification's own types; a state or a
@@ -109,6 +137,55 @@ struct erased_spec {
 };
 
 /// The table of `S` (a `Spec`; `show_state` optional).
+/// A model state of an erased specification, owned.
+class state_box {
+ public:
+  /// A state equal to the specification's initial state.
+  static state_box initial(const erased_spec& spec);
+  /// A copy of the state `p` points to (a value of the specification's type).
+  static state_box copy_of(const erased_spec& spec, const void* p);
+  state_box(const state_box& o);
+  state_box(state_box&& o) noexcept : spec_(o.spec_), p_(std::exchange(o.p_, nullptr)) {}
+  state_box& operator=(const state_box& o);
+  state_box& operator=(state_box&& o) noexcept {
+    swap(o);
+    return *this;
+  }
+  ~state_box();
+  const void* get() const noexcept { return p_; }
+  void* get() noexcept { return p_; }
+
+ private:
+  state_box(const erased_spec& spec, void* p) noexcept : spec_(&spec), p_(p) {}
+  void swap(state_box& o) noexcept {
+    std::swap(spec_, o.spec_);
+    std::swap(p_, o.p_);
+  }
+  const erased_spec* spec_;
+  void* p_;
+};
+
+/// A system of an erased specification, from `init_sut`, deleted with the
+/// box. Cleaning it up is the caller's business (an abandoned parallel run
+/// deletes its system, when its commands return, without cleaning it up).
+class sut_box {
+ public:
+  explicit sut_box(const erased_spec& spec);
+  sut_box(const sut_box&) = delete;
+  sut_box& operator=(const sut_box&) = delete;
+  ~sut_box();
+  void* get() noexcept { return p_; }
+
+ private:
+  const erased_spec& spec_;
+  void* p_;
+};
+
+/// The candidates of the command arbitrary `arb` (from the table's
+/// `cmd_arbitrary`, which must shrink) for `c`, each built when reached.
+QCheck::Iter::iter<cmd_ref> cmd_candidates(const erased_spec* spec, std::shared_ptr<const void> arb,
+                                           cmd_ref c);
+
 template <class S>
 struct erased_spec_of;
 

@@ -1,7 +1,8 @@
 // The engine of triples (a prefix and two lists meant to run side by side)
 // over the table of a specification, compiled once in the library:
 // generation, printing and shrinking of triples, with the searches over
-// interleavings of "STM/detail/interleavings.h". The typed members of `Internal::Make<S>` and the
+// interleavings of "STM/detail/interleavings.h"; and the typed forms of
+// triples and traces. The typed members of `Internal::Make<S>` and the
 // parallel test both call these; a user's file compiles none of the walks.
 //
 // States are passed as pointers to values of the specification's state type;
@@ -20,6 +21,7 @@
 #include "STM/detail/sequence_engine.h"
 #include "STM/detail/spec_table.h"
 #include "STM/res.h"
+#include "qcheck/arbitrary.h"
 #include "qcheck/gen.h"
 #include "qcheck/iter.h"
 #include "qcheck/shrink.h"
@@ -28,7 +30,7 @@
 namespace STM::detail {
 
 /// A prefix and the two lists run side by side after it (lists, traces and
-/// command sources as in "STM/detail/sequence_engine.h").
+/// command sources as in "STM/detail/spec_table.h").
 using erased_triple = std::tuple<erased_list, erased_list, erased_list>;
 
 /// The sources of the prefix, the left and the right list of a triple.
@@ -79,5 +81,60 @@ QCheck::Shrink::shrinker<erased_triple> triple_shrinker(
 bool shrink_cmd_list_elems(const erased_spec& spec, const arb_source& source,
                            const erased_list& cmds, const void* state,
                            QCheck::Iter::consumer<erased_list> k);
+
+// ---------------------------------------------------------------------------
+// Typed triples and traces of a specification seen by this engine: typed
+// lists become erased ones by aliasing their commands (no copy, valid while
+// the typed list lives), and erased ones become typed by copying the commands.
+
+/// The typed triple of `S` (as `Internal::Make<S>::triple`).
+template <class S>
+using typed_triple_t = std::tuple<std::vector<typename S::cmd>, std::vector<typename S::cmd>,
+                                  std::vector<typename S::cmd>>;
+
+/// The conversions of `typed_sequences<S>`, and those of triples.
+template <class S>
+struct typed_triple : typed_sequences<S> {
+  using base = typed_sequences<S>;
+  using typename base::cmd;
+  using typename base::list;
+  using typename base::trace;
+  using triple = typed_triple_t<S>;
+  using base::alias;
+  using base::copy;
+
+  static erased_triple alias(const triple& t) {
+    return {alias(std::get<0>(t)), alias(std::get<1>(t)), alias(std::get<2>(t))};
+  }
+  static erased_trace alias(const trace& l) {
+    erased_trace out;
+    out.reserve(l.size());
+    for (const auto& [c, r] : l) out.emplace_back(alias(c), r);
+    return out;
+  }
+  /// The commands of `l` (and their results) as the searches read them.
+  static cmd_span span(const list& l) { return span_of(l, false); }
+  static observed_span span(const trace& l) { return span_of(l, false); }
+  /// Owned copies of the commands of `t`.
+  static erased_triple owned(const triple& t) {
+    using erased = erased_spec_of<S>;
+    return {erased::refs(std::get<0>(t)), erased::refs(std::get<1>(t)),
+            erased::refs(std::get<2>(t))};
+  }
+  static triple copy(const erased_triple& t) {
+    return {copy(std::get<0>(t)), copy(std::get<1>(t)), copy(std::get<2>(t))};
+  }
+
+  /// The typed form of a shrinker of erased triples: the candidates for a
+  /// typed triple, each copied when offered.
+  static QCheck::Shrink::shrinker<triple> shrinker(QCheck::Shrink::shrinker<erased_triple> erased) {
+    return [erased = std::move(erased)](const triple& t) -> QCheck::Iter::iter<triple> {
+      return [erased, t](QCheck::Iter::consumer<triple> k) {
+        // Aliases into this enumeration's own copy of the triple.
+        return erased(alias(t))([&k](const erased_triple& c) { return k(copy(c)); });
+      };
+    };
+  }
+};
 
 }  // namespace STM::detail

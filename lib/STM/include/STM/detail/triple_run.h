@@ -7,13 +7,24 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "STM/detail/spec_table.h"
 #include "STM/detail/triple_engine.h"
-#include "STM/detail/typed_triple.h"
 #include "STM/res.h"
 #include "STM/spec.h"
+#include "exn/exn.h"
+
+namespace STM {
+
+/// Raised when the two lists of a run did not finish within the time limit.
+struct Parallel_timeout : Exn::exception {
+  explicit Parallel_timeout(std::string message);
+  const std::string& message() const { return std::get<std::string>(args()[0]); }
+};
+
+}  // namespace STM
 
 namespace STM::detail {
 

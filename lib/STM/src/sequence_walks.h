@@ -4,7 +4,7 @@
 // sequences built from them. Each is written once over an access to the
 // model and the system. The sequential engine instantiates them once, in the
 // library, over the table of a specification (src/sequence_engine.cpp); the
-// typed walks of command triples ("STM/triple_walks.h") draw their lists
+// typed walks of command triples ("triple_walks.h") draw their lists
 // with `sequence_gen`.
 //
 // An access `a` of type `A` gives the types `A::cmd`, `A::state`, `A::sut`
@@ -26,13 +26,13 @@
 #include <utility>
 #include <vector>
 
-#include "STM/declarations.h"
-#include "STM/detail/thorough_shrink.h"
 #include "STM/res.h"
+#include "STM/spec.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/gen.h"
 #include "qcheck/random.h"
 #include "qcheck/shrink.h"
+#include "thorough_shrink.h"
 #include "util/vertical.h"
 
 namespace STM::Internal::walk {

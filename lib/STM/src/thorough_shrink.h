@@ -1,5 +1,5 @@
 // The thorough shrinker of command sequences, chosen by declaring
-// `STM::shrink_mode<S> = STM::shrinking::thorough` (see "STM/declarations.h"),
+// `STM::shrink_mode<S> = STM::shrinking::thorough` (see "STM/spec.h"),
 // and the deep shrinker that the ready-made tests use in the thorough mode
 // (`shrink_list_deep`), which adds the candidates that leave the thorough
 // shrinker's local minima: runs of adjacent commands and any three or four
