@@ -23,7 +23,7 @@ struct counter {
 };
 
 /// Systems created and cleaned up, for the tests that count them; atomic, for
-/// the tests that run the spec on several workers.
+/// the tests that run the specification on several workers.
 inline std::atomic<int> inits = 0;
 inline std::atomic<int> cleanups = 0;
 
