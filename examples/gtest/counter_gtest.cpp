@@ -1,8 +1,9 @@
-// The counter's tests inside GoogleTest: a property test and the sequential
-// test of its specification, each one TEST(). A failure shows the shrunk
-// counter-example, its messages and the command line that replays it; the
-// seed, long mode and verbosity come from STM_GTEST_SEED, STM_GTEST_LONG and
-// STM_GTEST_VERBOSE.
+// The counter's tests inside GoogleTest: a property test, the sequential
+// test of its specification, and a command list written by hand, each one
+// TEST(). A failure shows the shrunk counter-example, its messages, a ready
+// TEST() that reruns it (the specification has `cpp_cmd`) and the command
+// line that replays it; the seed, long mode and verbosity come from
+// STM_GTEST_SEED, STM_GTEST_LONG and STM_GTEST_VERBOSE.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "STM/rtype_show.h"
 #include "STM/sequential.h"
 #include "counter.h"
+#include "gtest_integration/agrees.h"
 #include "gtest_integration/check.h"
 #include "qcheck/test.h"
 
@@ -39,6 +41,11 @@ struct Counter_spec {
     if (std::holds_alternative<incr>(c)) return "incr sut";
     return std::holds_alternative<reset>(c) ? "reset sut" : "get sut";
   }
+  // The command as C++ source, for the regression test a failure prints.
+  static std::string cpp_cmd(const cmd& c) {
+    if (std::holds_alternative<incr>(c)) return "Counter_spec::incr{}";
+    return std::holds_alternative<reset>(c) ? "Counter_spec::reset{}" : "Counter_spec::get{}";
+  }
   static state next_state(const cmd& c, const state& n) {
     if (std::holds_alternative<incr>(c)) return n + 1;
     return std::holds_alternative<reset>(c) ? 0 : n;
@@ -58,7 +65,23 @@ struct Counter_spec {
 };
 
 TEST(Counter, AgreesWithItsModel) {
-  STM_EXPECT_PASSES(STM::sequential_test<Counter_spec>(500, "Counter"));
+  // A reset in the middle of a count, checked first in every run.
+  STM::sequential_options opts;
+  opts.examples = STM::examples_of<Counter_spec>(
+      {{Counter_spec::incr{}, Counter_spec::incr{}, Counter_spec::reset{}, Counter_spec::incr{},
+        Counter_spec::get{}}});
+  STM_EXPECT_PASSES(STM::sequential_test<Counter_spec>(500, "Counter", opts));
+}
+
+// A list written by hand, judged as the sequential test judges its cases
+// (a failing sequential test prints a TEST() of this form).
+TEST(Counter, ResetTwiceReadsZero) {
+  Gtest_integration::expect_agrees<Counter_spec>({
+      Counter_spec::incr{},
+      Counter_spec::reset{},
+      Counter_spec::reset{},
+      Counter_spec::get{},
+  });
 }
 
 TEST(Counter, CountsEveryIncrement) {

@@ -12,6 +12,7 @@
 
 #include "STM/arbitraries.h"
 #include "STM/commands.h"
+#include "STM/cpp_source.h"
 #include "STM/rtype_show.h"
 #include "STM/sequential.h"
 #include "kv_store.h"
@@ -56,6 +57,21 @@ struct Kv_store_spec {
     if (const get* g = std::get_if<get>(&c)) return "get \"" + g->key + "\" sut";
     if (const remove* r = std::get_if<remove>(&c)) return "remove \"" + r->key + "\" sut";
     return "size sut";
+  }
+  // The command as C++ source: with it a failure can print a ready
+  // GoogleTest case that reruns the shrunk list (docs/regression-tests.md).
+  static std::string cpp_cmd(const cmd& c) {
+    if (const put* p = std::get_if<put>(&c)) {
+      return "Kv_store_spec::put{" + STM::cpp_string(p->key) + ", " + std::to_string(p->value) +
+             "}";
+    }
+    if (const get* g = std::get_if<get>(&c)) {
+      return "Kv_store_spec::get{" + STM::cpp_string(g->key) + "}";
+    }
+    if (const remove* r = std::get_if<remove>(&c)) {
+      return "Kv_store_spec::remove{" + STM::cpp_string(r->key) + "}";
+    }
+    return "Kv_store_spec::size{}";
   }
   static std::optional<std::int64_t> lookup(const state& s, const std::string& key) {
     auto it = std::find_if(s.begin(), s.end(), [&](const auto& e) { return e.first == key; });
@@ -115,7 +131,15 @@ struct Kv_store_spec {
 int main(int argc, char** argv) {
   return QCheck_base_runner::run_main([&] {
     QCheck_base_runner::initialise();
-    QCheck_base_runner::run_tests_main({STM::sequential_test<Kv_store_spec>(1000, "Kv_store")},
-                                       argc, argv);
+    // Two cases checked first in every run, whatever the seed draws: a key
+    // written twice is one entry, and a key removed twice is gone once.
+    using S = Kv_store_spec;
+    STM::sequential_options opts;
+    opts.examples = STM::examples_of<S>({
+        {S::put{"a", 1}, S::put{"a", 2}, S::get{"a"}, S::size{}},
+        {S::put{"b", 1}, S::remove{"b"}, S::remove{"b"}, S::get{"b"}, S::size{}},
+    });
+    QCheck_base_runner::run_tests_main({STM::sequential_test<S>(1000, "Kv_store", opts)}, argc,
+                                       argv);
   });
 }

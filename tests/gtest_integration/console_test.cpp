@@ -21,8 +21,9 @@ const std::string fixture = FIXTURE_PROGRAM;
 outcome run_fixture(const std::string& filter, std::vector<std::string> env = {},
                     const std::vector<std::string>& extra_args = {}) {
   // Settings of the caller's environment do not leak into the runs.
-  env.insert(env.begin(), {"STM_GTEST_SEED", "STM_GTEST_LONG", "STM_GTEST_VERBOSE",
-                           "STM_GTEST_STATS", "QCHECK_LONG_FACTOR", "QCHECK_STATS"});
+  env.insert(env.begin(),
+             {"STM_GTEST_SEED", "STM_GTEST_LONG", "STM_GTEST_VERBOSE", "STM_GTEST_STATS",
+              "STM_GTEST_REGRESSION", "QCHECK_LONG_FACTOR", "QCHECK_STATS"});
   std::vector<std::string> argv = {fixture, "--gtest_filter=" + filter, "--gtest_color=no"};
   argv.insert(argv.end(), extra_args.begin(), extra_args.end());
   return Support::run_program(argv, env);
@@ -168,6 +169,78 @@ TEST(GtestIntegration, AssertFormEndsTheTestFunction) {
   const outcome o = run_fixture("Fixture.AssertStopsTheTest", {"STM_GTEST_SEED=7"});
   const std::string block = block_of(o.out, "Fixture.AssertStopsTheTest");
   EXPECT_NE(block.find("Test below 500 failed"), std::string::npos) << block;
+  EXPECT_EQ(block.find("not reached"), std::string::npos) << block;
+}
+
+// The failures of `test` in `out`: the text after each "file:line: Failure".
+std::vector<std::string> failures_of(const std::string& out, const std::string& test) {
+  const std::string block = block_of(out, test);
+  std::vector<std::string> texts;
+  for (std::size_t at = block.find(": Failure\n"); at != std::string::npos;) {
+    const std::size_t next = block.find(": Failure\n", at + 10);
+    // Up to the line of the next failure's location.
+    const std::size_t end = next == std::string::npos ? block.size() : block.rfind('\n', next) + 1;
+    texts.push_back(block.substr(at + 10, end - at - 10));
+    at = next;
+  }
+  return texts;
+}
+
+TEST(GtestIntegration, AFailureShowsItsRegressionTestUnlessTurnedOff) {
+  const std::string test = "Fixture.WritesItsRegressionTest";
+  const outcome o = run_fixture(test, {"STM_GTEST_SEED=7"});
+  EXPECT_EQ(o.exit_status, 1);
+  const std::string failure = failure_of(o.out, test);
+  const std::string head = "\n+++ Regression test " + std::string(61, '+') +
+                           "\n\nA GoogleTest case that reruns the failure of test counter "
+                           "tests:\n\n// The shrunk failure of \"counter tests\"\n";
+  const std::size_t at = failure.find(head);
+  ASSERT_NE(at, std::string::npos) << failure;
+  // After the messages, before the replay line.
+  EXPECT_LT(failure.find("Messages for test counter tests:"), at);
+  const std::size_t case_at = failure.find("TEST(CounterTests, Regression", at);
+  ASSERT_NE(case_at, std::string::npos) << failure;
+  EXPECT_NE(
+      failure.find(") {\n  Gtest_integration::expect_agrees<Regression_fixture::Counter_spec>({\n",
+                   case_at),
+      std::string::npos)
+      << failure;
+  EXPECT_NE(failure.find("  });\n}\n\nreplay with: ", at), std::string::npos) << failure;
+
+  const outcome off = run_fixture(test, {"STM_GTEST_SEED=7", "STM_GTEST_REGRESSION=0"});
+  EXPECT_EQ(off.exit_status, 1);
+  EXPECT_EQ(failure_of(off.out, test),
+            failure.substr(0, at) + failure.substr(failure.find("\nreplay with: ")));
+}
+
+TEST(GtestIntegration, AHandWrittenAgreementFailsAtItsCallWithTheSequentialMessage) {
+  const std::string test = "Fixture.HandWrittenAgreement";
+  const outcome o = run_fixture(test);
+  EXPECT_EQ(o.exit_status, 1);
+  const std::vector<std::string> texts = failures_of(o.out, test);
+  const std::vector<std::string> expected = {
+      "postcondition failed at call 3 of 3\n"
+      "\n"
+      "      1  add 5 sut  -> ()\n"
+      "      2  add 1 sut  -> ()\n"
+      "   => 3  get sut    -> 7\n"
+      "\n"
+      "model state before call 3: 6\n"
+      "\n",  // GoogleTest's line after each failure
+      "Value of: Gtest_integration::agrees<spec>({spec::add{6}, spec::add{1}, spec::get{}})\n"
+      "  Actual: false (postcondition failed at call 3 of 3\n"
+      "\n"
+      "      1  add 6 sut  -> ()\n"
+      "      2  add 1 sut  -> ()\n"
+      "   => 3  get sut    -> 8\n"
+      "\n"
+      "model state before call 3: 7\n"
+      ")\n"
+      "Expected: true\n"};
+  EXPECT_EQ(texts, expected) << o.out;
+  // Each at the line of its own call.
+  const std::string block = block_of(o.out, test);
+  EXPECT_NE(block.find("fixture_tests.cpp:"), std::string::npos) << block;
   EXPECT_EQ(block.find("not reached"), std::string::npos) << block;
 }
 

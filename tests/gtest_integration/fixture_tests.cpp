@@ -13,6 +13,7 @@
 #include "STM/parallel.h"
 #include "STM/rtype_show.h"
 #include "exn/exn.h"
+#include "gtest_integration/agrees.h"
 #include "gtest_integration/check.h"
 #include "qcheck/failure.h"
 #include "qcheck/gen.h"
@@ -20,6 +21,7 @@
 #include "support/counter_spec.h"
 #include "vetra_runtime/init.h"
 #include "vetra_runtime_qcheck_stm/vetra_runtime_qcheck_stm.h"
+#include "written_counter.h"
 
 namespace {
 
@@ -109,6 +111,20 @@ TEST(Fixture, Errors) {
 
 TEST(Fixture, ParallelFails) {
   STM_EXPECT_PASSES(STM::parallel_test<Off_by_one_spec>(100, "off by one"));
+}
+
+TEST(Fixture, WritesItsRegressionTest) {
+  STM_EXPECT_PASSES(STM::sequential_test<Regression_fixture::Counter_spec>(1000, "counter tests"));
+}
+
+// Written by hand: one list that agrees, one that does not (expect form),
+// and one that does not with the assertion form, which ends the test.
+TEST(Fixture, HandWrittenAgreement) {
+  using spec = Regression_fixture::Counter_spec;
+  Gtest_integration::expect_agrees<spec>({spec::add{4}, spec::get{}});
+  Gtest_integration::expect_agrees<spec>({spec::add{5}, spec::add{1}, spec::get{}});
+  ASSERT_TRUE(Gtest_integration::agrees<spec>({spec::add{6}, spec::add{1}, spec::get{}}));
+  ADD_FAILURE() << "not reached";
 }
 
 TEST(Fixture, AssertStopsTheTest) {

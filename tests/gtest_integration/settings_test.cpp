@@ -116,4 +116,27 @@ TEST(GtestSettings, ReadFromTheEnvironment) {
   }
 }
 
+TEST(GtestSettings, RegressionTestsAreOnUnlessTurnedOff) {
+  struct row {
+    std::map<std::string, std::string> env;
+    bool on;
+    std::string error;
+  };
+  const row rows[] = {
+      {{}, true, ""},
+      {{{"STM_GTEST_REGRESSION", ""}}, true, ""},
+      {{{"STM_GTEST_REGRESSION", "1"}}, true, ""},
+      {{{"STM_GTEST_REGRESSION", "0"}}, false, ""},
+      {{{"STM_GTEST_REGRESSION", "no"}},
+       false,
+       "STM_GTEST_REGRESSION must be 0 or 1 but value is \"no\""},
+  };
+  for (const row& r : rows) {
+    environment = r.env;
+    const Gtest_integration::settings s = Gtest_integration::read_settings(lookup, drawn_seed);
+    EXPECT_EQ(s.regression_tests, r.on) << r.error;
+    EXPECT_EQ(s.error, r.error);
+  }
+}
+
 }  // namespace

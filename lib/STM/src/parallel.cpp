@@ -14,6 +14,7 @@
 #include "STM/detail/triple_engine.h"
 #include "STM/detail/triple_run.h"
 #include "erased_model.h"
+#include "examples_check.h"
 #include "exn/exn.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/failure.h"
@@ -127,6 +128,7 @@ QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::
   if (opts.repeat < 1) throw Exn::Invalid_argument("parallel_test: repeat must be >= 1");
   if (opts.time_limit.count() <= 0)
     throw Exn::Invalid_argument("parallel_test: time_limit must be positive");
+  if (!opts.examples.empty()) check_examples(spec, opts.examples, search_steps(), "parallel_test");
   const erased_spec* table = &spec;
   auto abandoned = std::make_shared<abandoned_runs>();
   const triple_sources own = spec_sources(spec);
@@ -146,10 +148,16 @@ QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::
       std::move(gen), std::move(print),
       budgeted(triple_shrinker(spec, shrink_triple(spec, own), mode), shrinking_opts.budget));
   add_extras(spec, arb);
-  return with_run_context(QCheck::Test::make(count, std::move(name), std::move(arb),
-                                             [table, opts, abandoned](const erased_triple& t) {
-                                               return prop(*table, t, opts, abandoned.get());
-                                             }));
+  // The examples travel with the test; the property needs none of them.
+  std::vector<erased_triple> examples = opts.examples.triples();
+  parallel_options run_opts = opts;
+  run_opts.examples = {};
+  return with_run_context(QCheck::Test::make(
+      count, std::move(name), std::move(arb),
+      [table, run_opts, abandoned](const erased_triple& t) {
+        return prop(*table, t, run_opts, abandoned.get());
+      },
+      std::move(examples)));
 }
 
 }  // namespace STM::detail

@@ -8,8 +8,10 @@
 
 #include "STM/expect.h"
 #include "erased_model.h"
+#include "examples_check.h"
 #include "exn/exn.h"
 #include "qcheck/failure.h"
+#include "regression_source.h"
 #include "run_context.h"
 #include "thorough_shrink.h"
 #include "validity_note.h"
@@ -166,11 +168,20 @@ bool sequential_prop(const erased_spec& spec, const erased_list& cmds) {
 QCheck::Test::t sequential_test(const erased_spec& spec, std::int64_t count, std::string name,
                                 const sequential_options& opts) {
   const erased_spec* t = &spec;
-  return with_run_context(
-      QCheck::Test::make(count, std::move(name), test_sequences(spec, opts),
-                         [t, init = state_box::initial(spec)](const erased_list& l) {
-                           return sequential_prop(*t, init, l);
-                         }));
+  check_examples(spec, opts.examples, "sequential_test");
+  QCheck::arbitrary<erased_list> sequences = test_sequences(spec, opts);
+  if (spec.cpp_cmd != nullptr) {
+    QCheck::edit_extras(sequences).regression_test = [t](const erased_list& l,
+                                                         const std::string& test_name) {
+      return regression_test_source(*t, l, test_name);
+    };
+  }
+  return with_run_context(QCheck::Test::make(
+      count, std::move(name), std::move(sequences),
+      [t, init = state_box::initial(spec)](const erased_list& l) {
+        return sequential_prop(*t, init, l);
+      },
+      opts.examples.lists()));
 }
 
 std::optional<judged_run> agreement_run(const erased_spec& spec, agreement_ref a,

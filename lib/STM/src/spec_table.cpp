@@ -1,6 +1,10 @@
 #include "STM/detail/spec_table.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "qcheck/iter.h"
@@ -38,6 +42,17 @@ QCheck::Iter::iter<cmd_ref> cmd_candidates(const erased_spec* spec, std::shared_
   return [spec, arb = std::move(arb), c = std::move(c)](QCheck::Iter::consumer<cmd_ref> k) {
     return spec->shrink(arb.get(), c.get(), k);
   };
+}
+
+std::string cpp_type_name(const std::type_info& t) {
+  int status = 0;
+  const std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
+  std::string name = status == 0 && demangled ? std::string(demangled.get()) : t.name();
+  constexpr std::string_view anonymous = "(anonymous namespace)::";
+  for (std::size_t at = name.find(anonymous); at != std::string::npos; at = name.find(anonymous))
+    name.erase(at, anonymous.size());
+  return name;
 }
 
 }  // namespace STM::detail

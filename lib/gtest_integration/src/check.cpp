@@ -82,9 +82,11 @@ class iteration_seeds final : public ::testing::EmptyTestEventListener {
     if (r.outcome == QCheck::Test::state::success) std::fputs(sections.c_str(), stdout);
   }
   if (r.outcome == QCheck::Test::state::success) return ::testing::AssertionSuccess();
+  const std::string regression =
+      s.regression_tests ? QCheck_base_runner::regression_text(test.name(), r) : std::string();
   return ::testing::AssertionFailure()
          << "random seed: " << s.seed << "\n"
-         << sections << "\nreplay with: "
+         << sections << regression << "\nreplay with: "
          << replay_line(s, test.long_factor(), this_program(), current_test_filter()) << "\n";
 }
 

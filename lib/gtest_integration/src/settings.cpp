@@ -55,6 +55,10 @@ settings read_settings(const char* (*lookup)(const char* name), std::int64_t (*d
   s.long_mode = read_switch("STM_GTEST_LONG", lookup("STM_GTEST_LONG"), s.error);
   s.verbose = read_switch("STM_GTEST_VERBOSE", lookup("STM_GTEST_VERBOSE"), s.error);
   s.statistics = read_switch("STM_GTEST_STATS", lookup("STM_GTEST_STATS"), s.error);
+  // On unless turned off: a failure that can be pasted as a test is the point.
+  const char* regression = lookup("STM_GTEST_REGRESSION");
+  s.regression_tests = regression == nullptr || *regression == '\0' ||
+                       read_switch("STM_GTEST_REGRESSION", regression, s.error);
   if (s.long_mode) check_long_factor(lookup("QCHECK_LONG_FACTOR"), s.error);
   try {
     s.campaign = QCheck::Settings::read_campaign(lookup);

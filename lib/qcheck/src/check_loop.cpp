@@ -160,7 +160,28 @@ result check_loop(const body& b, Random_state& st, std::int64_t count, std::int6
   box failing;
   failure_info info;
   verdict kind = verdict::pass;
-  while (r.passed < count && r.generated < max_gen) {
+  std::int64_t example = 0;
+  for (std::size_t i = 0; i < b.example_count() && !failing; ++i) {
+    const void* x = b.example(i);
+    ++r.examples;
+    run.notify(stage::testing);
+    kind = run_property(b, x, info);
+    if (kind == verdict::pass) continue;
+    if (kind == verdict::discard) {
+      ++r.errored;
+      r.outcome = state::errored;
+      r.exception = Exn::value::of(Exn::Invalid_argument(
+          "example " + std::to_string(i + 1) + " of test " + Text::quote_string(name) +
+          " was discarded: an explicit example must meet the test's precondition"));
+      r.instances.push_back(
+          counter_example{input_text(b, x), 0, {}, static_cast<std::int64_t>(i + 1)});
+      return std::move(r);
+    }
+    ++(kind == verdict::fail ? r.failed : r.errored);
+    failing = b.copy(x);
+    example = static_cast<std::int64_t>(i + 1);
+  }
+  while (!failing && r.passed < count && r.generated < max_gen) {
     run.notify(stage::generating);
     box x;
     try {
@@ -211,7 +232,15 @@ result check_loop(const body& b, Random_state& st, std::int64_t count, std::int6
 
   std::int64_t steps = run.shrink(failing, kind, info);
   r.outcome = kind == verdict::fail ? state::failed : state::errored;
-  r.instances.push_back(counter_example{input_text(b, failing.get()), steps, info.messages});
+  counter_example reported{input_text(b, failing.get()), steps, info.messages, example};
+  if (b.has_regression_test()) {
+    // User code, as the printer: one that raises leaves the report without it.
+    try {
+      reported.regression_test = b.regression_test(failing.get(), name);
+    } catch (...) {
+    }
+  }
+  r.instances.push_back(std::move(reported));
   r.exception = std::move(info.exception);
   r.backtrace = std::move(info.backtrace);
   return std::move(r);

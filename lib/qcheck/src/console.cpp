@@ -27,6 +27,11 @@ std::string right(std::string_view word, int width) {
   return text;
 }
 
+// " on example K" for a failure that started from explicit example K.
+std::string on_example(const QCheck::Test::counter_example& c) {
+  return c.example > 0 ? " on example " + std::to_string(c.example) : std::string();
+}
+
 }  // namespace
 
 std::string styled(bool colors, colour c, std::string_view word) {
@@ -70,7 +75,7 @@ std::string sections_text(bool colors, const std::string& name, const QCheck::Te
     case state::failed:
       for (const QCheck::Test::counter_example& c : r.instances) {
         text += "\n--- " + styled(colors, colour::red, "Failure") + " " + repeat('-', 68) + "\n\n";
-        text += "Test " + name + " failed (" + std::to_string(c.shrink_steps) +
+        text += "Test " + name + " failed" + on_example(c) + " (" + std::to_string(c.shrink_steps) +
                 " shrink steps):\n\n" + c.text + "\n";
         messages(c);
       }
@@ -78,13 +83,25 @@ std::string sections_text(bool colors, const std::string& name, const QCheck::Te
     case state::errored:
       for (const QCheck::Test::counter_example& c : r.instances) {
         text += "\n=== " + styled(colors, colour::red, "Error") + " " + repeat('=', 70) + "\n\n";
-        text += "Test " + name + " errored on (" + std::to_string(c.shrink_steps) +
-                " shrink steps):\n\n" + c.text + "\n\nexception " +
+        text += "Test " + name + " errored on" + on_example(c) + " (" +
+                std::to_string(c.shrink_steps) + " shrink steps):\n\n" + c.text + "\n\nexception " +
                 (r.exception ? Exn::to_string(*r.exception) : std::string()) + "\n" + r.backtrace +
                 "\n";
         messages(c);
       }
       break;
+  }
+  return text;
+}
+
+std::string regression_text(bool colors, const std::string& name, const QCheck::Test::result& r) {
+  std::string text;
+  for (const QCheck::Test::counter_example& c : r.instances) {
+    if (!c.regression_test) continue;
+    text += "\n+++ " + styled(colors, colour::blue, "Regression test") + " " + repeat('+', 61) +
+            "\n\nA GoogleTest case that reruns the failure of test " + name + ":\n\n" +
+            *c.regression_test;
+    if (!c.regression_test->empty() && c.regression_test->back() != '\n') text += "\n";
   }
   return text;
 }

@@ -26,6 +26,9 @@ void seed_line(sink& out, bool colors, std::int64_t seed);
 void header(sink& out, int w);
 /// The outcome sections of one test (failures, error, messages, warnings).
 std::string sections_text(bool colors, const std::string& name, const QCheck::Test::result& r);
+/// The regression test section of each counter-example that has one; ""
+/// when none has.
+std::string regression_text(bool colors, const std::string& name, const QCheck::Test::result& r);
 /// Writes `sections_text` to `out` and flushes.
 void sections(sink& out, bool colors, const std::string& name, const QCheck::Test::result& r);
 /// The separator, the warnings count and the summary line.

@@ -22,6 +22,8 @@ double interval_seconds = 0.1;
 bool statistics_wanted = false;
 // The campaign variables as the start-up read them.
 QCheck::Settings::campaign_overrides campaign_wanted;
+// QCHECK_REGRESSION_TESTS as the start-up read it.
+bool regression_tests_wanted = false;
 
 // Standard output as the runner writes it; a standard output that was
 // closed at start-up counts as lost from the first write.
@@ -71,6 +73,7 @@ void initialise() {
   statistics_wanted = QCheck::Settings::statistics();
   campaign_wanted = QCheck::Settings::campaign_environment();
   set_replay_environment(campaign_wanted.replay_words());
+  regression_tests_wanted = QCheck::Settings::regression_tests();
   set_seed(-1);
 }
 
@@ -80,6 +83,10 @@ double message_interval() noexcept {
 
 std::string outcome_text(const std::string& name, const QCheck::Test::result& r) {
   return Console::sections_text(false, name, r);
+}
+
+std::string regression_text(const std::string& name, const QCheck::Test::result& r) {
+  return Console::regression_text(false, name, r);
 }
 
 int run_main(Values::function_ref<void()> body) {
@@ -128,6 +135,7 @@ int run_tests(const std::vector<QCheck::Test::t>& tests, const cli_args& args) {
   for (std::size_t i = 0; i < tests.size(); ++i) {
     const QCheck::Test::result& r = results[i];
     Console::sections(out, args.colors, tests[i].name(), r);
+    if (args.regression_tests) out.put(Console::regression_text(args.colors, tests[i].name(), r));
     if (args.statistics) out.put(statistics_text(tests[i].name(), r));
     warnings += static_cast<std::int64_t>(r.warnings.size());
     failed += r.outcome == QCheck::Test::state::failed;
@@ -163,6 +171,7 @@ void run_tests_main(std::vector<QCheck::Test::t> tests, int argc, char** argv) {
   args.message_interval = interval_seconds;
   args.statistics = statistics_wanted;
   args.campaign = campaign_wanted;
+  args.regression_tests = regression_tests_wanted;
   int status = 1;
   try {
     status = run_tests(tests, args);

@@ -143,6 +143,13 @@ std::optional<Test::campaign> campaign_overrides::applied_to(
   return out;
 }
 
+bool regression_tests() {
+  // Read by every console program, `main` included, whose run no value of
+  // a variable it never knew may change: only "1" means anything.
+  const char* value = std::getenv("QCHECK_REGRESSION_TESTS");
+  return value != nullptr && std::string_view(value) == "1";
+}
+
 double message_interval() {
   const char* value = std::getenv("QCHECK_MSG_INTERVAL");
   if (value == nullptr) return 0.1;

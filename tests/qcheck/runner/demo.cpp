@@ -1,8 +1,8 @@
 // A small suite run through the console runner, for the runner's tests: a
 // passing test, a failing test with a shrinker and a message, a test whose
 // property raises, a test whose inputs are all discarded, and (only when
-// selected) a failing test without printer. QCHECK_DEMO_ONLY, a list of
-// test names separated by commas, selects the tests to run.
+// selected) a failing test without printer and one with explicit examples. QCHECK_DEMO_ONLY, a list
+// of test names separated by commas, selects the tests to run.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -57,6 +57,28 @@ t unprinted() {
                             [](const std::int64_t&) { return false; });
 }
 
+// The failing list test with explicit examples, the second failing, and a
+// regression test written for its counter-example.
+t with_examples() {
+  auto arb = QCheck::make(QCheck::Gen::list(QCheck::Gen::int_bound(20)),
+                          QCheck::Print::list<std::int64_t>(QCheck::Print::int_),
+                          QCheck::Shrink::list<std::int64_t>(QCheck::Shrink::int_));
+  QCheck::edit_extras(arb).regression_test = [](const ints& xs, const std::string& name) {
+    std::string list;
+    for (std::int64_t x : xs) list += (list.empty() ? "" : ", ") + std::to_string(x);
+    return "TEST(Demo, Regression) {  // " + name + "\n  EXPECT_LT(sum({" + list + "}), 10);\n}\n";
+  };
+  return QCheck::Test::make(100, "examples first", arb,
+                            [](const ints& xs) {
+                              std::int64_t sum = 0;
+                              for (std::int64_t x : xs) sum += x;
+                              if (sum >= 10)
+                                QCheck2::Test::fail_reportf("the sum is " + std::to_string(sum));
+                              return true;
+                            },
+                            {ints{1, 2}, ints{3, 40, 5}});
+}
+
 std::vector<t> selected() {
   const char* only = std::getenv("QCHECK_DEMO_ONLY");
   const std::string names = only != nullptr ? only : "passing,failing,throwing,discarding";
@@ -71,6 +93,7 @@ std::vector<t> selected() {
     if (name == "throwing") tests.push_back(throwing());
     if (name == "discarding") tests.push_back(discarding());
     if (name == "unprinted") tests.push_back(unprinted());
+    if (name == "examples") tests.push_back(with_examples());
     from = comma + 1;
   }
   return tests;

@@ -22,8 +22,8 @@ using ::testing::StartsWith;
 Support::outcome demo(std::vector<std::string> args, std::vector<std::string> env = {}) {
   args.insert(args.begin(), QCHECK_DEMO_PATH);
   std::vector<std::string> full = {
-      "QCHECK_MSG_INTERVAL", "QCHECK_LONG_FACTOR", "QCHECK_COUNT", "QCHECK_DEMO_ONLY",
-      "STM_WORKERS",         "STM_BLOCK_SIZE",     "STM_SHARD"};
+      "QCHECK_MSG_INTERVAL",     "QCHECK_LONG_FACTOR", "QCHECK_COUNT",   "QCHECK_DEMO_ONLY",
+      "QCHECK_REGRESSION_TESTS", "STM_WORKERS",        "STM_BLOCK_SIZE", "STM_SHARD"};
   full.insert(full.end(), env.begin(), env.end());
   return Support::run_program(args, full);
 }
@@ -112,6 +112,39 @@ TEST(RunnerOutput, CounterExampleWithoutPrinter) {
               HasSubstr("Test unprinted failed (0 shrink steps):\n\n<no printer provided>\n"));
   EXPECT_THAT(r.out, Not(HasSubstr("Messages")));  // a false result carries no message
   EXPECT_EQ(r.exit_status, 1);
+}
+
+// The examples run first: the second fails at once and is shrunk, and the
+// report names it; its regression test is printed only when asked for.
+TEST(RunnerOutput, FailedExampleAndItsRegressionTestOnRequest) {
+  const std::string failure = "Test examples first failed on example 2 (";
+  const std::string section = "\n+++ Regression test " + std::string(61, '+') +
+                              "\n\nA GoogleTest case that reruns the failure of test examples "
+                              "first:\n\nTEST(Demo, Regression) {  // examples first\n"
+                              "  EXPECT_LT(sum({10}), 10);\n}\n";
+  const Support::outcome plain = demo({"--no-colors", "-s", "3"}, {"QCHECK_DEMO_ONLY=examples"});
+  EXPECT_THAT(plain.out, HasSubstr(failure));
+  EXPECT_THAT(plain.out, HasSubstr(":\n\n[10]\n"));
+  EXPECT_THAT(plain.out, Not(HasSubstr("Regression test")));
+  EXPECT_EQ(plain.exit_status, 1);
+  // Only "1" asks: no value is an error, so that no environment changes the
+  // run of a program that never heard of the variable.
+  for (const char* off :
+       {"QCHECK_REGRESSION_TESTS=0", "QCHECK_REGRESSION_TESTS=", "QCHECK_REGRESSION_TESTS=yes"}) {
+    EXPECT_EQ(demo({"--no-colors", "-s", "3"}, {"QCHECK_DEMO_ONLY=examples", off}).out, plain.out)
+        << off;
+  }
+  const Support::outcome asked =
+      demo({"--no-colors", "-s", "3"}, {"QCHECK_DEMO_ONLY=examples", "QCHECK_REGRESSION_TESTS=1"});
+  EXPECT_THAT(asked.out, HasSubstr("Messages for test examples first:\n\nthe sum is 10\n" +
+                                   section + "====="));
+  EXPECT_EQ(asked.exit_status, 1);
+  // Tests that write no regression test print nothing more.
+  const std::vector<std::string> others = {"QCHECK_DEMO_ONLY=failing,throwing"};
+  std::vector<std::string> others_asked = others;
+  others_asked.emplace_back("QCHECK_REGRESSION_TESTS=1");
+  EXPECT_EQ(demo({"--no-colors", "-s", "3"}, others_asked).out,
+            demo({"--no-colors", "-s", "3"}, others).out);
 }
 
 TEST(RunnerOutput, BacktraceOnlyWithFlag) {

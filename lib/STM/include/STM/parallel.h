@@ -65,6 +65,9 @@ struct parallel_options {
   /// The longest the commands of one run may take (thread start included;
   /// `init_sut` and `cleanup` are not limited).
   std::chrono::milliseconds time_limit{2000};
+  /// Triples run before the random ones ("STM/examples.h"): not counted in
+  /// the case count, run `repeat` times and shrunk like any triple.
+  STM::triple_examples examples = {};
 };
 
 /// Runs abandoned after a timeout, per failing triple, before shrinking

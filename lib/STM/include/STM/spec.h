@@ -99,6 +99,17 @@ concept Inits_run = requires {
   S::init_run();
 };
 
+/// Whether `S` has the optional C++ source of its commands,
+/// `static std::string cpp_cmd(const cmd&)`: an expression, written as in
+/// a test file that sees `S`, that converts to `cmd` and equals the
+/// command, such as "Counter_spec::add{3}". A failure of `sequential_test`
+/// then also carries a ready GoogleTest case that reruns the shrunk list
+/// through `Gtest_integration::expect_agrees` ("STM/agrees.h").
+template <class S>
+concept Writes_cpp = requires(const typename S::cmd& c) {
+  { S::cpp_cmd(c) } -> std::convertible_to<std::string>;
+};
+
 namespace detail {
 
 /// The specification's initial state, whether it is a value or a function.
@@ -236,8 +247,9 @@ constexpr std::int64_t bounded_length(std::int64_t n) noexcept {
 // before the `STM::Spec` concept reports its own, less direct, failure.
 
 /// Checks that `S` has the three nested types and nine static members of a
-/// specification (see `Spec`), and that its optional `show_state`, when
-/// present, has the signature `static std::string show_state(const state&)`.
+/// specification (see `Spec`), and that its optional `show_state` and
+/// `cpp_cmd`, when present, have the signatures `static std::string
+/// show_state(const state&)` and `static std::string cpp_cmd(const cmd&)`.
 /// Each failure is a `static_assert` whose message names the member: "the
 /// specification lacks static member `precond(const cmd&, const state&) ->
 /// bool`" when no member of that name is found, "the specification's member
@@ -288,6 +300,7 @@ STM_SPEC_CHECK_NAME(precond)
 STM_SPEC_CHECK_NAME(run)
 STM_SPEC_CHECK_NAME(postcond)
 STM_SPEC_CHECK_NAME(show_state)
+STM_SPEC_CHECK_NAME(cpp_cmd)
 #undef STM_SPEC_CHECK_NAME
 
 template <class S>
@@ -363,6 +376,9 @@ consteval bool check_spec() {
     static_assert(!C::names_show_state<S> || Shows_state<S>,
                   "the specification's optional member `show_state` has the wrong signature: "
                   "it must be `static show_state(const state&) -> std::string`");
+    static_assert(!C::names_cpp_cmd<S> || Writes_cpp<S>,
+                  "the specification's optional member `cpp_cmd` has the wrong signature: "
+                  "it must be `static cpp_cmd(const cmd&) -> std::string`");
   }
   return Spec<S>;
 }

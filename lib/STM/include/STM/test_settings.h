@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "STM/examples.h"
 #include "STM/spec.h"
 
 namespace STM {
@@ -78,6 +79,9 @@ struct sequential_options {
   /// redraw, the declared shrinker without the deep passes; for replaying
   /// a seed of a test built on the engine. Only `shrink.budget` still applies.
   bool engine_sequences = false;
+  /// Command lists run before the random cases ("STM/examples.h"): not
+  /// counted in the case count, shrunk like any case when they fail.
+  STM::examples examples = {};
 };
 
 namespace detail {

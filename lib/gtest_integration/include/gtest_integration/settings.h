@@ -11,6 +11,10 @@
 //   STM_GTEST_STATS    "1" prints each test's statistics section (as the
 //                      console runner does with QCHECK_STATS=1); "0", empty
 //                      or unset: none
+//   STM_GTEST_REGRESSION "0" leaves out the regression test that a failure
+//                      prints when its test writes one (a sequential test
+//                      of a specification with `cpp_cmd`); "1", empty or
+//                      unset: printed
 //   QCHECK_LONG_FACTOR read here only in long mode: an integer >= 0, 1 when
 //                      unset; in normal mode it is not looked at
 //   STM_WORKERS, STM_BLOCK_SIZE  run every test as a campaign with that many
@@ -38,6 +42,8 @@ struct settings {
   bool statistics = false;  ///< STM_GTEST_STATS=1: print each test's statistics
   /// STM_WORKERS and STM_BLOCK_SIZE (no shard).
   QCheck::Settings::campaign_overrides campaign;
+  /// STM_GTEST_REGRESSION (on unless "0"): a failure shows its regression test
+  bool regression_tests = true;
   /// Why the environment could not be read; empty when it could.
   std::string error;
 };

@@ -31,6 +31,10 @@ struct arbitrary_extras {
   /// The classes of the parts of an input (the kinds of the commands of a
   /// sequence): the check loop counts the parts per class.
   std::optional<std::function<std::vector<std::string>(const T&)>> parts;
+  /// The input as the C++ source of a ready regression test (a GoogleTest
+  /// case) that reruns it, given the name of the failing test: the check
+  /// loop writes it for the reported counter-example (`regression_test`).
+  std::optional<std::function<std::string(const T&, const std::string& test_name)>> regression_test;
 };
 
 /// How to produce, show and shrink inputs of type T.

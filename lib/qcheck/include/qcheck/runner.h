@@ -52,8 +52,9 @@
 namespace QCheck_base_runner {
 
 /// The runner's start-up: reads QCHECK_STATS (`QCheck::Settings::statistics`),
-/// the campaign variables (`QCheck::Settings::campaign_environment`)
-/// and QCHECK_MSG_INTERVAL (throws
+/// QCHECK_REGRESSION_TESTS (`QCheck::Settings::regression_tests`), the
+/// campaign variables (`QCheck::Settings::campaign_environment`) and
+/// QCHECK_MSG_INTERVAL (throws
 /// Invalid_argument("QCHECK_MSG_INTERVAL must be a float") or
 /// Invalid_argument("QCHECK_MSG_INTERVAL must be >= 0 but value is -1.")) and
 /// sets the seed cell to -1 (not given). Call first, inside `run_main`.
@@ -90,6 +91,9 @@ struct cli_args {
   /// Campaign settings applied to every test (STM_WORKERS, STM_BLOCK_SIZE,
   /// STM_SHARD): a test then runs as a campaign ("qcheck/campaign.h").
   QCheck::Settings::campaign_overrides campaign;
+  /// Print after each failure the regression test its arbitrary writes, if
+  /// any (QCHECK_REGRESSION_TESTS=1); off by default.
+  bool regression_tests = false;
 };
 
 /// Runs `tests` with `args` (the environment's settings included) from the seed `args.seed` (or one
@@ -103,6 +107,13 @@ int run_tests(const std::vector<QCheck::Test::t>& tests, const cli_args& args);
 /// (with its messages section), an error section, or the warning sections of
 /// a passed test; "" for a passed test without warnings.
 std::string outcome_text(const std::string& name, const QCheck::Test::result& r);
+
+/// The regression test sections of the result `r` of the test `name`, as
+/// the console prints them without colours when asked to: for each
+/// counter-example whose arbitrary wrote a regression test (see
+/// `QCheck::arbitrary_extras::regression_test`), a section headed
+/// "+++ Regression test +++..." with the source; "" when there is none.
+std::string regression_text(const std::string& name, const QCheck::Test::result& r);
 
 /// The minimum number of seconds between two progress lines, as `initialise`
 /// read it from QCHECK_MSG_INTERVAL (0.1 before).

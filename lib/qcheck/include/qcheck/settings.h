@@ -1,10 +1,10 @@
 // The environment variables of the library, each read in one place only:
 // QCHECK_LONG_FACTOR when a test is made (`QCheck::Test::make`), and
-// QCHECK_MSG_INTERVAL and QCHECK_STATS by the console runner's start-up, the
-// campaign variables (STM_WORKERS, STM_BLOCK_SIZE, STM_SHARD) by the runner's
-// start-up and the GoogleTest integration. Nothing else in the
-// library reads the environment; the runner passes what it read down with
-// the command line's settings.
+// QCHECK_MSG_INTERVAL, QCHECK_STATS and QCHECK_REGRESSION_TESTS by the
+// console runner's start-up, the campaign variables (STM_WORKERS,
+// STM_BLOCK_SIZE, STM_SHARD) by the runner's start-up and the GoogleTest
+// integration. Nothing else in the library reads the environment; the
+// runner passes what it read down with the command line's settings.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +64,13 @@ struct campaign_overrides {
 campaign_overrides campaign_environment();
 /// Read through `lookup` (a variable's value, or null when unset).
 campaign_overrides read_campaign(const char* (*lookup)(const char* name));
+
+/// Whether QCHECK_REGRESSION_TESTS asks the console runner to print each
+/// failure's regression test (when its arbitrary writes one): "1" yes, any
+/// other value or none no. Never an error, unlike the older variables, so
+/// that no environment changes what a program that writes no regression
+/// test prints.
+bool regression_tests();
 
 /// The number that `text` writes in decimal, or nothing: an optional sign,
 /// then digits with an optional fraction ("1", "1.", "1.5", ".5"), then an

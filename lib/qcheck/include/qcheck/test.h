@@ -96,6 +96,17 @@ class t {
 template <class T, class P>
 t make(std::int64_t count, std::string name, arbitrary<T> arb, P prop);
 
+/// As `make`, with explicit examples: inputs written by hand that every run
+/// checks first, in order, before it draws any. They count in none of the
+/// case counts (a run still draws `count` inputs that pass, the same ones a
+/// seed gives without examples) and are not tallied in the statistics; a
+/// failing one is shrunk and reported like a drawn one, its report naming
+/// it ("failed on example 2"). An example the property discards
+/// (QCheck2::assume) errors the test with Exn::Invalid_argument: an input
+/// written by hand that is never checked would hide a mistake.
+template <class T, class P>
+t make(std::int64_t count, std::string name, arbitrary<T> arb, P prop, std::vector<T> examples);
+
 /// Runs `test` from the state `st` (which advances). In long mode the count
 /// is multiplied by the long factor. A test with a campaign runs as one
 /// (`check_campaign` from `st`, which then does not advance). `events` may
@@ -126,6 +137,15 @@ t make(std::int64_t count, std::string name, arbitrary<T> arb, P prop) {
   const std::int64_t factor = Settings::long_factor();
   return t(std::move(name), count, factor,
            std::make_shared<const QCheck::detail::cell<T, P>>(std::move(arb), std::move(prop)));
+}
+
+template <class T, class P>
+t make(std::int64_t count, std::string name, arbitrary<T> arb, P prop, std::vector<T> examples) {
+  if (count < 0) throw Exn::Invalid_argument("Test.make: count must be >= 0");
+  const std::int64_t factor = Settings::long_factor();
+  return t(std::move(name), count, factor,
+           std::make_shared<const QCheck::detail::cell<T, P>>(std::move(arb), std::move(prop),
+                                                              std::move(examples)));
 }
 
 }  // namespace QCheck::Test

@@ -17,6 +17,11 @@ struct counter_example {
   std::string text;                   ///< the input as printed
   std::int64_t shrink_steps = 0;      ///< successful shrink steps
   std::vector<std::string> messages;  ///< messages of the user failure, if any
+  /// The explicit example (1 for the first) the failure started from; 0 for
+  /// a drawn input.
+  std::int64_t example = 0;
+  /// A ready regression test of the input, when its arbitrary writes one.
+  std::optional<std::string> regression_test = std::nullopt;
 };
 
 enum class state { success, failed, errored };
@@ -30,6 +35,9 @@ struct result {
   std::int64_t failed = 0;
   std::int64_t errored = 0;
   std::int64_t discarded = 0;
+  /// Explicit examples run before the drawn inputs; counted in none of the
+  /// counts above.
+  std::int64_t examples = 0;
   /// One entry for a failed or errored test.
   std::vector<counter_example> instances;
   /// The exception of an errored test.

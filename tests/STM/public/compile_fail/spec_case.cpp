@@ -55,6 +55,11 @@ struct case_spec {
     return true;
   }
 #endif
+#ifdef WRONG_CPP_CMD
+  static int cpp_cmd(const cmd& c) {
+    return static_cast<int>(c);
+  }
+#endif
 #ifdef WRONG_SHOW_STATE
   static std::string show_state(const cmd&, const state&) {
     return "";

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -134,7 +135,16 @@ struct erased_spec {
   /// `n` commands, each drawn from `arb_cmd(state)` (as `draw` draws them,
   /// in turn), kept in one block that they share.
   std::vector<cmd_ref> (*draw_all)(const void* state, std::size_t n, QCheck::Random_state& st);
+
+  // The C++ source of a command (see `Writes_cpp`); null when absent.
+  std::string (*cpp_cmd)(const void* cmd);
+  /// The specification's type as C++ names it, for the source of a test.
+  std::string (*spec_name)();
 };
+
+/// The C++ name of the type `t` (demangled; "(anonymous namespace)::"
+/// dropped, so that a test in the same file names it).
+std::string cpp_type_name(const std::type_info& t);
 
 /// The table of `S` (a `Spec`; `show_state` optional).
 /// A model state of an erased specification, owned.
@@ -338,6 +348,16 @@ struct erased_spec_of {
     }
   }
 
+  static std::string cpp_cmd(const void* x) { return S::cpp_cmd(c(x)); }
+  static constexpr std::string (*cpp_cmd_or_null())(const void*) {
+    if constexpr (Writes_cpp<S>) {
+      return &cpp_cmd;
+    } else {
+      return nullptr;
+    }
+  }
+  static std::string spec_name() { return cpp_type_name(typeid(S)); }
+
   static constexpr erased_spec table = {
       &new_init_state,
       &copy_state,
@@ -370,6 +390,8 @@ struct erased_spec_of {
       invariant_or_null(),
       init_run_or_null(),
       &draw_all,
+      cpp_cmd_or_null(),
+      &spec_name,
   };
 };
 

@@ -5,6 +5,7 @@
 // users.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -100,6 +101,15 @@ class body {
   virtual std::string collect(const void* x) const = 0;
   virtual std::int64_t stat(std::size_t i, const void* x) const = 0;
   virtual std::vector<std::string> parts(const void* x) const = 0;
+  /// Whether the arbitrary writes regression tests, and the one of `x` for
+  /// the test `name`.
+  virtual bool has_regression_test() const { return false; }
+  virtual std::string regression_test(const void* /*x*/, const std::string& /*name*/) const {
+    return {};
+  }
+  /// The explicit examples, run before the drawn inputs.
+  virtual std::size_t example_count() const { return 0; }
+  virtual const void* example(std::size_t /*i*/) const { return nullptr; }
 
  protected:
   ~body() = default;
@@ -117,7 +127,8 @@ result check_loop(const body& b, Random_state& st, std::int64_t count, std::int6
 template <class T, class P>
 class cell final : public test_cell, private body {
  public:
-  cell(arbitrary<T> arb, P prop) : arb_(std::move(arb)), prop_(std::move(prop)) {}
+  cell(arbitrary<T> arb, P prop, std::vector<T> examples = {})
+      : arb_(std::move(arb)), prop_(std::move(prop)), examples_(std::move(examples)) {}
 
   result run(Random_state& st, std::int64_t count, std::int64_t max_gen, const std::string& name,
              listener* events, bool statistics) const override {
@@ -152,9 +163,18 @@ class cell final : public test_cell, private body {
   std::vector<std::string> parts(const void* x) const override {
     return (*arb_.extras->parts)(of(x));
   }
+  bool has_regression_test() const override {
+    return arb_.extras && arb_.extras->regression_test.has_value();
+  }
+  std::string regression_test(const void* x, const std::string& name) const override {
+    return (*arb_.extras->regression_test)(of(x), name);
+  }
+  std::size_t example_count() const override { return examples_.size(); }
+  const void* example(std::size_t i) const override { return &examples_[i]; }
 
   arbitrary<T> arb_;
   P prop_;
+  std::vector<T> examples_;
 };
 
 }  // namespace QCheck::detail

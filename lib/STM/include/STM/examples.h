@@ -1,0 +1,129 @@
+// Explicit examples: command lists (for the parallel test, triples) written
+// by hand that a ready-made test runs before its random cases, for a case
+// that must always be checked (a failure found once, a corner the generator
+// rarely reaches):
+//
+//   STM::sequential_options opts;
+//   opts.examples = STM::examples_of<Counter_spec>({
+//       {Counter_spec::incr{}, Counter_spec::get{}},
+//       {Counter_spec::decr{}},
+//   });
+//   QCheck::Test::t test = STM::sequential_test<Counter_spec>(1000, "Counter", opts);
+//
+// Every run checks the examples first, in order, then draws its random
+// cases. The examples count in none of the case counts: the test above runs
+// its two examples and then 1000 random cases, the same ones the seed gives
+// without examples. A failing example is shrunk like a drawn case and its
+// report says which it was ("Test Counter failed on example 2 (...)").
+// An example whose preconditions do not hold (for a triple: in some
+// interleaving of its two lists) is refused when the test is made, with
+// `Exn::Invalid_argument` naming it.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "STM/detail/spec_table.h"
+
+namespace STM {
+
+/// Command lists of one specification, for `sequential_options::examples`.
+class examples {
+ public:
+  /// No examples.
+  examples() = default;
+  /// The lists `lists` of commands of `S`, in order.
+  template <class S>
+  static examples of(const std::vector<std::vector<typename S::cmd>>& lists);
+
+  bool empty() const noexcept { return lists_.empty(); }
+  std::size_t size() const noexcept { return lists_.size(); }
+
+  /// For the engine: the table of the specification the commands belong
+  /// to (null when empty), and the lists with their commands erased.
+  const detail::erased_spec* spec() const noexcept { return spec_; }
+  const std::vector<std::vector<detail::cmd_ref>>& lists() const noexcept { return lists_; }
+
+ private:
+  const detail::erased_spec* spec_ = nullptr;
+  std::vector<std::vector<detail::cmd_ref>> lists_;
+};
+
+/// Triples (prefix, left list, right list) of one specification, for
+/// `parallel_options::examples`.
+class triple_examples {
+ public:
+  using erased_triple = std::tuple<std::vector<detail::cmd_ref>, std::vector<detail::cmd_ref>,
+                                   std::vector<detail::cmd_ref>>;
+
+  /// No examples.
+  triple_examples() = default;
+  /// The triples `triples` of commands of `S`, in order.
+  template <class S>
+  static triple_examples of(
+      const std::vector<std::tuple<std::vector<typename S::cmd>, std::vector<typename S::cmd>,
+                                   std::vector<typename S::cmd>>>& triples);
+
+  bool empty() const noexcept { return triples_.empty(); }
+  std::size_t size() const noexcept { return triples_.size(); }
+
+  /// For the engine, as `examples::spec` and `examples::lists`.
+  const detail::erased_spec* spec() const noexcept { return spec_; }
+  const std::vector<erased_triple>& triples() const noexcept { return triples_; }
+
+ private:
+  const detail::erased_spec* spec_ = nullptr;
+  std::vector<erased_triple> triples_;
+};
+
+/// `examples::of<S>`, for a braced list of braced command lists.
+template <class S>
+examples examples_of(std::initializer_list<std::vector<typename S::cmd>> lists) {
+  return examples::of<S>(std::vector<std::vector<typename S::cmd>>(lists));
+}
+
+/// `triple_examples::of<S>`, for a braced list of braced triples:
+///
+///   opts.examples = STM::triple_examples_of<Counter_spec>({
+///       {{}, {Counter_spec::incr{}}, {Counter_spec::get{}}},
+///   });
+template <class S>
+triple_examples triple_examples_of(
+    std::initializer_list<std::tuple<std::vector<typename S::cmd>, std::vector<typename S::cmd>,
+                                     std::vector<typename S::cmd>>>
+        triples) {
+  return triple_examples::of<S>({triples.begin(), triples.end()});
+}
+
+// ---------------------------------------------------------------------------
+
+template <class S>
+examples examples::of(const std::vector<std::vector<typename S::cmd>>& lists) {
+  examples out;
+  if (lists.empty()) return out;
+  out.spec_ = &detail::erased_spec_of<S>::table;
+  out.lists_.reserve(lists.size());
+  for (const auto& l : lists) out.lists_.push_back(detail::erased_spec_of<S>::refs(l));
+  return out;
+}
+
+template <class S>
+triple_examples triple_examples::of(
+    const std::vector<std::tuple<std::vector<typename S::cmd>, std::vector<typename S::cmd>,
+                                 std::vector<typename S::cmd>>>& triples) {
+  using erased = detail::erased_spec_of<S>;
+  triple_examples out;
+  if (triples.empty()) return out;
+  out.spec_ = &erased::table;
+  out.triples_.reserve(triples.size());
+  for (const auto& [prefix, left, right] : triples) {
+    out.triples_.emplace_back(erased::refs(prefix), erased::refs(left), erased::refs(right));
+  }
+  return out;
+}
+
+}  // namespace STM
