@@ -3,6 +3,7 @@
 // lowest failing block, discards and merged statistics, and the settings.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -169,6 +170,44 @@ TEST(CampaignRun, ReportsTheLowestFailingBlock) {
     generated += alone[static_cast<std::size_t>(b)].generated;
   EXPECT_EQ(r.generated, generated);
   EXPECT_EQ(r.failed, 1);
+}
+
+// Explicit examples run once, first, in the campaign's first block: not
+// again in every block, and only in the shard that holds block 0; a
+// failing example is the campaign's report, as in the single-stream run.
+TEST(CampaignRun, ExplicitExamplesRunOnceInTheFirstBlock) {
+  std::atomic<int> example_calls{0};
+  const auto test = QT::make(
+      1000, "examples", small_lists(),
+      [&](const ints& l) {
+        if (!l.empty() && l[0] < 0) ++example_calls;
+        return true;
+      },
+      std::vector<ints>{{-1}, {-2, 5}, {-3}});
+  const QT::result whole = run_campaign(test, {20, 4});
+  EXPECT_EQ(whole.outcome, QT::state::success);
+  EXPECT_EQ(whole.examples, 3);
+  EXPECT_EQ(example_calls.load(), 3);
+  struct shard_case {
+    std::int64_t shard, examples;
+  };
+  for (const shard_case& sc : {shard_case{0, 3}, shard_case{1, 0}, shard_case{4, 0}}) {
+    example_calls = 0;
+    const QT::result r = run_campaign(test, {20, 2, sc.shard, 5});
+    EXPECT_EQ(r.examples, sc.examples) << "shard " << sc.shard;
+    EXPECT_EQ(example_calls.load(), sc.examples) << "shard " << sc.shard;
+  }
+
+  const auto failing = QT::make(
+      1000, "second example fails", small_lists(), [](const ints& l) { return l.size() != 2; },
+      std::vector<ints>{{1}, {7, 8}});
+  Random_state st = Random_state::make(11);
+  const QT::result single = QT::check(failing, st);
+  const QT::result campaign = run_campaign(failing, {20, 4});
+  ASSERT_EQ(single.outcome, QT::state::failed);
+  EXPECT_EQ(of(campaign), of(single));
+  ASSERT_EQ(campaign.instances.size(), 1u);
+  EXPECT_EQ(campaign.instances[0].example, 2);
 }
 
 // The shards of a campaign run every case of it once: the same inputs, as

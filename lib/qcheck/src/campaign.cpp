@@ -146,7 +146,8 @@ class campaign_run {
     block_listener events(*this, b);
     block_outcome& out = slot(b);
     try {
-      out.r = test_.body().run(st, blk.count, blk.max_gen, test_.name(), &events, statistics_);
+      out.r = test_.body().run(st, blk.count, blk.max_gen, test_.name(), &events, statistics_,
+                               /*examples=*/b == 0);
     } catch (const cancelled&) {
       return;
     } catch (...) {
@@ -221,6 +222,7 @@ result campaign_run::merged() {
     block_outcome& blk = slot(b);
     if (blk.raised) std::rethrow_exception(blk.raised);
     result& r = *blk.r;
+    out.examples += r.examples;
     out.generated += r.generated;
     out.passed += r.passed;
     out.failed += r.failed;

@@ -146,7 +146,7 @@ std::string too_few_passed_warning(const std::string& name, std::int64_t passed,
 }
 
 result check_loop(const body& b, Random_state& st, std::int64_t count, std::int64_t max_gen,
-                  const std::string& name, listener* events, bool statistics) {
+                  const std::string& name, listener* events, bool statistics, bool examples) {
   run_state run(b, count, events);
   result& r = run.r;
   std::vector<std::string> stat_names;
@@ -161,7 +161,8 @@ result check_loop(const body& b, Random_state& st, std::int64_t count, std::int6
   failure_info info;
   verdict kind = verdict::pass;
   std::int64_t example = 0;
-  for (std::size_t i = 0; i < b.example_count() && !failing; ++i) {
+  const std::size_t example_count = examples ? b.example_count() : 0;
+  for (std::size_t i = 0; i < example_count && !failing; ++i) {
     const void* x = b.example(i);
     ++r.examples;
     run.notify(stage::testing);

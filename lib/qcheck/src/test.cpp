@@ -26,7 +26,7 @@ result check(const t& test, Random_state& st, bool long_mode, listener* events, 
   }
   const std::int64_t count = test.expected_count(long_mode);
   const std::int64_t max_gen = count > INT64_MAX - 200 ? INT64_MAX : count + 200;
-  return test.body().run(st, count, max_gen, test.name(), events, statistics);
+  return test.body().run(st, count, max_gen, test.name(), events, statistics, true);
 }
 
 Test_fail::Test_fail(std::string name, std::vector<std::string> texts)

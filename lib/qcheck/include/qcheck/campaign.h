@@ -10,6 +10,9 @@
 //   `block_state(start, b)`, so that what it draws depends on the seed and b
 //   alone. Block 0 starts from `start` itself: a campaign of one block is
 //   the single-stream run;
+// - explicit examples (`QCheck::Test::make` with examples) run once, first,
+//   in block 0 only: in the shard that holds it, outside every block's case
+//   count, as in the single-stream run;
 // - discards: a block stops after its cases passed or after its cases plus
 //   its share of the test's 200 extra draws were generated; the shares
 //   (`block_of`) add up to 200, so the whole campaign draws at most what the

@@ -22,11 +22,14 @@ namespace QCheck::detail {
 // ("qcheck/test_result.h").
 using namespace QCheck::Test;  // NOLINT(google-build-using-namespace)
 
-/// What a test runs: the check loop over its typed half (`cell`).
+/// What a test runs: the check loop over its typed half (`cell`). With
+/// `examples` the explicit examples run first; a campaign runs them in its
+/// first block only, so that they run once however the cases are cut.
 struct test_cell {
   virtual ~test_cell() = default;
   virtual result run(Random_state& st, std::int64_t count, std::int64_t max_gen,
-                     const std::string& name, listener* events, bool statistics) const = 0;
+                     const std::string& name, listener* events, bool statistics,
+                     bool examples) const = 0;
 };
 
 /// An owned input of the erased loop: a heap value of the test's input type.
@@ -122,7 +125,7 @@ std::string too_few_passed_warning(const std::string& name, std::int64_t passed,
 
 /// The check loop with shrinking over `b` (conventions in "qcheck/test.h").
 result check_loop(const body& b, Random_state& st, std::int64_t count, std::int64_t max_gen,
-                  const std::string& name, listener* events, bool statistics);
+                  const std::string& name, listener* events, bool statistics, bool examples);
 
 template <class T, class P>
 class cell final : public test_cell, private body {
@@ -131,8 +134,8 @@ class cell final : public test_cell, private body {
       : arb_(std::move(arb)), prop_(std::move(prop)), examples_(std::move(examples)) {}
 
   result run(Random_state& st, std::int64_t count, std::int64_t max_gen, const std::string& name,
-             listener* events, bool statistics) const override {
-    return check_loop(*this, st, count, max_gen, name, events, statistics);
+             listener* events, bool statistics, bool examples) const override {
+    return check_loop(*this, st, count, max_gen, name, events, statistics, examples);
   }
 
  private:
