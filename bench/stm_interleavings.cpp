@@ -10,12 +10,20 @@
 // Each search is made to visit every interleaving: all preconditions hold
 // (all_interleavings_ok), or no interleaving explains the last result
 // (check_obs); "found" is a check_obs that succeeds on the first path.
+//
+// Then the search over orders of several lists (some_order_explains) on a
+// history of three threads of n calls each (n = 4: 3 x 4 calls, 34,650
+// orders), every order tried (no order explains the last read), for both
+// models, plain and declared, with and without the real-time condition (the
+// calls all overlap, so real time rules nothing out); and on two lists of n,
+// beside check_obs on the same lists without a prefix.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "STM/detail/linearize.h"
 #include "STM/internal.h"
 #include "STM/rtype_show.h"
 #include "STM/spec.h"
@@ -143,6 +151,62 @@ void check_obs_found(benchmark::State& st) {
   }
 }
 
+/// `lists` lists of n calls after no prefix: adds of 1, the last call of
+/// the last list a read of one more than the total; every call overlapping
+/// every other in time.
+template <class State, bool Alike>
+struct history_inputs {
+  using observed = std::pair<cmd, STM::res>;
+  std::vector<std::vector<observed>> lists;
+  std::vector<std::vector<STM::detail::call_time>> times;
+
+  history_inputs(std::size_t n_lists, std::size_t n) {
+    lists.assign(n_lists,
+                 std::vector<observed>(n, {cmd{false, 1}, STM::res(STM::unit, Values::unit{})}));
+    const auto total = static_cast<std::int64_t>(n_lists * n - 1);
+    lists.back().back() = {cmd{true, 0}, STM::res(STM::int_, total + 1)};
+    times.assign(n_lists, std::vector<STM::detail::call_time>(n, {0, 1000}));
+  }
+  STM::detail::order_verdict judge(bool real_time) const {
+    std::vector<STM::detail::observed_span> spans;
+    for (const auto& l : lists) spans.push_back(STM::detail::span_of(l, false));
+    const State init{};
+    return STM::detail::some_order_explains(STM::detail::erased_spec_of<spec<State, Alike>>::table,
+                                            {}, spans, &init, real_time ? &times : nullptr);
+  }
+};
+
+template <class State, bool Alike, bool Real_time>
+void three_lists_rejected(benchmark::State& st) {
+  const history_inputs<State, Alike> in(3, static_cast<std::size_t>(st.range(0)));
+  for (auto _ : st) {
+    const STM::detail::order_verdict v = in.judge(Real_time);
+    benchmark::DoNotOptimize(v);
+    if (v != STM::detail::order_verdict::unexplained) st.SkipWithError("not unexplained");
+  }
+}
+
+template <class State, bool Alike>
+void two_lists_rejected(benchmark::State& st) {
+  const history_inputs<State, Alike> in(2, static_cast<std::size_t>(st.range(0)));
+  for (auto _ : st) {
+    const STM::detail::order_verdict v = in.judge(false);
+    benchmark::DoNotOptimize(v);
+    if (v != STM::detail::order_verdict::unexplained) st.SkipWithError("not unexplained");
+  }
+}
+
+template <class State, bool Alike>
+void two_lists_check_obs(benchmark::State& st) {
+  const history_inputs<State, Alike> in(2, static_cast<std::size_t>(st.range(0)));
+  using M = STM::Internal::Make<spec<State, Alike>>;
+  for (auto _ : st) {
+    const bool ok = M::check_obs({}, in.lists[0], in.lists[1], State{});
+    benchmark::DoNotOptimize(ok);
+    if (ok) st.SkipWithError("unexpected true");
+  }
+}
+
 #define STM_LENGTHS ->Arg(4)->Arg(7)->Arg(10)->Unit(benchmark::kMillisecond)
 
 BENCHMARK(all_interleavings<std::int64_t, false>) STM_LENGTHS;
@@ -157,6 +221,19 @@ BENCHMARK(check_obs_found<std::int64_t, false>) STM_LENGTHS;
 BENCHMARK(check_obs_found<std::int64_t, true>) STM_LENGTHS;
 BENCHMARK(check_obs_found<history, false>) STM_LENGTHS;
 BENCHMARK(check_obs_found<history, true>) STM_LENGTHS;
+
+#define STM_HISTORY ->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)
+
+BENCHMARK(three_lists_rejected<std::int64_t, false, false>) STM_HISTORY;
+BENCHMARK(three_lists_rejected<std::int64_t, true, false>) STM_HISTORY;
+BENCHMARK(three_lists_rejected<std::int64_t, false, true>) STM_HISTORY;
+BENCHMARK(three_lists_rejected<std::int64_t, true, true>) STM_HISTORY;
+BENCHMARK(three_lists_rejected<history, false, false>) STM_HISTORY;
+BENCHMARK(three_lists_rejected<history, true, false>) STM_HISTORY;
+BENCHMARK(two_lists_rejected<std::int64_t, false>) STM_LENGTHS;
+BENCHMARK(two_lists_check_obs<std::int64_t, false>) STM_LENGTHS;
+BENCHMARK(two_lists_rejected<history, false>) STM_LENGTHS;
+BENCHMARK(two_lists_check_obs<history, false>) STM_LENGTHS;
 
 }  // namespace
 

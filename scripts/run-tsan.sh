@@ -14,7 +14,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSTM_WARNINGS_AS_ERRORS=ON -DSTM_BUILD_BENCHMARKS=OFF -DSTM_TEST_AREAS=STM \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
-targets=(STM_parallel_test STM_campaign_test example_parallel_counter example_parallel_map)
+targets=(STM_parallel_test STM_campaign_test example_parallel_counter
+  example_parallel_counter_lanes example_parallel_map)
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 # A report ends the program at once with status 66.
@@ -22,5 +23,6 @@ export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
 "$build/tests/STM/parallel/STM_parallel_test" --gtest_brief=1
 "$build/tests/STM/public/STM_campaign_test" --gtest_brief=1
 "$build/examples/parallel_counter/example_parallel_counter" --seed 1 --no-colors
+"$build/examples/parallel_counter/example_parallel_counter_lanes" --seed 1 --no-colors
 "$build/examples/parallel_map/example_parallel_map" --seed 1 --no-colors
 echo "ThreadSanitizer: no reports"

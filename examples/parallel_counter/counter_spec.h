@@ -1,4 +1,4 @@
-// One specification for the three counters: incr and get, against a model
+// One specification for every counter here: incr and get, against a model
 // that is one integer. The parallel test needs nothing beyond the
 // specification of a sequential test.
 #pragma once
@@ -36,7 +36,7 @@ struct Counter_spec {
   static sut init_sut() { return std::make_unique<Counter>(); }
   static void cleanup(sut&) {}
   static bool precond(const cmd&, const state&) { return true; }
-  // Runs on one of the two threads: the counter is shared, the result not.
+  // Runs on one of the threads: the counter is shared, the result not.
   static STM::res run(const cmd& c, sut& s) {
     if (std::holds_alternative<incr>(c)) {
       s->incr();

@@ -90,3 +90,21 @@ TEST(PrintTripleVertical, ShowIsAppliedToEveryElement) {
 }
 
 }  // namespace
+
+TEST(PrintColumnsVertical, ThreeColumnsLaidOutByHand) {
+  // Texts: prefix "a"; columns "bb" / "c", "d" / "eeee".
+  // A = 4, W = max(4, 6) = 6, P = (4 - 1) / 2 = 1, a text of one or two
+  // characters centred by one space, the centred prefix shifted by
+  // ((3 - 1) x (6 + 2) + 1) / 2 = 8: the prefix sits above the middle bar.
+  Util::triple_layout layout{.line_indent = 1, .min_column_width = 6, .prefix_centered = true};
+  const std::string bar = " |    ";
+  const std::string expected = " " + n(8) + bar + "\n" +       //
+                               " " + n(8) + " a    " + "\n" +  //
+                               " " + n(8) + bar + "\n" +       //
+                               " " + " " + "." + n(7, '-') + "." + n(7, '-') + ".\n" + " " + bar +
+                               "  " + bar + "  " + bar + "\n" +  //
+                               " " + " bb   " + "  " + " c    " + "  " + "eeee  " + "\n" + " " +
+                               n(6) + "  " + " d    " + "  " + n(6) + "\n";
+  const std::vector<texts> columns{{"bb"}, {"c", "d"}, {"eeee"}};
+  EXPECT_EQ(Util::print_columns_vertical(same, texts{"a"}, columns, layout), expected);
+}

@@ -16,19 +16,13 @@
 #include "erased_model.h"
 #include "examples_check.h"
 #include "exn/exn.h"
+#include "parallel_shared.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/failure.h"
 #include "run_context.h"
 
 namespace STM::detail {
 namespace {
-
-/// Runs abandoned since the test last drew a triple: shrinking a triple that
-/// timed out stops running candidates once `max_abandoned_runs` are left
-/// behind, each holding a thread and a system.
-struct abandoned_runs {
-  std::atomic<int> count{0};
-};
 
 /// The search's verdict, or the test's error when it would not finish.
 template <class Search>
@@ -44,8 +38,8 @@ bool bounded(const char* what, const erased_triple& t, const Search& search) {
   }
 }
 
-/// The steps a search may take: STM_MAX_SEARCH_STEPS when set, else
-/// `max_search_steps`.
+}  // namespace
+
 std::uint64_t search_steps() {
   const char* v = std::getenv("STM_MAX_SEARCH_STEPS");
   if (v == nullptr || *v == '\0') return max_search_steps;
@@ -58,6 +52,15 @@ std::uint64_t search_steps() {
   }
   return n;
 }
+
+void rethrow_timeout(const Parallel_timeout& e, abandoned_runs* abandoned) {
+  if (abandoned == nullptr) throw e;
+  if (abandoned->count.fetch_add(1) + 1 < max_abandoned_runs) throw e;
+  throw Parallel_timeout(e.message() + "; " + std::to_string(max_abandoned_runs) +
+                         " runs have been abandoned, so shrinking runs no further candidate");
+}
+
+namespace {
 
 bool prop(const erased_spec& spec, const erased_triple& t, const parallel_options& opts,
           abandoned_runs* abandoned) {
@@ -77,10 +80,7 @@ bool prop(const erased_spec& spec, const erased_triple& t, const parallel_option
     try {
       o = run_triple(spec, t, opts.time_limit);
     } catch (const Parallel_timeout& e) {
-      if (abandoned == nullptr) throw;
-      if (abandoned->count.fetch_add(1) + 1 < max_abandoned_runs) throw;
-      throw Parallel_timeout(e.message() + "; " + std::to_string(max_abandoned_runs) +
-                             " runs have been abandoned, so shrinking runs no further candidate");
+      rethrow_timeout(e, abandoned);
     }
     if (!bounded("the search for an interleaving", t, [&] {
           return check_obs(spec, span_of(o.prefix), span_of(o.left), span_of(o.right), init.get(),
@@ -128,18 +128,17 @@ QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::
   if (opts.repeat < 1) throw Exn::Invalid_argument("parallel_test: repeat must be >= 1");
   if (opts.time_limit.count() <= 0)
     throw Exn::Invalid_argument("parallel_test: time_limit must be positive");
+  if (opts.threads < 2 || opts.threads > max_parallel_threads)
+    throw Exn::Invalid_argument("parallel_test: threads must be within 2 .. " +
+                                std::to_string(max_parallel_threads));
   if (!opts.examples.empty()) check_examples(spec, opts.examples, search_steps(), "parallel_test");
+  if (opts.threads > 2 || opts.real_time)
+    return parallel_lists_test(spec, count, std::move(name), opts, shrinking_opts);
   const erased_spec* table = &spec;
   auto abandoned = std::make_shared<abandoned_runs>();
   const triple_sources own = spec_sources(spec);
-  QCheck::Gen::gen<erased_triple> drawn = triple_gen(spec, opts.seq_len, opts.par_len, own);
-  // A fresh triple: the runs abandoned while shrinking the last one no
-  // longer count against it.
-  QCheck::Gen::gen<erased_triple> gen = [drawn = std::move(drawn),
-                                         abandoned](QCheck::Random_state& st) {
-    abandoned->count.store(0);
-    return drawn(st);
-  };
+  QCheck::Gen::gen<erased_triple> gen =
+      fresh_cases(triple_gen(spec, opts.seq_len, opts.par_len, own), abandoned);
   QCheck::Print::string_of<erased_triple> print = [table](const erased_triple& t) {
     return print_triple(*table, t);
   };

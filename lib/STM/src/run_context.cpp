@@ -27,6 +27,7 @@ class context_cell final : public QCheck::Test::t::cell {
     } const restore_outer{outer};
     return inner_.body().run(st, count, max_gen, name, events, statistics, examples);
   }
+  void draw_only(QCheck::Random_state& st) const override { inner_.body().draw_only(st); }
 
  private:
   QCheck::Test::t inner_;

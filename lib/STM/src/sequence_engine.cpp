@@ -7,6 +7,7 @@
 #include "erased_model.h"
 #include "run_context.h"
 #include "sequence_walks.h"
+#include "swarm.h"
 #include "thorough_shrink.h"
 #include "validity_note.h"
 
@@ -105,7 +106,9 @@ QCheck::arbitrary<erased_list> sequences_from(const erased_spec& spec, const voi
   // by construction: noted as such once drawn, not judged one by one (a
   // rejected draw says nothing about the sequence).
   const bool redraw = !as_engine && opts->redraws > 0;
-  const bool judged = noted && !spec.arb_cmd_ignores_state && !redraw;
+  // A swarm case draws commands it then drops: they are not judged.
+  const bool swarm = !as_engine && resolved_swarm(opts->swarm);
+  const bool judged = noted && !spec.arb_cmd_ignores_state && !redraw && !swarm;
   const auto draw = [t, judged](const state_box& s, QCheck::Random_state& st) {
     cmd_ref c = t->draw(s.get(), st);
     if (judged) validity_note::judge_drawn(*t, c, s.get());
@@ -145,10 +148,23 @@ QCheck::arbitrary<erased_list> sequences_from(const erased_spec& spec, const voi
   } else if (opts != nullptr) {
     // Lengths under the bound of the case; commands drawn again until their
     // precondition holds.
-    sequences.gen = [t, access, draw, from, how, noted, redraw, grow = opts->grow_lengths,
+    sequences.gen = [t, access, draw, from, how, noted, redraw, swarm, grow = opts->grow_lengths,
                      tries = opts->redraws, size = QCheck::Gen::nat()](QCheck::Random_state& st) {
       const std::int64_t bound = next_length_bound(how.max_cmds, grow);
       const std::int64_t n = STM::detail::bounded_length(size(st), bound);
+      if (swarm) {
+        swarm_subset kinds(st.next_u64());
+        const auto kept = [&](const state_box& s, QCheck::Random_state& r) {
+          return kinds.draw([&] { return draw(s, r); },
+                            [t](const cmd_ref& c) { return t->cmd_kind(c.get()); });
+        };
+        if (!redraw)
+          return Internal::walk::draw_sequence(access, kept, from, n, how.ignores_state, st);
+        erased_list l = Internal::walk::draw_valid_sequence(access, kept, from, n,
+                                                            how.ignores_state, tries, st);
+        if (noted) validity_note::record(*t, l, true);
+        return l;
+      }
       if (!redraw) return draw_commands(access, draw, from, n, how.ignores_state, st);
       erased_list l =
           Internal::walk::draw_valid_sequence(access, draw, from, n, how.ignores_state, tries, st);

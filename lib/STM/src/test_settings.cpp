@@ -39,4 +39,12 @@ std::int64_t resolved_max_cmds(std::optional<std::int64_t> chosen, std::int64_t 
   return declared > 0 ? declared : default_max_cmds;
 }
 
+bool resolved_swarm(std::optional<bool> chosen) {
+  if (chosen) return *chosen;
+  const char* v = std::getenv("STM_SWARM");
+  if (v == nullptr || *v == '\0' || std::string(v) == "0") return false;
+  if (std::string(v) == "1") return true;
+  throw Exn::Invalid_argument(std::string("STM_SWARM must be 0 or 1 but value is ") + v);
+}
+
 }  // namespace STM::detail

@@ -20,6 +20,7 @@
 #include "erased_model.h"
 #include "exn/exn.h"
 #include "qcheck/seed.h"
+#include "run_messages.h"
 #include "triple_access.h"
 #include "triple_walks.h"
 #include "two_threads.h"
@@ -153,10 +154,6 @@ std::optional<prefix_failure> failing_prefix_call(const erased_spec& spec,
   return std::nullopt;
 }
 
-std::string run_of(std::int64_t run, std::int64_t repeat) {
-  return "(run " + std::to_string(run) + " of " + std::to_string(repeat) + " of this triple)";
-}
-
 }  // namespace
 
 erased_observation run_triple(const erased_spec& spec, const erased_triple& t,
@@ -164,38 +161,58 @@ erased_observation run_triple(const erased_spec& spec, const erased_triple& t,
   return Internal::walk::run_triple(erased_access(spec), t, limit);
 }
 
+std::optional<std::string> prefix_alone_message(const erased_spec& spec, const erased_trace& prefix,
+                                                std::size_t later, const std::string& lists,
+                                                const std::string& whole, const std::string& run) {
+  const std::optional<prefix_failure> f = failing_prefix_call(spec, prefix);
+  if (!f) return std::nullopt;
+  // No interleaving is involved: the prefix, run alone on one thread,
+  // already breaks the model.
+  std::vector<std::pair<std::string, std::string>> calls;
+  for (std::size_t i = 0; i < f->failing; ++i)
+    calls.emplace_back(spec.show_cmd(prefix[i].first.get()), show_res(prefix[i].second));
+  std::string m = "the prefix fails on its own, before " + lists + " run in parallel " + run +
+                  "\n\n" + STM::failure_message(calls, f->failing, f->state_before);
+  const std::size_t after = prefix.size() - f->failing + later;
+  if (after > 0) {
+    m += "\n" + std::to_string(after) + (after == 1 ? " later command" : " later commands") +
+         " of " + whole + " ran too; " + (after == 1 ? "its result was" : "their results were") +
+         " not judged\n";
+  }
+  // As the other messages, it ends without a newline unless a replay line follows.
+  m.pop_back();
+  return m;
+}
+
+std::string run_of(std::int64_t run, std::int64_t repeat, const std::string& whole) {
+  return "(run " + std::to_string(run) + " of " + std::to_string(repeat) + " of " + whole + ")";
+}
+
+std::string with_replay_line(std::string m) {
+  if (const std::string replay = QCheck_base_runner::replay_line(program_invocation_name);
+      !replay.empty()) {
+    m += "\n" + replay;
+  }
+  return m;
+}
+
 std::string failure_message(const erased_spec& spec, const erased_observation& o, std::int64_t run,
                             std::int64_t repeat) {
   std::string m;
-  if (const std::optional<prefix_failure> f = failing_prefix_call(spec, o.prefix)) {
-    // No interleaving is involved: the prefix, run alone on one thread,
-    // already breaks the model.
-    std::vector<std::pair<std::string, std::string>> calls;
-    for (std::size_t i = 0; i < f->failing; ++i)
-      calls.emplace_back(spec.show_cmd(o.prefix[i].first.get()), show_res(o.prefix[i].second));
-    m = "the prefix fails on its own, before the two lists run in parallel " + run_of(run, repeat) +
-        "\n\n" + STM::failure_message(calls, f->failing, f->state_before);
-    const std::size_t after = o.prefix.size() - f->failing + o.left.size() + o.right.size();
-    if (after > 0) {
-      m += "\n" + std::to_string(after) + (after == 1 ? " later command" : " later commands") +
-           " of the triple ran too; " + (after == 1 ? "its result was" : "their results were") +
-           " not judged\n";
-    }
-    // As the other messages, it ends without a newline unless a replay line follows.
-    m.pop_back();
+  if (std::optional<std::string> alone =
+          prefix_alone_message(spec, o.prefix, o.left.size() + o.right.size(), "the two lists",
+                               "the triple", run_of(run, repeat, "this triple"))) {
+    m = std::move(*alone);
   } else {
     auto show = [&spec](const std::pair<cmd_ref, res>& p) {
       return spec.show_cmd(p.first.get()) + " : " + show_res(p.second);
     };
     m = "Results observed in the parallel run:\n\n";
     m += Util::print_triple_vertical(show, o.prefix, o.left, o.right);
-    m += "\nno interleaving of the two columns explains these results " + run_of(run, repeat);
+    m += "\nno interleaving of the two columns explains these results " +
+         run_of(run, repeat, "this triple");
   }
-  if (const std::string replay = QCheck_base_runner::replay_line(program_invocation_name);
-      !replay.empty()) {
-    m += "\n" + replay;
-  }
-  return m;
+  return with_replay_line(std::move(m));
 }
 
 }  // namespace STM::detail

@@ -1,4 +1,4 @@
-// The two worker threads of a parallel run.
+// The worker threads of a parallel run.
 #include "two_threads.h"
 
 #include <atomic>
@@ -8,16 +8,20 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace STM::detail {
 namespace {
 
-/// Shared by the caller and both workers; outlives an abandoned run.
+/// Shared by the caller and the workers; outlives an abandoned run.
 struct rendezvous {
+  explicit rendezvous(int n) : parties(n) {}
+  /// The workers of the run.
+  const int parties;
   /// Becomes 1 when the first worker is done with the prefix (or skipped it).
   std::atomic<int> prefix_done{0};
   std::atomic<int> arrived{0};
-  /// Set when a body must not run: the second thread could not be started,
+  /// Set when a body must not run: a thread could not be started,
   /// a body threw, or the caller gave up on the run.
   std::atomic<bool> cancelled{false};
   std::mutex m;
@@ -36,14 +40,14 @@ bool cancelled(const rendezvous& rv) noexcept {
   return rv.cancelled.load(std::memory_order_acquire);
 }
 
-/// Waits until both workers arrived, or the run is cancelled. Spinning
+/// Waits until every worker arrived, or the run is cancelled. Spinning
 /// rather than blocking: a woken thread can take tens of microseconds to run
-/// again, long enough for the other one to finish its list before it starts.
+/// again, long enough for another one to finish its list before it starts.
 /// On a crowded machine the spinning yields now and then so that the other
-/// worker gets to arrive.
+/// workers get to arrive.
 void meet(rendezvous& rv) noexcept {
   rv.arrived.fetch_add(1, std::memory_order_acq_rel);
-  for (unsigned spins = 1; rv.arrived.load(std::memory_order_acquire) < 2; ++spins) {
+  for (unsigned spins = 1; rv.arrived.load(std::memory_order_acquire) < rv.parties; ++spins) {
     if (spins % 1024 == 0) {
       if (cancelled(rv)) return;
       std::this_thread::yield();
@@ -53,8 +57,8 @@ void meet(rendezvous& rv) noexcept {
   }
 }
 
-/// Runs `before` (when given) and tells the other worker, or sleeps until
-/// the other worker has run it; meets the other worker, runs `body`.
+/// Runs `before` (when given) and tells the other workers, or sleeps until
+/// the first worker has run it; meets the other workers, runs `body`.
 void worker(const std::shared_ptr<rendezvous>& rv, const std::function<void()>* before,
             const std::function<void()>& body) noexcept {
   std::exception_ptr escaped;
@@ -65,7 +69,7 @@ void worker(const std::shared_ptr<rendezvous>& rv, const std::function<void()>* 
       escaped = std::current_exception();
     }
     rv->prefix_done.store(1, std::memory_order_release);
-    rv->prefix_done.notify_one();
+    rv->prefix_done.notify_all();
   } else {
     // A prefix may take long: sleep through it rather than spin.
     rv->prefix_done.wait(0, std::memory_order_acquire);
@@ -87,7 +91,7 @@ void worker(const std::shared_ptr<rendezvous>& rv, const std::function<void()>* 
   rv->cv.notify_all();
 }
 
-/// Cancels the run and wakes a worker still waiting for the prefix.
+/// Cancels the run and wakes the workers still waiting for the prefix.
 void cancel(rendezvous& rv) noexcept {
   rv.cancelled.store(true, std::memory_order_release);
   rv.prefix_done.store(1, std::memory_order_release);
@@ -98,22 +102,41 @@ void cancel(rendezvous& rv) noexcept {
 
 bool run_two(std::function<void()> prefix, std::function<void()> left, std::function<void()> right,
              std::chrono::milliseconds limit) {
-  auto rv = std::make_shared<rendezvous>();
-  std::thread a(
-      [rv, before = std::move(prefix), body = std::move(left)] { worker(rv, &before, body); });
-  std::thread b;
+  std::vector<std::function<void()>> bodies;
+  bodies.reserve(2);
+  bodies.push_back(std::move(left));
+  bodies.push_back(std::move(right));
+  return run_threads(std::move(prefix), std::move(bodies), limit);
+}
+
+bool run_threads(std::function<void()> prefix, std::vector<std::function<void()>> bodies,
+                 std::chrono::milliseconds limit) {
+  const int n = static_cast<int>(bodies.size());
+  auto rv = std::make_shared<rendezvous>(n);
+  std::vector<std::thread> workers;
+  workers.reserve(bodies.size());
   try {
-    b = std::thread([rv, body = std::move(right)] { worker(rv, nullptr, body); });
+    workers.emplace_back([rv, before = std::move(prefix), body = std::move(bodies[0])] {
+      worker(rv, &before, body);
+    });
+    for (int k = 1; k < n; ++k) {
+      workers.emplace_back([rv, body = std::move(bodies[static_cast<std::size_t>(k)])] {
+        worker(rv, nullptr, body);
+      });
+    }
   } catch (...) {
+    // The workers started return without running their bodies: the ones
+    // that could not start count as arrived.
     rv->cancelled.store(true, std::memory_order_release);
-    rv->arrived.fetch_add(1, std::memory_order_acq_rel);
-    a.join();
+    rv->arrived.fetch_add(n - static_cast<int>(workers.size()), std::memory_order_acq_rel);
+    cancel(*rv);
+    for (std::thread& w : workers) w.join();
     throw;
   }
   bool done = false;
   {
     using clock = std::chrono::steady_clock;
-    auto all_returned = [&] { return rv->finished == 2; };
+    auto all_returned = [&] { return rv->finished == n; };
     std::unique_lock<std::mutex> lock(rv->m);
     const clock::time_point now = clock::now();
     // A limit past the clock's range waits without one.
@@ -126,15 +149,13 @@ bool run_two(std::function<void()> prefix, std::function<void()> left, std::func
     }
   }
   if (!done) {
-    // A worker still waiting for the other one gives up instead of
-    // spinning for as long as the other one hangs.
+    // A worker still waiting for the others gives up instead of spinning
+    // for as long as another one hangs.
     cancel(*rv);
-    a.detach();
-    b.detach();
+    for (std::thread& w : workers) w.detach();
     return false;
   }
-  a.join();
-  b.join();
+  for (std::thread& w : workers) w.join();
   if (rv->escaped) std::rethrow_exception(rv->escaped);
   return true;
 }

@@ -1,7 +1,8 @@
-// The two worker threads of a parallel run.
+// The worker threads of a parallel run.
 #pragma once
 
 #include <chrono>
+#include <vector>
 
 #include "values/function.h"
 
@@ -21,5 +22,10 @@ namespace STM::detail {
 /// rethrown.
 bool run_two(std::function<void()> prefix, std::function<void()> left, std::function<void()> right,
              std::chrono::milliseconds limit);
+
+/// The same with one new thread per element of `bodies` (at least one), all
+/// released together; the first runs `prefix` while the others sleep.
+bool run_threads(std::function<void()> prefix, std::vector<std::function<void()>> bodies,
+                 std::chrono::milliseconds limit);
 
 }  // namespace STM::detail

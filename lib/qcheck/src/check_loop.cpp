@@ -79,13 +79,23 @@ class run_state {
       ++r.collected[it->second].second;
     }
     for (std::size_t i = 0; i < r.stats.size(); ++i) r.stats[i].second.push_back(b_.stat(i, x));
+    current_parts_.clear();
     if (b_.has_parts()) {
       for (std::string& cls : b_.parts(x)) {
         auto [it, fresh] = part_index_.try_emplace(cls, r.parts.size());
-        if (fresh) r.parts.emplace_back(std::move(cls), 0);
+        if (fresh) {
+          r.parts.emplace_back(std::move(cls), 0);
+          r.parts_run.push_back(0);
+        }
         ++r.parts[it->second].second;
+        current_parts_.push_back(it->second);
       }
     }
+  }
+
+  // The parts of the input last tallied ran: the property did not discard it.
+  void tally_ran() {
+    for (const std::size_t i : current_parts_) ++r.parts_run[i];
   }
 
   // Replaces `failing` (and its `kind` and `info`) by smaller inputs that
@@ -130,6 +140,7 @@ class run_state {
   listener* events_;
   std::int64_t count_;
   std::map<std::string, std::size_t> class_index_, part_index_;
+  std::vector<std::size_t> current_parts_;
 };
 
 }  // namespace
@@ -213,6 +224,7 @@ result check_loop(const body& b, Random_state& st, std::int64_t count, std::int6
     }
     run.notify(stage::testing);
     kind = run_property(b, x.get(), info);
+    if (tallies && kind != verdict::discard) run.tally_ran();
     if (kind == verdict::pass) {
       ++r.passed;
     } else if (kind == verdict::discard) {

@@ -113,6 +113,14 @@ std::string statistics_text(const std::string& name, const QCheck::Test::result&
     for (const auto& part : r.parts) total += part.second;
     out += format("\ncommand kinds (%lld commands):\n", static_cast<long long>(total)) +
            classes(r.parts);
+    // A kind generated only in discarded inputs was never tested.
+    if (r.parts_run.size() == r.parts.size()) {
+      for (std::size_t i = 0; i < r.parts.size(); ++i) {
+        if (r.parts_run[i] != 0) continue;
+        out += "WARNING: " + r.parts[i].first + " never ran: all " +
+               std::to_string(r.parts[i].second) + " generated were in discarded inputs\n";
+      }
+    }
   }
   if (!r.collected.empty()) out += "\ncollect:\n" + classes(r.collected);
   return out;

@@ -47,13 +47,22 @@ std::string vertical_of_texts(const std::vector<std::string>& texts, int line_in
 std::string triple_of_texts(const std::vector<std::string>& prefix,
                             const std::vector<std::string>& left,
                             const std::vector<std::string>& right, const triple_layout& layout) {
+  return columns_of_texts(prefix, {left, right}, layout);
+}
+
+std::string columns_of_texts(const std::vector<std::string>& prefix,
+                             const std::vector<std::vector<std::string>>& columns,
+                             const triple_layout& layout) {
   figure f{};
-  for (const auto* list : {&prefix, &left, &right}) {
-    for (const std::string& t : *list) f.a = std::max(f.a, length(t));
+  for (const std::string& t : prefix) f.a = std::max(f.a, length(t));
+  for (const auto& column : columns) {
+    for (const std::string& t : column) f.a = std::max(f.a, length(t));
   }
+  const long n = std::max<long>(static_cast<long>(columns.size()), 1);
   f.w = std::max<long>(f.a, layout.min_column_width);
   f.p = (f.a - 1) / 2;
-  f.q = (f.w + 3) / 2;
+  // Centred over all the columns, each W wide and two spaces apart.
+  f.q = ((n - 1) * (f.w + 2) + 1) / 2;
   f.indent = spaces(layout.line_indent);
   f.bar = f.pad(spaces(f.p) + "|");
 
@@ -63,7 +72,8 @@ std::string triple_of_texts(const std::vector<std::string>& prefix,
     if (layout.prefix_centered) {
       out += spaces(f.q) + f.cell(t);
     } else {
-      out += f.cell(t) + "  " + f.pad("");
+      out += f.cell(t);
+      for (long k = 1; k < n; ++k) out += "  " + f.pad("");
     }
     out += '\n';
   };
@@ -71,16 +81,27 @@ std::string triple_of_texts(const std::vector<std::string>& prefix,
   for (const std::string& t : prefix) prefix_line(t);
   prefix_line(f.bar);
 
-  out += f.indent + spaces(f.p) + "." + std::string(static_cast<std::size_t>(f.w + 1), '-') + ".\n";
+  // One "." above the bar of each column.
+  out += f.indent + spaces(f.p) + ".";
+  for (long k = 1; k < n; ++k) out += std::string(static_cast<std::size_t>(f.w + 1), '-') + ".";
+  out += '\n';
 
-  std::vector<std::string> l{f.bar};
-  l.insert(l.end(), left.begin(), left.end());
-  std::vector<std::string> r{f.bar};
-  r.insert(r.end(), right.begin(), right.end());
-  for (std::size_t i = 0; i < std::max(l.size(), r.size()); ++i) {
-    std::string lt = i < l.size() ? f.cell(l[i]) : f.pad("");
-    std::string rt = i < r.size() ? f.cell(r[i]) : f.pad("");
-    out += f.indent + lt + "  " + rt + "\n";
+  std::size_t rows = 0;
+  for (const auto& column : columns) rows = std::max(rows, column.size() + 1);
+  for (std::size_t i = 0; i < rows; ++i) {
+    out += f.indent;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      if (k > 0) out += "  ";
+      // Row 0 is the bar of each column.
+      if (i == 0) {
+        out += f.cell(f.bar);
+      } else if (i <= columns[k].size()) {
+        out += f.cell(columns[k][i - 1]);
+      } else {
+        out += f.pad("");
+      }
+    }
+    out += '\n';
   }
   return out;
 }

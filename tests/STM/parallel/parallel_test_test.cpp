@@ -38,14 +38,6 @@ QCheck::Test::result check(const QCheck::Test::t& test, std::int64_t seed = 1) {
   return QCheck::Test::check(test, st);
 }
 
-std::size_t occurrences(const std::string& text, const std::string& word) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
-    ++n;
-  }
-  return n;
-}
-
 class Parallel_test : public ::testing::Test {
  protected:
   void SetUp() override { reset_hooks(); }

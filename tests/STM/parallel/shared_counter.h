@@ -1,4 +1,4 @@
-// A counter shared by two threads, for the parallel test's own tests: an
+// A counter shared by threads, for the parallel test's own tests: an
 // increment that is either atomic or a read, a pause, then a write (a lost
 // update whenever two increments overlap), commands that throw from `run`
 // or block until released, and system hooks that throw or count.
@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -150,6 +151,13 @@ struct spec {
     }
   }
 };
+
+/// How many times `word` stands in `text` (a counter-example's commands).
+inline std::size_t occurrences(const std::string& text, const std::string& word) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+  return n;
+}
 
 using atomic_spec = spec<kind::atomic, op::incr, op::get>;
 using racy_spec = spec<kind::racy, op::incr, op::get>;

@@ -79,6 +79,38 @@ TEST(Statistics, WideValuesGetOneBinPerDecade) {
       << text;
 }
 
+TEST(Statistics, WarnsOfEachKindThatCameOnlyInDiscardedInputs) {
+  // Parts by input: "odd" for odd ones, "three" for 3 and 5 with 3 and 5
+  // discarded; "nine" for 9, which ran; "none" for no input.
+  auto next = std::make_shared<std::int64_t>(0);
+  QCheck::arbitrary<std::int64_t> arb =
+      QCheck::make<std::int64_t>([next](QCheck::Random_state&) { return (*next)++; });
+  QCheck::edit_extras(arb).parts = [](const std::int64_t& x) {
+    std::vector<std::string> kinds;
+    if (x % 2 == 1) kinds.push_back("odd");
+    if (x == 3 || x == 5) kinds.emplace_back("three or five");
+    if (x == 9) kinds.emplace_back("nine");
+    return kinds;
+  };
+  const QCheck::Test::t test = QCheck::Test::make(8, "kinds", arb, [](const std::int64_t& x) {
+    QCheck2::assume(x != 3 && x != 5);
+    return true;
+  });
+  QCheck::Random_state st = QCheck::Random_state::make(0);
+  const QCheck::Test::result r = QCheck::Test::check(test, st, false, nullptr, true);
+  const std::string text = QCheck_base_runner::statistics_text("kinds", r);
+  EXPECT_NE(text.find("\ncommand kinds (8 commands):\n"
+                      "  odd                  5  (62.5%)\n"
+                      "  three or five        2  (25.0%)\n"
+                      "  nine                 1  (12.5%)\n"
+                      "WARNING: three or five never ran: all 2 generated were in discarded "
+                      "inputs\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("WARNING: odd"), std::string::npos) << text;
+  EXPECT_EQ(text.find("WARNING: nine"), std::string::npos) << text;
+}
+
 TEST(Statistics, NothingIsTalliedUnlessAsked) {
   const QCheck::Test::result r = run(1, false);
   EXPECT_EQ(r.generated, 10);

@@ -35,6 +35,18 @@
 //   the environment's STM_MAX_SEARCH_STEPS, a positive integer, says) errors
 //   the test with a message naming the lengths and `par_len`, instead of
 //   running on.
+//
+// More than two threads (`threads` above 2, or `real_time`): a case is a
+// prefix and `threads` lists of together threads .. threads x par_len
+// commands, drawn, printed in columns and shrunk as a triple is (the first
+// command of each list moved to the prefix, commands removed from each list
+// in turn, and so on); each list runs on a thread of its own, all released
+// together. A run is explained when some order of all the calls that keeps
+// each list's order (and, with `real_time`, real time) explains the results
+// in the model: a search memoised over (the calls placed, model state) when
+// the specification declares `equal_states_behave_alike`. A search that
+// has not settled its answer within the step budget above is inconclusive:
+// the test is errored with a message saying so, never passed.
 #pragma once
 
 #include <chrono>
@@ -65,10 +77,23 @@ struct parallel_options {
   /// The longest the commands of one run may take (thread start included;
   /// `init_sut` and `cleanup` are not limited).
   std::chrono::milliseconds time_limit{2000};
+  /// The lists run side by side, one per thread: 2 .. `max_parallel_threads`.
+  /// With more than 2 (or with `real_time`), the test runs a prefix and that
+  /// many lists instead of triples (see "More than two threads" below).
+  std::int64_t threads = 2;
+  /// Also require the order that explains a run to respect real time: a
+  /// call that returned before another one began must come before it
+  /// (linearizability). Runs the lists as with more than two threads.
+  bool real_time = false;
   /// Triples run before the random ones ("STM/examples.h"): not counted in
-  /// the case count, run `repeat` times and shrunk like any triple.
+  /// the case count, run `repeat` times and shrunk like any triple. With
+  /// more than two threads, a triple's lists run on the first two threads
+  /// and the other threads have empty lists.
   STM::triple_examples examples = {};
 };
+
+/// The most threads a parallel test runs lists on.
+inline constexpr std::int64_t max_parallel_threads = 8;
 
 /// Runs abandoned after a timeout, per failing triple, before shrinking
 /// stops running candidates.
@@ -92,8 +117,8 @@ inline constexpr std::uint64_t max_search_steps = std::uint64_t{1} << 27;
 /// sequence instead. With statistics on, the lengths of the prefix, the left
 /// and the right list and the kinds of the commands are tallied.
 /// `Exn::Invalid_argument` for a negative count or seq_len, a par_len or
-/// repeat below 1, a time limit that is not positive, or an STM_SHRINK it
-/// cannot read.
+/// repeat below 1, a time limit that is not positive, threads outside
+/// 2 .. `max_parallel_threads`, or an STM_SHRINK it cannot read.
 template <Spec S>
 QCheck::Test::t parallel_test(std::int64_t count, std::string name, parallel_options opts = {},
                               const shrink_options& shrink = {});

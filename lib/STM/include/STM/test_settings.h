@@ -9,6 +9,7 @@
 //   2. at run time, by the environment when the test is made:
 //        STM_SHRINK=standard|thorough   the shrinker
 //        STM_MAX_CMDS=N                 the longest sequence (0: no bound)
+//        STM_SWARM=0|1                  swarm generation (sequential test)
 //      a value that is not one of these throws `Exn::Invalid_argument`;
 //   3. by the specification's declaration (`STM::shrink_mode<S>`,
 //      `STM::max_cmds<S>`);
@@ -74,6 +75,11 @@ struct sequential_options {
   /// construction (a `next_state` that throws aside). 0: drawn once, and a
   /// sequence with a failing precondition is discarded.
   std::int64_t redraws = default_redraws;
+  /// Swarm generation: each case leaves out a random subset of the command
+  /// kinds (each kind, as `cmd_kind` names it, in half the cases), drawing
+  /// a command again while its kind is left out; a case whose draws give
+  /// only left-out kinds keeps them all. Unset: STM_SWARM, else off.
+  std::optional<bool> swarm;
   /// The engine's sequences instead (`Internal::Make<S>::arb_cmds`): the
   /// declarations alone, the declared length bound without growth, no
   /// redraw, the declared shrinker without the deep passes; for replaying
@@ -93,6 +99,10 @@ shrinking resolved_shrink_mode(std::optional<shrinking> chosen, shrinking declar
 /// The longest sequence chosen by `chosen`, else STM_MAX_CMDS, else
 /// `declared` when positive, else `default_max_cmds`; 0 is no bound.
 std::int64_t resolved_max_cmds(std::optional<std::int64_t> chosen, std::int64_t declared);
+
+/// Swarm generation as `chosen` says, else as STM_SWARM (unset, empty or
+/// 0: off; 1: on).
+bool resolved_swarm(std::optional<bool> chosen);
 
 /// The length bound of case `index` (from 0) of a run of `count` cases
 /// under the longest bound `max` > 0: max x (index + 1) / (count / 2),

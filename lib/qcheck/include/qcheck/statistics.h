@@ -13,7 +13,9 @@ namespace QCheck_base_runner {
 /// inputs generated, discarded and passed; per integer statistic (the
 /// length of command sequences) a summary and a histogram of up to ten
 /// bins; the parts per class (command kinds) and the `collect` classes,
-/// each with its count and share. `r` must come from `QCheck::Test::check`
+/// each with its count and share; after the parts, a warning for each
+/// class whose parts all came in discarded inputs (a command kind that was
+/// generated but never ran). `r` must come from `QCheck::Test::check`
 /// with statistics on.
 std::string statistics_text(const std::string& name, const QCheck::Test::result& r);
 

@@ -51,6 +51,9 @@ struct result {
   std::vector<std::pair<std::string, std::vector<std::int64_t>>> stats;
   /// Parts per class of the arbitrary's `parts`, in order of first occurrence.
   std::vector<std::pair<std::string, std::int64_t>> parts;
+  /// Per class of `parts`, in the same order, the parts in inputs that the
+  /// property did not discard (ran, whatever the verdict).
+  std::vector<std::int64_t> parts_run;
 };
 
 /// The stage of the check loop that an event announces.

@@ -1,5 +1,5 @@
 // Command sequences laid out as text: one command per line, or a common
-// prefix above two parallel columns.
+// prefix above parallel columns.
 #pragma once
 
 #include <string>
@@ -46,6 +46,15 @@ template <class Show, class Prefix, class Left, class Right>
 std::string print_triple_vertical(Show&& show, const Prefix& prefix, const Left& left,
                                   const Right& right, triple_layout layout = {});
 
+/// The prefix above a fork into one column per element of `columns` (a
+/// range of lists), laid out as `print_triple_vertical` lays out two: the
+/// columns W wide and two spaces apart, the fork line one "." above the bar
+/// of each column joined by W + 1 "-", and the centred prefix shifted by
+/// ((n - 1) x (W + 2) + 1) / 2 spaces for n columns (Q for two).
+template <class Show, class Prefix, class Columns>
+std::string print_columns_vertical(Show&& show, const Prefix& prefix, const Columns& columns,
+                                   triple_layout layout = {});
+
 // ---------------------------------------------------------------------------
 // Definitions
 
@@ -67,6 +76,14 @@ std::string print_triple_vertical(Show&& show, const Prefix& prefix, const Left&
   std::vector<std::string> l = detail::texts_of(show, left);
   std::vector<std::string> r = detail::texts_of(show, right);
   return detail::triple_of_texts(p, l, r, layout);
+}
+
+template <class Show, class Prefix, class Columns>
+std::string print_columns_vertical(Show&& show, const Prefix& prefix, const Columns& columns,
+                                   triple_layout layout) {
+  std::vector<std::vector<std::string>> texts;
+  for (const auto& column : columns) texts.push_back(detail::texts_of(show, column));
+  return detail::columns_of_texts(detail::texts_of(show, prefix), texts, layout);
 }
 
 }  // namespace Util

@@ -241,7 +241,10 @@ struct erased_spec_of {
     }
   }
 
+  // Each command's draws are marked for a fuzzer's command-level mutator
+  // (`QCheck::Random_state::mark_command`).
   static cmd_ref draw(const void* p, QCheck::Random_state& st) {
+    st.mark_command();
     return ref(S::arb_cmd(s(p)).gen(st));
   }
   static std::string show_cmd(const void* x) { return S::show_cmd(c(x)); }
@@ -264,14 +267,20 @@ struct erased_spec_of {
   static bool shrink(const void* p, const void* x, QCheck::Iter::consumer<cmd_ref> k) {
     return (*a(p).shrink)(c(x))([&k](const cmd& candidate) { return k(ref(cmd(candidate))); });
   }
-  static cmd_ref cmd_gen(const void* p, QCheck::Random_state& st) { return ref(a(p).gen(st)); }
+  static cmd_ref cmd_gen(const void* p, QCheck::Random_state& st) {
+    st.mark_command();
+    return ref(a(p).gen(st));
+  }
   /// The commands of a list drawn all from one state live and die
   /// together: one allocation for the list, each command pointing into it,
   /// instead of a block and a release per command.
   static std::vector<cmd_ref> draw_all(const void* p, std::size_t n, QCheck::Random_state& st) {
     auto block = std::make_shared<std::vector<cmd>>();
     block->reserve(n);
-    for (std::size_t i = 0; i < n; ++i) block->push_back(S::arb_cmd(s(p)).gen(st));
+    for (std::size_t i = 0; i < n; ++i) {
+      st.mark_command();
+      block->push_back(S::arb_cmd(s(p)).gen(st));
+    }
     std::vector<cmd_ref> out;
     out.reserve(n);
     for (const cmd& x : *block) out.emplace_back(block, &x);

@@ -18,7 +18,8 @@
 
 namespace STM {
 
-/// Raised when the two lists of a run did not finish within the time limit.
+/// Raised when the commands of a parallel run (the prefix and every list)
+/// did not finish within the time limit.
 struct Parallel_timeout : Exn::exception {
   explicit Parallel_timeout(std::string message);
   const std::string& message() const { return std::get<std::string>(args()[0]); }

@@ -30,6 +30,9 @@ struct test_cell {
   virtual result run(Random_state& st, std::int64_t count, std::int64_t max_gen,
                      const std::string& name, listener* events, bool statistics,
                      bool examples) const = 0;
+  /// Draws one input from `st` and drops it (a fuzzer's mutator reads the
+  /// draws).
+  virtual void draw_only(Random_state& st) const = 0;
 };
 
 /// An owned input of the erased loop: a heap value of the test's input type.
@@ -137,6 +140,7 @@ class cell final : public test_cell, private body {
              listener* events, bool statistics, bool examples) const override {
     return check_loop(*this, st, count, max_gen, name, events, statistics, examples);
   }
+  void draw_only(Random_state& st) const override { (void)arb_.gen(st); }
 
  private:
   static const T& of(const void* x) noexcept { return *static_cast<const T*>(x); }

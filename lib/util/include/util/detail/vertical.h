@@ -14,6 +14,9 @@ std::string vertical_of_texts(const std::vector<std::string>& texts, int line_in
 std::string triple_of_texts(const std::vector<std::string>& prefix,
                             const std::vector<std::string>& left,
                             const std::vector<std::string>& right, const triple_layout& layout);
+std::string columns_of_texts(const std::vector<std::string>& prefix,
+                             const std::vector<std::vector<std::string>>& columns,
+                             const triple_layout& layout);
 
 template <class Show, class Range>
 std::vector<std::string> texts_of(Show& show, const Range& items) {
