@@ -28,21 +28,13 @@
 #include "STM/spec.h"
 #include "qcheck/random.h"
 #include "qcheck/test.h"
+#include "timing.h"
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
-
-double ms_since(clock_type::time_point t0) {
-  return std::chrono::duration<double, std::milli>(clock_type::now() - t0).count();
-}
-
-template <class T>
-T median(std::vector<T> v) {
-  if (v.empty()) return T{};
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::clock_type;
+using bench::median;
+using bench::ms_since;
 
 std::size_t commands_in(const std::string& text) {
   std::size_t n = 0;

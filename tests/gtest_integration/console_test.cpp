@@ -1,9 +1,12 @@
 // The integration as a user sees it: a GoogleTest program (fixture_tests.cpp)
 // run as a child process, its failure texts, its replay lines run again, and
 // the silence of its passing tests.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -21,9 +24,9 @@ const std::string fixture = FIXTURE_PROGRAM;
 outcome run_fixture(const std::string& filter, std::vector<std::string> env = {},
                     const std::vector<std::string>& extra_args = {}) {
   // Settings of the caller's environment do not leak into the runs.
-  env.insert(env.begin(),
-             {"STM_GTEST_SEED", "STM_GTEST_LONG", "STM_GTEST_VERBOSE", "STM_GTEST_STATS",
-              "STM_GTEST_REGRESSION", "QCHECK_LONG_FACTOR", "QCHECK_STATS"});
+  env.insert(env.begin(), {"STM_GTEST_SEED", "STM_GTEST_LONG", "STM_GTEST_VERBOSE",
+                           "STM_GTEST_STATS", "STM_GTEST_REGRESSION", "QCHECK_LONG_FACTOR",
+                           "QCHECK_STATS", "STM_REPLAY", "STM_FAILURE_DB", "STM_REPLAY_TOKENS"});
   std::vector<std::string> argv = {fixture, "--gtest_filter=" + filter, "--gtest_color=no"};
   argv.insert(argv.end(), extra_args.begin(), extra_args.end());
   return Support::run_program(argv, env);
@@ -47,6 +50,22 @@ std::string failure_of(const std::string& out, const std::string& test) {
   return at == std::string::npos ? "<no failure>" : block.substr(at + 10);
 }
 
+// The failure without its last line, the token replay line, which
+// `token_replay_of` checks.
+std::string without_token_line(const std::string& failure) {
+  const std::size_t at = failure.rfind("replay the shrunk failure with: ");
+  return at == std::string::npos ? failure : failure.substr(0, at);
+}
+
+std::string token_replay_of(const std::string& failure) {
+  std::smatch m;
+  if (!std::regex_search(failure, m,
+                         std::regex("\nreplay the shrunk failure with: ([^\n]*)\n\n$"))) {
+    return "";
+  }
+  return m[1];
+}
+
 std::string replay_of(const std::string& failure) {
   std::smatch m;
   if (!std::regex_search(failure, m, std::regex("\nreplay with: ([^\n]*)\n"))) return "";
@@ -56,7 +75,8 @@ std::string replay_of(const std::string& failure) {
 TEST(GtestIntegration, AFailureShowsTheSeedTheSectionsAndTheReplayLine) {
   const outcome o = run_fixture("Fixture.ShrinksToTheBound", {"STM_GTEST_SEED=7"});
   EXPECT_EQ(o.exit_status, 1);
-  EXPECT_EQ(failure_of(o.out, "Fixture.ShrinksToTheBound"),
+  const std::string failure = failure_of(o.out, "Fixture.ShrinksToTheBound");
+  EXPECT_EQ(without_token_line(failure),
             "random seed: 7\n"
             "\n"
             "--- Failure --------------------------------------------------------------------\n"
@@ -68,6 +88,10 @@ TEST(GtestIntegration, AFailureShowsTheSeedTheSectionsAndTheReplayLine) {
             "replay with: STM_GTEST_SEED=7 " +
                 fixture + " --gtest_filter=Fixture.ShrinksToTheBound\n\n")
       << o.out;
+  EXPECT_TRUE(std::regex_match(token_replay_of(failure),
+                               std::regex("STM_REPLAY=stm1-[A-Za-z0-9_-]+ " + fixture +
+                                          " --gtest_filter=Fixture\\.ShrinksToTheBound")))
+      << failure;
 }
 
 TEST(GtestIntegration, TheMessagesOfAFailureAreShownWhole) {
@@ -123,12 +147,54 @@ TEST(GtestIntegration, TheReplayLineReproducesTheCounterExample) {
   }
 }
 
+// The failure's sections alone: from the seed line's end to the seed's
+// replay line, both of which name the seed of the run.
+std::string sections_of(const std::string& failure) {
+  const std::size_t from = failure.find("--- ");
+  const std::size_t to = failure.find("\nreplay with: ");
+  return from == std::string::npos || to == std::string::npos ? "<no sections>"
+                                                              : failure.substr(from, to - from);
+}
+
+TEST(GtestIntegration, TheTokenLineRunsTheShrunkFailureAlone) {
+  for (const std::string test : {"Fixture.SeedDecides", "Fixture.AgreementFails"}) {
+    const outcome first = run_fixture(test);
+    const std::string failure = failure_of(first.out, test);
+    const std::string line = token_replay_of(failure);
+    ASSERT_NE(line, "") << first.out;
+    // Under another seed: only the token can find the same failure.
+    const outcome again =
+        Support::run_program({"/bin/sh", "-c", "STM_GTEST_SEED=123456 STM_GTEST_VERBOSE=1 " + line},
+                             {"STM_GTEST_LONG", "STM_FAILURE_DB"});
+    EXPECT_EQ(again.exit_status, 1);
+    EXPECT_EQ(sections_of(failure_of(again.out, test)), sections_of(failure));
+    EXPECT_NE(again.out.find(": seed 123456, generated 1, "), std::string::npos) << again.out;
+  }
+}
+
+TEST(GtestIntegration, TheFailureDatabaseReplaysAStoredFailureFirst) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("stm-gtest-db-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  const std::string db = "STM_FAILURE_DB=" + dir.string();
+  const outcome first = run_fixture("Fixture.SeedDecides", {"STM_GTEST_SEED=7", db});
+  EXPECT_EQ(first.exit_status, 1);
+  ASSERT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  const outcome second =
+      run_fixture("Fixture.SeedDecides", {"STM_GTEST_SEED=8", "STM_GTEST_VERBOSE=1", db});
+  EXPECT_EQ(second.exit_status, 1);
+  EXPECT_EQ(sections_of(failure_of(second.out, "Fixture.SeedDecides")),
+            sections_of(failure_of(first.out, "Fixture.SeedDecides")));
+  EXPECT_NE(second.out.find(": seed 8, generated 1, "), std::string::npos) << second.out;
+  std::filesystem::remove_all(dir);
+}
+
 TEST(GtestIntegration, AParallelFailureEndsWithTheGoogleTestReplayLineOnly) {
   // The parallel test's own "--seed" line would not replay a GoogleTest program.
   // The fixture's fault is sequential: it shrinks to a prefix alone, shown as
   // a failing sequence.
   const outcome o = run_fixture("Fixture.ParallelFails", {"STM_GTEST_SEED=7"});
-  const std::string failure = failure_of(o.out, "Fixture.ParallelFails");
+  const std::string failure = without_token_line(failure_of(o.out, "Fixture.ParallelFails"));
   const std::string tail = "   => 1  get sut  -> 100\n\nreplay with: STM_GTEST_SEED=7 " + fixture +
                            " --gtest_filter=Fixture.ParallelFails\n\n";
   EXPECT_NE(failure.find("the prefix fails on its own, before the two lists run in parallel (run "

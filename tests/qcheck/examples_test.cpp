@@ -74,6 +74,9 @@ TEST(Examples, AFailingExampleStopsBeforeAnyDrawAndShrinksLikeADrawnInput) {
   EXPECT_EQ(c.text, "37");
   EXPECT_GT(c.shrink_steps, 0);
   EXPECT_EQ(c.messages, std::vector<std::string>{"too big: 37"});
+  // No path to replay: a token would draw a random case, not the example,
+  // which every run tries first anyway.
+  EXPECT_FALSE(r.path);
 }
 
 TEST(Examples, AnErroringExampleIsNamedAndADrawnFailureIsNot) {

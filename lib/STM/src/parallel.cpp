@@ -13,6 +13,7 @@
 #include "STM/detail/interleavings.h"
 #include "STM/detail/triple_engine.h"
 #include "STM/detail/triple_run.h"
+#include "controlled_prop.h"
 #include "erased_model.h"
 #include "examples_check.h"
 #include "exn/exn.h"
@@ -63,7 +64,7 @@ void rethrow_timeout(const Parallel_timeout& e, abandoned_runs* abandoned) {
 namespace {
 
 bool prop(const erased_spec& spec, const erased_triple& t, const parallel_options& opts,
-          abandoned_runs* abandoned) {
+          abandoned_runs* abandoned, exhaustive_tally* tally = nullptr) {
   const std::uint64_t steps = search_steps();
   const state_box init = state_box::initial(spec);
   QCheck2::assume(bounded("the check of the preconditions", t, [&] {
@@ -74,6 +75,17 @@ bool prop(const erased_spec& spec, const erased_triple& t, const parallel_option
     // Another hung run would only leave more behind: the triple that timed
     // out last stands as the result.
     return true;
+  }
+  if (opts.mode == parallel_mode::controlled) {
+    return controlled_prop(
+        spec, t, opts,
+        [&](const erased_observation& o) {
+          return bounded("the search for an interleaving", t, [&] {
+            return check_obs(spec, span_of(o.prefix), span_of(o.left), span_of(o.right), init.get(),
+                             steps);
+          });
+        },
+        tally);
   }
   for (std::int64_t k = 1; k <= opts.repeat; ++k) {
     erased_observation o;
@@ -131,6 +143,13 @@ QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::
   if (opts.threads < 2 || opts.threads > max_parallel_threads)
     throw Exn::Invalid_argument("parallel_test: threads must be within 2 .. " +
                                 std::to_string(max_parallel_threads));
+  if (opts.mode == parallel_mode::controlled) {
+    check_schedule_options(opts.schedule);
+    // The scheduler and its failure text know two lists beside a prefix.
+    if (opts.threads > 2 || opts.real_time)
+      throw Exn::Invalid_argument(
+          "parallel_test: the controlled mode runs two lists without real_time (threads = 2)");
+  }
   if (!opts.examples.empty()) check_examples(spec, opts.examples, search_steps(), "parallel_test");
   if (opts.threads > 2 || opts.real_time)
     return parallel_lists_test(spec, count, std::move(name), opts, shrinking_opts);
@@ -147,16 +166,21 @@ QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::
       std::move(gen), std::move(print),
       budgeted(triple_shrinker(spec, shrink_triple(spec, own), mode), shrinking_opts.budget));
   add_extras(spec, arb);
+  const bool exhaustive = opts.mode == parallel_mode::controlled &&
+                          opts.schedule.strategy == schedule_strategy::exhaustive;
+  auto tally = exhaustive ? std::make_shared<exhaustive_tally>() : nullptr;
   // The examples travel with the test; the property needs none of them.
   std::vector<erased_triple> examples = opts.examples.triples();
   parallel_options run_opts = opts;
   run_opts.examples = {};
-  return with_run_context(QCheck::Test::make(
+  QCheck::Test::t test = with_run_context(QCheck::Test::make(
       count, std::move(name), std::move(arb),
-      [table, run_opts, abandoned](const erased_triple& t) {
-        return prop(*table, t, run_opts, abandoned.get());
+      [table, run_opts, abandoned, tally](const erased_triple& t) {
+        return prop(*table, t, run_opts, abandoned.get(), tally.get());
       },
       std::move(examples)));
+  if (!exhaustive) return test;
+  return with_exhaustive_claim(test, std::move(tally), opts.schedule.max_preemptions);
 }
 
 }  // namespace STM::detail

@@ -29,6 +29,22 @@ class context_cell final : public QCheck::Test::t::cell {
   }
   void draw_only(QCheck::Random_state& st) const override { inner_.body().draw_only(st); }
 
+  // The context as it was when the recorded case was drawn: its index and
+  // the run's count size its length bound.
+  QCheck::Test::result replay(const QCheck::Test::case_path& path, const std::string& name,
+                              QCheck::Test::listener* events, QCheck::Test::replay_outcome& outcome,
+                              bool search_on) const override {
+    run_context context;
+    context.count = path.count;
+    context.drawn = path.index;
+    run_context* const outer = std::exchange(current, &context);
+    struct restore {
+      run_context* outer;
+      ~restore() { current = outer; }
+    } const restore_outer{outer};
+    return inner_.body().replay(path, name, events, outcome, search_on);
+  }
+
  private:
   QCheck::Test::t inner_;
 };

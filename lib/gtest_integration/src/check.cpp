@@ -1,9 +1,12 @@
 #include "gtest_integration/check.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "gtest_integration/settings.h"
+#include "qcheck/kept_failures.h"
 #include "qcheck/random.h"
 #include "qcheck/runner.h"
 #include "qcheck/seed.h"
@@ -58,6 +61,30 @@ class iteration_seeds final : public ::testing::EmptyTestEventListener {
   return true;
 }();
 
+// A line of the integration on standard output.
+void print_line(const std::string& text) {
+  const std::string line = "[ STM      ] " + text + "\n";
+  std::fputs(line.c_str(), stdout);
+  std::fflush(stdout);
+}
+
+// The token of STM_REPLAY when it names `name`; a token that is not valid is
+// noted once per process.
+std::optional<QCheck::Replay::token> replay_token_for(const settings& s, const std::string& name) {
+  if (s.replay.empty()) return std::nullopt;
+  QCheck::Replay::decoded d = QCheck::Replay::decode(s.replay);
+  if (!d.value) {
+    static bool noted = false;
+    if (!std::exchange(noted, true)) {
+      print_line("note: STM_REPLAY is not a replay token (" + d.error +
+                 "); running the tests normally");
+    }
+    return std::nullopt;
+  }
+  if (d.value->test != QCheck::Replay::hash(name)) return std::nullopt;
+  return d.value;
+}
+
 }  // namespace
 
 ::testing::AssertionResult passes(const char* /*expression*/, const QCheck::Test::t& given) {
@@ -68,10 +95,14 @@ class iteration_seeds final : public ::testing::EmptyTestEventListener {
   // Every test starts from the seed itself, as under the console runner, so
   // that one test replays alone with the same draws.
   QCheck::Random_state st = QCheck::Random_state::make(s.seed);
-  const QCheck::Test::result r = [&] {
+  QCheck::Test::keep_settings keep;
+  keep.token = replay_token_for(s, test.name());
+  keep.failure_db = s.failure_db;
+  const QCheck::Test::kept_result k = [&] {
     const host_replays_scope scope;
-    return QCheck::Test::check(test, st, s.long_mode, nullptr, s.statistics);
+    return QCheck::Test::check_kept(test, st, s.long_mode, nullptr, s.statistics, keep);
   }();
+  const QCheck::Test::result& r = k.r;
   if (s.statistics) {
     std::fputs(QCheck_base_runner::statistics_text(test.name(), r).c_str(), stdout);
     std::fflush(stdout);
@@ -79,15 +110,24 @@ class iteration_seeds final : public ::testing::EmptyTestEventListener {
   const std::string sections = QCheck_base_runner::outcome_text(test.name(), r);
   if (s.verbose) {
     print_counts(s, test, r);
+    for (const std::string& fixed : k.fixed) print_line("fixed: " + fixed);
     if (r.outcome == QCheck::Test::state::success) std::fputs(sections.c_str(), stdout);
   }
-  if (r.outcome == QCheck::Test::state::success) return ::testing::AssertionSuccess();
+  if (r.outcome == QCheck::Test::state::success) {
+    for (const std::string& note : k.notes) print_line("note: " + note);
+    return ::testing::AssertionSuccess();
+  }
+  std::string notes;
+  for (const std::string& note : k.notes) notes += "note: " + note + "\n";
+  const std::string program = this_program(), filter = current_test_filter();
   const std::string regression =
       s.regression_tests ? QCheck_base_runner::regression_text(test.name(), r) : std::string();
-  return ::testing::AssertionFailure()
-         << "random seed: " << s.seed << "\n"
-         << sections << regression << "\nreplay with: "
-         << replay_line(s, test.long_factor(), this_program(), current_test_filter()) << "\n";
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  failure << "random seed: " << s.seed << "\n"
+          << notes << sections << regression
+          << "\nreplay with: " << replay_line(s, test.long_factor(), program, filter) << "\n";
+  if (s.replay_tokens && k.token) failure << "\n" << token_line(*k.token, program, filter) << "\n";
+  return failure;
 }
 
 }  // namespace Gtest_integration

@@ -20,6 +20,13 @@ std::string replay_line(const settings& s, std::int64_t long_factor, const std::
          QCheck_base_runner::shell_word("--gtest_filter=" + filter);
 }
 
+std::string token_line(const QCheck::Replay::token& token, const std::string& program,
+                       const std::string& filter) {
+  return "replay the shrunk failure with: STM_REPLAY=" + QCheck::Replay::encode(token) + " " +
+         QCheck_base_runner::shell_program(program) + " " +
+         QCheck_base_runner::shell_word("--gtest_filter=" + filter);
+}
+
 std::string this_program() {
   std::error_code failed;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", failed);

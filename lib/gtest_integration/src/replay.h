@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gtest_integration/settings.h"
+#include "qcheck/replay_token.h"
 
 namespace Gtest_integration {
 
@@ -15,6 +16,11 @@ namespace Gtest_integration {
 /// quoted for a POSIX shell (`QCheck_base_runner::shell_program`, `shell_word`).
 std::string replay_line(const settings& s, std::int64_t long_factor, const std::string& program,
                         const std::string& filter);
+
+/// "replay the shrunk failure with: STM_REPLAY=<token> <program>
+/// --gtest_filter=<filter>", quoted as `replay_line` quotes.
+std::string token_line(const QCheck::Replay::token& token, const std::string& program,
+                       const std::string& filter);
 
 /// The file of the running program (/proc/self/exe), or its argv[0] when
 /// that link cannot be read.

@@ -27,6 +27,12 @@ bool read_switch(const char* name, const char* value, std::string& error) {
   return false;
 }
 
+// A switch that is on unless it is "0".
+bool read_switch_on(const char* name, const char* (*lookup)(const char*), std::string& error) {
+  const char* value = lookup(name);
+  return value == nullptr || *value == '\0' || read_switch(name, value, error);
+}
+
 // QCHECK_LONG_FACTOR, which only long mode reads: an integer >= 0.
 void check_long_factor(const char* value, std::string& error) {
   if (value == nullptr || !error.empty()) return;
@@ -55,10 +61,12 @@ settings read_settings(const char* (*lookup)(const char* name), std::int64_t (*d
   s.long_mode = read_switch("STM_GTEST_LONG", lookup("STM_GTEST_LONG"), s.error);
   s.verbose = read_switch("STM_GTEST_VERBOSE", lookup("STM_GTEST_VERBOSE"), s.error);
   s.statistics = read_switch("STM_GTEST_STATS", lookup("STM_GTEST_STATS"), s.error);
-  // On unless turned off: a failure that can be pasted as a test is the point.
-  const char* regression = lookup("STM_GTEST_REGRESSION");
-  s.regression_tests = regression == nullptr || *regression == '\0' ||
-                       read_switch("STM_GTEST_REGRESSION", regression, s.error);
+  // On unless turned off: a failure that can be pasted as a test, or
+  // replayed alone, is the point.
+  s.regression_tests = read_switch_on("STM_GTEST_REGRESSION", lookup, s.error);
+  if (const char* token = lookup("STM_REPLAY")) s.replay = token;
+  if (const char* dir = lookup("STM_FAILURE_DB")) s.failure_db = dir;
+  s.replay_tokens = read_switch_on("STM_REPLAY_TOKENS", lookup, s.error);
   if (s.long_mode) check_long_factor(lookup("QCHECK_LONG_FACTOR"), s.error);
   try {
     s.campaign = QCheck::Settings::read_campaign(lookup);
@@ -81,6 +89,10 @@ settings& process_settings() {
 
 const settings& current_settings() {
   return process_settings();
+}
+
+void set_failure_db(std::string dir) {
+  process_settings().failure_db = std::move(dir);
 }
 
 void start_iteration(int iteration) {

@@ -99,12 +99,26 @@ class run_state {
   }
 
   // Replaces `failing` (and its `kind` and `info`) by smaller inputs that
-  // fail the same way; returns the number of steps.
-  std::int64_t shrink(box& failing, verdict& kind, failure_info& info) const {
+  // fail the same way; returns the number of steps. The position of each
+  // kept candidate is appended to `taken`. While `follow` has steps left,
+  // each step tries only the candidate at the recorded position (the ones
+  // before it are passed over unrun); once one of them no longer fails the
+  // same way, `outcome->diverged` is set and the search goes on as usual.
+  std::int64_t shrink(box& failing, verdict& kind, failure_info& info,
+                      std::vector<std::uint32_t>& taken,
+                      const std::vector<std::uint32_t>* follow = nullptr,
+                      replay_outcome* outcome = nullptr, bool search_on = true) const {
     if (!b_.can_shrink()) return 0;
     std::int64_t steps = 0;
+    std::size_t next = 0;
     for (;;) {
+      // The recorded path taken whole, and no search asked for after it.
+      if (follow != nullptr && !search_on && !outcome->diverged && next == follow->size()) {
+        return steps;
+      }
       notify(stage::shrinking, steps, 0);
+      const bool following = follow != nullptr && next < follow->size() && !outcome->diverged;
+      const std::uint32_t target = following ? (*follow)[next] : 0;
       std::int64_t attempts = 0;
       box smaller;
       failure_info smaller_info;
@@ -112,7 +126,12 @@ class run_state {
         auto consider = [&](const void* candidate) {
           ++attempts;
           notify(stage::shrinking, steps, attempts);
-          if (run_property(b_, candidate, smaller_info) != kind) return true;
+          if (following && static_cast<std::uint64_t>(attempts - 1) < target) return true;
+          bool same = run_property(b_, candidate, smaller_info) == kind;
+          for (int run_no = 1; following && !same && run_no < Test::replay_runs; ++run_no) {
+            same = run_property(b_, candidate, smaller_info) == kind;
+          }
+          if (!same) return !following;
           smaller = b_.copy(candidate);
           return false;
         };
@@ -122,7 +141,17 @@ class run_state {
         info = current_exception_info();
         return steps;
       }
+      if (following) {
+        if (smaller) {
+          ++next;
+          outcome->followed = next;
+        } else {
+          outcome->diverged = true;
+          continue;
+        }
+      }
       if (!smaller) return steps;
+      taken.push_back(static_cast<std::uint32_t>(attempts - 1));
       failing = std::move(smaller);
       info = std::move(smaller_info);
       ++steps;
@@ -131,6 +160,26 @@ class run_state {
         events_->on_shrink_step(steps, lazy_text(text));
       }
     }
+  }
+
+  // The report of the shrunk failure `failing`, with its path.
+  // `example` is the explicit example's number (1-based) or 0 for a
+  // random case, which alone has a path.
+  void report(box& failing, verdict kind, failure_info& info, std::int64_t steps,
+              std::int64_t example, const std::string& name, case_path path) {
+    r.outcome = kind == verdict::fail ? state::failed : state::errored;
+    counter_example reported{input_text(b_, failing.get()), steps, info.messages, example};
+    if (b_.has_regression_test()) {
+      // User code, as the printer: one that raises leaves the report without it.
+      try {
+        reported.regression_test = b_.regression_test(failing.get(), name);
+      } catch (...) {
+      }
+    }
+    r.instances.push_back(std::move(reported));
+    r.exception = std::move(info.exception);
+    r.backtrace = std::move(info.backtrace);
+    if (example == 0) r.path = std::move(path);
   }
 
   result r;
@@ -171,6 +220,8 @@ result check_loop(const body& b, Random_state& st, std::int64_t count, std::int6
   box failing;
   failure_info info;
   verdict kind = verdict::pass;
+  case_path path;
+  path.count = count;
   std::int64_t example = 0;
   const std::size_t example_count = examples ? b.example_count() : 0;
   for (std::size_t i = 0; i < example_count && !failing; ++i) {
@@ -196,6 +247,7 @@ result check_loop(const body& b, Random_state& st, std::int64_t count, std::int6
   while (!failing && r.passed < count && r.generated < max_gen) {
     run.notify(stage::generating);
     box x;
+    const Random_state before = st;
     try {
       x = b.generate(st);
     } catch (...) {
@@ -232,6 +284,8 @@ result check_loop(const body& b, Random_state& st, std::int64_t count, std::int6
     } else {
       ++(kind == verdict::fail ? r.failed : r.errored);
       failing = std::move(x);
+      path.state = before.words();
+      path.index = r.generated - 1;
       break;
     }
   }
@@ -243,19 +297,45 @@ result check_loop(const body& b, Random_state& st, std::int64_t count, std::int6
     return std::move(r);
   }
 
-  std::int64_t steps = run.shrink(failing, kind, info);
-  r.outcome = kind == verdict::fail ? state::failed : state::errored;
-  counter_example reported{input_text(b, failing.get()), steps, info.messages, example};
-  if (b.has_regression_test()) {
-    // User code, as the printer: one that raises leaves the report without it.
-    try {
-      reported.regression_test = b.regression_test(failing.get(), name);
-    } catch (...) {
-    }
+  const std::int64_t steps = run.shrink(failing, kind, info, path.steps);
+  run.report(failing, kind, info, steps, example, name, std::move(path));
+  return std::move(r);
+}
+
+result replay_loop(const body& b, const case_path& path, const std::string& name, listener* events,
+                   replay_outcome& outcome, bool search_on) {
+  outcome = replay_outcome{};
+  run_state run(b, 1, events);
+  result& r = run.r;
+  Random_state st = Random_state::from_words(path.state);
+  run.notify(stage::generating);
+  box failing;
+  try {
+    failing = b.generate(st);
+  } catch (...) {
+    // The generator itself changed: the recorded case cannot be drawn.
+    return std::move(r);
   }
-  r.instances.push_back(std::move(reported));
-  r.exception = std::move(info.exception);
-  r.backtrace = std::move(info.backtrace);
+  ++r.generated;
+  run.notify(stage::testing);
+  failure_info info;
+  verdict kind = verdict::pass;
+  // A property that depends on more than its input (threads racing) may
+  // pass a run of a failing case: a few more runs before giving it up.
+  for (int run_no = 0; run_no < Test::replay_runs; ++run_no) {
+    kind = run_property(b, failing.get(), info);
+    if (kind != verdict::pass) break;
+  }
+  if (kind == verdict::pass || kind == verdict::discard) {
+    ++(kind == verdict::pass ? r.passed : r.discarded);
+    return std::move(r);
+  }
+  outcome.reproduced = true;
+  ++(kind == verdict::fail ? r.failed : r.errored);
+  case_path kept{path.state, path.index, path.count, {}};
+  const std::int64_t steps =
+      run.shrink(failing, kind, info, kept.steps, &path.steps, &outcome, search_on);
+  run.report(failing, kind, info, steps, 0, name, std::move(kept));
   return std::move(r);
 }
 

@@ -7,8 +7,10 @@
 #include "cli.h"
 #include "console.h"
 #include "qcheck/backtrace.h"
+#include "qcheck/kept_failures.h"
 #include "qcheck/settings.h"
 #include "qcheck/statistics.h"
+#include "replay_env.h"
 #include "sink.h"
 #include "std_streams.h"
 
@@ -99,44 +101,64 @@ int run_main(Values::function_ref<void()> body) {
   return 0;
 }
 
-int run_tests(const std::vector<QCheck::Test::t>& tests, const cli_args& args) {
+int run_tests(const std::vector<QCheck::Test::t>& all_tests, const cli_args& args) {
+  const Replay_env::plan plan = Replay_env::make_plan(all_tests, args);
   sink out = standard_output();
   sink shrink_log(args.debug_shrink_out.get(), "the shrink log " + args.debug_shrink_file, true);
   std::int64_t seed = args.seed;
   if (seed == -1) seed = draw_seed();
   Console::seed_line(out, args.colors, seed);
+  for (const std::string& note : plan.notes) out.put("note: " + note + "\n");
   const QCheck::Random_state start = QCheck::Random_state::make(seed);
   QCheck::Backtrace::set_recording(args.backtraces);
 
+  std::vector<const QCheck::Test::t*> tests;
+  for (const std::size_t i : plan.tests) tests.push_back(&all_tests[i]);
   int w = 4;
-  for (const QCheck::Test::t& test : tests) {
-    w = std::max(w, digits(test.expected_count(args.long_mode)));
+  for (const QCheck::Test::t* test : tests) {
+    w = std::max(w, digits(test->expected_count(args.long_mode)));
   }
   if (args.verbose) Console::header(out, w);
 
-  std::vector<QCheck::Test::result> results;
+  std::vector<QCheck::Test::kept_result> results;
   results.reserve(tests.size());
-  for (const QCheck::Test::t& given : tests) {
-    const QCheck::Test::t test = given.with_campaign(args.campaign.applied_to(given.campaign()));
+  for (const QCheck::Test::t* given : tests) {
+    const QCheck::Test::t with_campaign =
+        given->with_campaign(args.campaign.applied_to(given->campaign()));
+    const QCheck::Test::t* test = &with_campaign;
     QCheck::Random_state st = start;
-    const bool logging = logs_shrinking(args, test.name());
-    const std::int64_t count = test.expected_count(args.long_mode);
+    const bool logging = logs_shrinking(args, test->name());
+    const std::int64_t count = test->expected_count(args.long_mode);
     Console::test_display display(
         out, args.colors, w, args.message_interval, args.verbose, logging ? &shrink_log : nullptr,
-        test.name(), test.campaign() ? QCheck::Test::shard_cases(count, *test.campaign()) : count);
+        test->name(),
+        test->campaign() ? QCheck::Test::shard_cases(count, *test->campaign()) : count);
     display.start();
     const bool listens = args.verbose || logging;
-    results.push_back(QCheck::Test::check(test, st, args.long_mode, listens ? &display : nullptr,
-                                          args.statistics));
-    display.finish(results.back());
+    QCheck::Test::keep_settings keep;
+    if (plan.token && plan.token->test == QCheck::Replay::hash(test->name()))
+      keep.token = plan.token;
+    keep.failure_db = args.failure_db;
+    results.push_back(QCheck::Test::check_kept(
+        *test, st, args.long_mode, listens ? &display : nullptr, args.statistics, keep));
+    display.finish(results.back().r);
+    for (const std::string& note : results.back().notes) out.put("note: " + note + "\n");
+    if (args.verbose) {
+      for (const std::string& fixed : results.back().fixed) out.put("fixed: " + fixed + "\n");
+    }
+    out.flush();
   }
 
   std::int64_t warnings = 0, failed = 0, errored = 0;
   for (std::size_t i = 0; i < tests.size(); ++i) {
-    const QCheck::Test::result& r = results[i];
-    Console::sections(out, args.colors, tests[i].name(), r);
-    if (args.regression_tests) out.put(Console::regression_text(args.colors, tests[i].name(), r));
-    if (args.statistics) out.put(statistics_text(tests[i].name(), r));
+    const QCheck::Test::kept_result& k = results[i];
+    const QCheck::Test::result& r = k.r;
+    Console::sections(out, args.colors, tests[i]->name(), r);
+    if (args.regression_tests) out.put(Console::regression_text(args.colors, tests[i]->name(), r));
+    if (args.replay_tokens && k.token) {
+      out.put("\n" + Replay_env::token_line(tests[i]->name(), *k.token, args));
+    }
+    if (args.statistics) out.put(statistics_text(tests[i]->name(), r));
     warnings += static_cast<std::int64_t>(r.warnings.size());
     failed += r.outcome == QCheck::Test::state::failed;
     errored += r.outcome == QCheck::Test::state::errored;
@@ -151,6 +173,11 @@ void run_tests_main(std::initializer_list<QCheck::Test::t> tests, int argc, char
 }
 
 void run_tests_main(std::vector<QCheck::Test::t> tests, int argc, char** argv) {
+  run_tests_main(std::move(tests), argc, argv, run_options{false, "", ""});
+}
+
+void run_tests_main(std::vector<QCheck::Test::t> tests, int argc, char** argv,
+                    const run_options& options) {
   Std_streams::ensure_open();
   cli_args args;
   try {
@@ -163,6 +190,11 @@ void run_tests_main(std::vector<QCheck::Test::t> tests, int argc, char** argv) {
       exit_with(with_output_checked(out, h != nullptr ? 0 : 1));
     }
     args = std::get<cli_args>(std::move(parsed));
+    args.replay_tokens = options.replay_tokens;
+    args.select = options.select;
+    args.failure_db = options.failure_db;
+    for (int i = 0; i < argc; ++i) args.command.emplace_back(argv[i] != nullptr ? argv[i] : "");
+    Replay_env::read(args);
   } catch (...) {
     fatal_current_exception();
   }

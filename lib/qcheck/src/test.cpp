@@ -29,6 +29,11 @@ result check(const t& test, Random_state& st, bool long_mode, listener* events, 
   return test.body().run(st, count, max_gen, test.name(), events, statistics, true);
 }
 
+result replay(const t& test, const case_path& path, listener* events, replay_outcome& outcome,
+              bool search_on) {
+  return test.body().replay(path, test.name(), events, outcome, search_on);
+}
+
 Test_fail::Test_fail(std::string name, std::vector<std::string> texts)
     : exception("QCheck.Test.Test_fail", {std::move(name), lines(texts)}) {}
 

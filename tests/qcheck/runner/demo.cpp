@@ -2,7 +2,9 @@
 // passing test, a failing test with a shrinker and a message, a test whose
 // property raises, a test whose inputs are all discarded, and (only when
 // selected) a failing test without printer and one with explicit examples. QCHECK_DEMO_ONLY, a list
-// of test names separated by commas, selects the tests to run.
+// of test names separated by commas, selects the tests to run. With
+// QCHECK_DEMO_OPTIONS set, the suite runs as a user program does, through
+// `run_tests_main` with options, its value the options' `select`.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -105,6 +107,11 @@ int main(int argc, char** argv) {
   QCheck::Throw_hook::install();
   return QCheck_base_runner::run_main([&] {
     QCheck_base_runner::initialise();
+    if (const char* select = std::getenv("QCHECK_DEMO_OPTIONS")) {
+      QCheck_base_runner::run_options options;
+      options.select = select;
+      QCheck_base_runner::run_tests_main(selected(), argc, argv, options);
+    }
     QCheck_base_runner::run_tests_main(selected(), argc, argv);
   });
 }

@@ -59,6 +59,7 @@
 #include "STM/detail/spec_table.h"
 #include "STM/detail/triple_engine.h"
 #include "STM/detail/triple_run.h"  // IWYU pragma: export (Parallel_timeout)
+#include "STM/schedule_options.h"
 #include "STM/spec.h"
 #include "STM/test_settings.h"
 #include "exn/exn.h"
@@ -90,6 +91,10 @@ struct parallel_options {
   /// more than two threads, a triple's lists run on the first two threads
   /// and the other threads have empty lists.
   STM::triple_examples examples = {};
+  /// Stress (real threads, `repeat` runs) or controlled (one thread at a
+  /// time, `schedule` decides; `repeat` is not used).
+  parallel_mode mode = parallel_mode::stress;
+  schedule_options schedule{};
 };
 
 /// The most threads a parallel test runs lists on.
@@ -106,7 +111,8 @@ inline constexpr std::uint64_t max_search_steps = std::uint64_t{1} << 27;
 /// A test named `name` of `count` triples drawn by `arb_cmds_triple`
 /// (`opts.seq_len`, `opts.par_len`): triples with an interleaving that
 /// breaks a precondition are discarded; the others are run `opts.repeat`
-/// times each. A failing triple shrinks by the engine's `shrink_triple`;
+/// times each (in the controlled mode, under `opts.schedule`'s schedules:
+/// see docs/controlled.md). A failing triple shrinks by the engine's `shrink_triple`;
 /// in the thorough mode (the default: see `shrink.mode`), then also by
 /// single, adjacent and (on short lists) any two commands removed from each
 /// of its lists, and by two commands of a list shrunk at once; within

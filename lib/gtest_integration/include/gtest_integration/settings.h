@@ -15,6 +15,12 @@
 //                      prints when its test writes one (a sequential test
 //                      of a specification with `cpp_cmd`); "1", empty or
 //                      unset: printed
+//   STM_REPLAY         a replay token printed by a failure: the test it
+//                      names runs that failing case first (docs/replay.md)
+//   STM_FAILURE_DB     the failure database's directory: failures are
+//                      stored there and replayed first by the next run
+//   STM_REPLAY_TOKENS  "0" leaves the token replay line out of failures;
+//                      "1", empty or unset: printed
 //   QCHECK_LONG_FACTOR read here only in long mode: an integer >= 0, 1 when
 //                      unset; in normal mode it is not looked at
 //   STM_WORKERS, STM_BLOCK_SIZE  run every test as a campaign with that many
@@ -44,12 +50,20 @@ struct settings {
   QCheck::Settings::campaign_overrides campaign;
   /// STM_GTEST_REGRESSION (on unless "0"): a failure shows its regression test
   bool regression_tests = true;
+  std::string replay;         ///< STM_REPLAY: a token to replay; "" for none
+  std::string failure_db;     ///< STM_FAILURE_DB, or `set_failure_db`; "" for none
+  bool replay_tokens = true;  ///< STM_REPLAY_TOKENS: the token line of a failure
   /// Why the environment could not be read; empty when it could.
   std::string error;
 };
 
 /// The settings of this process: read from the environment on the first call.
 const settings& current_settings();
+
+/// Sets the failure database of the tests run after the call ("" for none),
+/// as STM_FAILURE_DB does; a program calls it from its main or a test
+/// environment.
+void set_failure_db(std::string dir);
 
 /// Starts repetition `iteration` (0 for the first) of the test program: from
 /// the second on, a seed that was not given is drawn anew, so that repeating

@@ -3,6 +3,7 @@
 // that one seed repeats a run with any compiler and standard library.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -18,6 +19,16 @@ class Random_state {
   /// A state seeded from the system's randomness source (falls back to the
   /// clock and process id when that source is unavailable).
   static Random_state make_self_init();
+  /// The state whose four generator words are `w` (as `words` gave them), so
+  /// that a draw can be repeated from the point where the words were taken.
+  static Random_state from_words(const std::array<std::uint64_t, 4>& w) noexcept {
+    Random_state st;
+    for (std::size_t i = 0; i < 4; ++i) st.s_[i] = w[i];
+    return st;
+  }
+  /// The four generator words: the whole of an ordinary state (one not made
+  /// by `from_bytes`).
+  std::array<std::uint64_t, 4> words() const noexcept { return {s_[0], s_[1], s_[2], s_[3]}; }
   /// A state whose draws read the `size` bytes at `data` (which must outlive
   /// it and its copies), for a fuzzer that mutates them: a raw word
   /// (`next_u64`) takes the next 8 bytes, little-endian; `below(n)` takes as

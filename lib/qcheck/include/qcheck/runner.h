@@ -75,6 +75,24 @@ int run_main(Values::function_ref<void()> body);
 [[noreturn]] void run_tests_main(std::initializer_list<QCheck::Test::t> tests, int argc,
                                  char** argv);
 
+/// What a user program adds to the runner's command line through the API
+/// (`run_tests_main` with options); the environment can override each.
+struct run_options {
+  /// After each failure, a line that replays it alone by its token (see
+  /// docs/replay.md); STM_REPLAY_TOKENS=0 or 1 overrides.
+  bool replay_tokens = true;
+  /// Runs only the tests this names (`QCheck::Test::select`); "" for all.
+  /// STM_TEST overrides when set.
+  std::string select;
+  /// The failure database's directory; "" for none. STM_FAILURE_DB
+  /// overrides when set.
+  std::string failure_db;
+};
+
+/// As `run_tests_main` above, with the options of a user program.
+[[noreturn]] void run_tests_main(std::vector<QCheck::Test::t> tests, int argc, char** argv,
+                                 const run_options& options);
+
 /// The settings of one run: the command line's, and the environment's as
 /// read at start-up.
 struct cli_args {
@@ -94,6 +112,13 @@ struct cli_args {
   /// Print after each failure the regression test its arbitrary writes, if
   /// any (QCHECK_REGRESSION_TESTS=1); off by default.
   bool regression_tests = false;
+  // Kept failures and selection (docs/replay.md); all off unless a user
+  // program or the environment asks.
+  bool replay_tokens = false;        ///< a token replay line after each failure
+  std::string replay;                ///< a replay token to run first (STM_REPLAY); "" for none
+  std::string select;                ///< the tests to run (STM_TEST); "" for all
+  std::string failure_db;            ///< the failure database (STM_FAILURE_DB); "" for none
+  std::vector<std::string> command;  ///< the program's command line, for the replay line
 };
 
 /// Runs `tests` with `args` (the environment's settings included) from the seed `args.seed` (or one

@@ -116,6 +116,24 @@ t make(std::int64_t count, std::string name, arbitrary<T> arb, P prop, std::vect
 result check(const t& test, Random_state& st, bool long_mode = false, listener* events = nullptr,
              bool statistics = false);
 
+/// The runs a replay gives the recorded case, and each recorded shrink
+/// candidate, to fail again before it counts as passing: a property whose
+/// outcome depends on more than its input (threads racing) may pass a run of
+/// a failing input.
+inline constexpr int replay_runs = 32;
+
+/// Runs again the failure that `path` records (`result::path` of a failed or
+/// errored run of `test`): draws its one case from the recorded state, runs
+/// it, and when it fails the same way, takes the recorded shrink steps
+/// without trying the candidates before each, then (with `search_on`)
+/// shrinks on; without, a path that held ends the shrink there. The case and
+/// each recorded candidate get up to `replay_runs` runs to fail again. No
+/// other case runs. `outcome` says whether the case still failed and how far the steps
+/// held; when it did not fail, the result is that of a passing (or
+/// discarded) single case.
+result replay(const t& test, const case_path& path, listener* events, replay_outcome& outcome,
+              bool search_on = true);
+
 /// The error a caller of `check_exn` receives for a failed test.
 struct Test_fail : Exn::exception {
   Test_fail(std::string name, std::vector<std::string> texts);

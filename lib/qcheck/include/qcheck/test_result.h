@@ -2,6 +2,7 @@
 // reports while it runs, to a listener such as the console's progress line.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +27,31 @@ struct counter_example {
 
 enum class state { success, failed, errored };
 
+/// Where a failure came from, enough to run it again without the cases
+/// before it: the random state at the start of the failing case, the number
+/// of inputs drawn before it and the run's case count (a generator may size
+/// its input by them), and for each accepted shrink step the position of
+/// the kept candidate among those the shrinker offered.
+struct case_path {
+  std::array<std::uint64_t, 4> state{};
+  std::int64_t index = 0;
+  std::int64_t count = 0;
+  std::vector<std::uint32_t> steps;
+  friend bool operator==(const case_path&, const case_path&) = default;
+};
+
+/// How the replay of a recorded failure went (`Test::replay`).
+struct replay_outcome {
+  /// The recorded case was drawn again and failed the same way (failed or
+  /// errored) as when it was recorded; false: it passed or was discarded.
+  bool reproduced = false;
+  /// The recorded shrink steps that still kept a failing candidate.
+  std::size_t followed = 0;
+  /// A recorded step no longer failed (or the shrinker offered fewer
+  /// candidates): shrinking searched on from the last input kept.
+  bool diverged = false;
+};
+
 /// What a test run found.
 struct result {
   state outcome = state::success;
@@ -45,6 +71,9 @@ struct result {
   /// Where that exception was raised, when backtraces are recorded.
   std::string backtrace;
   std::vector<std::string> warnings;
+  /// How to run the failure again (a failed or errored test whose input was
+  /// generated).
+  std::optional<case_path> path;
   /// Inputs per class of the arbitrary's `collect`, in order of first occurrence.
   std::vector<std::pair<std::string, std::int64_t>> collected;
   /// The values of each of the arbitrary's `stats`, in input order.

@@ -30,6 +30,10 @@ struct test_cell {
   virtual result run(Random_state& st, std::int64_t count, std::int64_t max_gen,
                      const std::string& name, listener* events, bool statistics,
                      bool examples) const = 0;
+  /// Runs the one case of `path` and its recorded shrink steps
+  /// (`Test::replay`).
+  virtual result replay(const case_path& path, const std::string& name, listener* events,
+                        replay_outcome& outcome, bool search_on) const = 0;
   /// Draws one input from `st` and drops it (a fuzzer's mutator reads the
   /// draws).
   virtual void draw_only(Random_state& st) const = 0;
@@ -130,6 +134,10 @@ std::string too_few_passed_warning(const std::string& name, std::int64_t passed,
 result check_loop(const body& b, Random_state& st, std::int64_t count, std::int64_t max_gen,
                   const std::string& name, listener* events, bool statistics, bool examples);
 
+/// The replay of a recorded failure over `b` (`Test::replay`).
+result replay_loop(const body& b, const case_path& path, const std::string& name, listener* events,
+                   replay_outcome& outcome, bool search_on);
+
 template <class T, class P>
 class cell final : public test_cell, private body {
  public:
@@ -139,6 +147,10 @@ class cell final : public test_cell, private body {
   result run(Random_state& st, std::int64_t count, std::int64_t max_gen, const std::string& name,
              listener* events, bool statistics, bool examples) const override {
     return check_loop(*this, st, count, max_gen, name, events, statistics, examples);
+  }
+  result replay(const case_path& path, const std::string& name, listener* events,
+                replay_outcome& outcome, bool search_on) const override {
+    return replay_loop(*this, path, name, events, outcome, search_on);
   }
   void draw_only(Random_state& st) const override { (void)arb_.gen(st); }
 

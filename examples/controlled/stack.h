@@ -1,0 +1,54 @@
+// A lock-free stack of integers (a Treiber stack) over the instrumented
+// atomics, by template parameter. Its nodes stay allocated until the stack
+// goes, so that a pop never reads a freed node.
+//
+// The racy push reads the top and then stores the new node over it: a push
+// or pop between the two is lost. The correct push publishes the node with a
+// compare-exchange and retries when the top has moved.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+
+#include "STM/sched.h"
+
+template <class P = STM::sched::std_primitives, bool Racy = true>
+class Lock_free_stack {
+ public:
+  void push(std::int64_t v) {
+    Node* n = new_node(v);
+    if constexpr (Racy) {
+      n->next = top_.load();
+      top_.store(n);
+    } else {
+      Node* t = top_.load();
+      do {
+        n->next = t;
+      } while (!top_.compare_exchange_weak(t, n));
+    }
+  }
+  std::optional<std::int64_t> pop() {
+    Node* t = top_.load();
+    while (t != nullptr && !top_.compare_exchange_weak(t, t->next)) {
+    }
+    if (t == nullptr) return std::nullopt;
+    return t->value;
+  }
+
+ private:
+  struct Node {
+    std::int64_t value;
+    Node* next = nullptr;
+  };
+  Node* new_node(std::int64_t v) {
+    // Bookkeeping, not the algorithm under test: a plain mutex, held within
+    // one step of the controlled run, so it adds no switch points.
+    std::lock_guard<std::mutex> l(nodes_lock_);
+    return &nodes_.emplace_back(Node{v, nullptr});
+  }
+  typename P::template atomic<Node*> top_{nullptr};
+  std::mutex nodes_lock_;
+  std::deque<Node> nodes_;
+};
