@@ -25,6 +25,9 @@ int main(int argc, char** argv) {
     using Tests = Vetra_runtime_qcheck_stm::Make<Narrow>;
     std::vector<QCheck::Test::t> tests{
         Tests::agree_test(1000, "Path STM tests", Main::check_init_state, Main::vetra_postcond)};
-    QCheck_base_runner::run_tests_main(std::move(tests), argc, argv);
+    // The Path program prints what its runner always printed: no token line.
+    QCheck_base_runner::run_options plain;
+    plain.replay_tokens = false;
+    QCheck_base_runner::run_tests_main(std::move(tests), argc, argv, plain);
   });
 }

@@ -12,6 +12,9 @@ int main(int argc, char** argv) {
   return QCheck_base_runner::run_main([&] {
     Main::start_up();
     std::vector<QCheck::Test::t> tests{Main::path_test(1000)};
-    QCheck_base_runner::run_tests_main(std::move(tests), argc, argv);
+    // The Path program prints what its runner always printed: no token line.
+    QCheck_base_runner::run_options plain;
+    plain.replay_tokens = false;
+    QCheck_base_runner::run_tests_main(std::move(tests), argc, argv, plain);
   });
 }

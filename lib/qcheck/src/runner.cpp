@@ -173,7 +173,7 @@ void run_tests_main(std::initializer_list<QCheck::Test::t> tests, int argc, char
 }
 
 void run_tests_main(std::vector<QCheck::Test::t> tests, int argc, char** argv) {
-  run_tests_main(std::move(tests), argc, argv, run_options{false, "", ""});
+  run_tests_main(std::move(tests), argc, argv, run_options{});
 }
 
 void run_tests_main(std::vector<QCheck::Test::t> tests, int argc, char** argv,

@@ -1,10 +1,11 @@
 // A small suite run through the console runner, for the runner's tests: a
 // passing test, a failing test with a shrinker and a message, a test whose
 // property raises, a test whose inputs are all discarded, and (only when
-// selected) a failing test without printer and one with explicit examples. QCHECK_DEMO_ONLY, a list
-// of test names separated by commas, selects the tests to run. With
-// QCHECK_DEMO_OPTIONS set, the suite runs as a user program does, through
-// `run_tests_main` with options, its value the options' `select`.
+// selected) a failing test without printer and one with explicit examples.
+// QCHECK_DEMO_ONLY, a list of test names separated by commas, selects the
+// tests to run. The suite runs as `main` does, without token lines; with
+// QCHECK_DEMO_OPTIONS set, as a user program does, through `run_tests_main`
+// with its default options but the value as their `select`.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -112,6 +113,9 @@ int main(int argc, char** argv) {
       options.select = select;
       QCheck_base_runner::run_tests_main(selected(), argc, argv, options);
     }
-    QCheck_base_runner::run_tests_main(selected(), argc, argv);
+    // Otherwise as `main` runs: its runner's output, without token lines.
+    QCheck_base_runner::run_options as_main;
+    as_main.replay_tokens = false;
+    QCheck_base_runner::run_tests_main(selected(), argc, argv, as_main);
   });
 }

@@ -46,7 +46,7 @@ std::string token_line(const std::string& out) {
   return m[1];
 }
 
-TEST(RunnerReplay, TokensAreOptInAndTheirLineReplaysTheFailureAlone) {
+TEST(RunnerReplay, TokensAreOffAsMainRunsAndTheirLineReplaysTheFailureAlone) {
   const Support::outcome plain = demo({"--seed", "3", "--no-colors"});
   EXPECT_THAT(plain.out, Not(HasSubstr("replay the shrunk failure")));
 

@@ -68,7 +68,8 @@ void initialise();
 int run_main(Values::function_ref<void()> body);
 
 /// Parses `argv` (the options of the runner; other arguments are ignored),
-/// runs `tests`, prints, and exits the process with the runner's status.
+/// runs `tests` with the default `run_options` (a token replay line after
+/// each failure), prints, and exits the process with the runner's status.
 [[noreturn]] void run_tests_main(std::vector<QCheck::Test::t> tests, int argc, char** argv);
 /// The same for a braced list of tests (copied into the list in the
 /// library, so that a caller's file does not compile the vector's copies).
