@@ -1,5 +1,5 @@
-// The replay line of a failure message: the given seed (negative ones too)
-// and the program quoted for a POSIX shell.
+// The replay line of a failure message: the given seed (negative ones too),
+// the program quoted for a POSIX shell, and the environment a replay needs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,9 +16,11 @@ namespace R = QCheck_base_runner;
 struct cells_scope {
   std::int64_t seed = R::seed();
   bool host = R::host_replays();
+  std::string environment = R::replay_environment();
   ~cells_scope() {
     R::set_seed(seed);
     R::set_host_replays(host);
+    R::set_replay_environment(environment);
   }
 };
 
@@ -45,6 +47,11 @@ TEST(ReplayLine, GivenSeedAndQuotedProgram) {
     R::set_seed(r.seed);
     EXPECT_EQ(R::replay_line(r.program), r.line) << r.program;
   }
+  // A campaign's variables come before the program, as a shell reads them.
+  R::set_replay_environment("STM_BLOCK_SIZE=7 STM_SHARD=1/3 ");
+  R::set_seed(9);
+  EXPECT_EQ(R::replay_line("./prog"),
+            "replay with: STM_BLOCK_SIZE=7 STM_SHARD=1/3 ./prog --seed 9\n");
   R::set_host_replays(true);
   EXPECT_EQ(R::replay_line("./prog"), "");
 }

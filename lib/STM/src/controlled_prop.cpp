@@ -313,11 +313,12 @@ struct claiming_cell final : QCheck::Test::t::cell {
   claiming_cell(QCheck::Test::t test, std::shared_ptr<exhaustive_tally> t, std::int64_t k)
       : inner(std::move(test)), tally(std::move(t)), bound(k) {}
   QCheck::Test::result run(QCheck::Random_state& st, std::int64_t count, std::int64_t max_gen,
-                           const std::string& name, QCheck::Test::listener* events,
-                           bool statistics) const override {
+                           const std::string& name, QCheck::Test::listener* events, bool statistics,
+                           bool examples) const override {
     tally->triples.store(0);
     tally->schedules.store(0);
-    QCheck::Test::result r = inner.body().run(st, count, max_gen, name, events, statistics);
+    QCheck::Test::result r =
+        inner.body().run(st, count, max_gen, name, events, statistics, examples);
     if (r.outcome == QCheck::Test::state::success) {
       const std::int64_t n = tally->triples.load();
       std::printf("%s: no schedule with at most %lld %s fails (%lld %s, %lld schedules)\n",

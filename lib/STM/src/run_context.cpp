@@ -16,8 +16,8 @@ class context_cell final : public QCheck::Test::t::cell {
   explicit context_cell(QCheck::Test::t inner) : inner_(std::move(inner)) {}
 
   QCheck::Test::result run(QCheck::Random_state& st, std::int64_t count, std::int64_t max_gen,
-                           const std::string& name, QCheck::Test::listener* events,
-                           bool statistics) const override {
+                           const std::string& name, QCheck::Test::listener* events, bool statistics,
+                           bool examples) const override {
     run_context context;
     context.count = count;
     run_context* const outer = std::exchange(current, &context);
@@ -25,7 +25,7 @@ class context_cell final : public QCheck::Test::t::cell {
       run_context* outer;
       ~restore() { current = outer; }
     } const restore_outer{outer};
-    return inner_.body().run(st, count, max_gen, name, events, statistics);
+    return inner_.body().run(st, count, max_gen, name, events, statistics, examples);
   }
   void draw_only(QCheck::Random_state& st) const override { inner_.body().draw_only(st); }
 

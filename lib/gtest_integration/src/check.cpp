@@ -87,9 +87,10 @@ std::optional<QCheck::Replay::token> replay_token_for(const settings& s, const s
 
 }  // namespace
 
-::testing::AssertionResult passes(const char* /*expression*/, const QCheck::Test::t& test) {
+::testing::AssertionResult passes(const char* /*expression*/, const QCheck::Test::t& given) {
   const settings& s = current_settings();
   if (!s.error.empty()) return ::testing::AssertionFailure() << s.error;
+  const QCheck::Test::t test = given.with_campaign(s.campaign.applied_to(given.campaign()));
 
   // Every test starts from the seed itself, as under the console runner, so
   // that one test replays alone with the same draws.

@@ -16,7 +16,7 @@ std::string replay_line(const settings& s, std::int64_t long_factor, const std::
   if (s.long_mode) {
     line += "STM_GTEST_LONG=1 QCHECK_LONG_FACTOR=" + std::to_string(long_factor) + " ";
   }
-  return line + QCheck_base_runner::shell_program(program) + " " +
+  return line + s.campaign.replay_words() + QCheck_base_runner::shell_program(program) + " " +
          QCheck_base_runner::shell_word("--gtest_filter=" + filter);
 }
 

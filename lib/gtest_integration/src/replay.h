@@ -10,8 +10,9 @@
 namespace Gtest_integration {
 
 /// "STM_GTEST_SEED=<seed> [STM_GTEST_LONG=1 QCHECK_LONG_FACTOR=<f>]
-/// <program> --gtest_filter=<filter>": the long factor (the one the test was
-/// made with) matters only in long mode. The program and the filter are
+/// [STM_BLOCK_SIZE=<b>] [STM_WORKERS=<n>] <program> --gtest_filter=<filter>":
+/// the long factor (the one the test was made with) matters only in long
+/// mode, the campaign variables only when they were set. The program and the filter are
 /// quoted for a POSIX shell (`QCheck_base_runner::shell_program`, `shell_word`).
 std::string replay_line(const settings& s, std::int64_t long_factor, const std::string& program,
                         const std::string& filter);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "exn/exn.h"
 #include "qcheck/parse_int.h"
 #include "qcheck/seed.h"
 #include "qcheck/test.h"
@@ -67,6 +68,13 @@ settings read_settings(const char* (*lookup)(const char* name), std::int64_t (*d
   if (const char* dir = lookup("STM_FAILURE_DB")) s.failure_db = dir;
   s.replay_tokens = read_switch_on("STM_REPLAY_TOKENS", lookup, s.error);
   if (s.long_mode) check_long_factor(lookup("QCHECK_LONG_FACTOR"), s.error);
+  try {
+    s.campaign = QCheck::Settings::read_campaign(lookup);
+    s.campaign.shard.reset();
+    s.campaign.shards.reset();
+  } catch (const Exn::Invalid_argument& e) {
+    if (s.error.empty()) s.error = e.message();
+  }
   return s;
 }
 

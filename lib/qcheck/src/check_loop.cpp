@@ -56,17 +56,6 @@ std::string input_text(const body& b, const void* x) {
   }
 }
 
-std::string too_few_passed_warning(const std::string& name, std::int64_t passed,
-                                   std::int64_t count) {
-  char percent[64];
-  std::snprintf(percent, sizeof percent, "%.1f",
-                100.0 * static_cast<double>(passed) / static_cast<double>(count));
-  return "WARNING: only " + std::string(percent) + "% tests (of " + std::to_string(count) +
-         ") passed precondition for " + Text::quote_string(name) +
-         "\n\nNOTE: it is likely that the precondition is too strong, or that the generator is "
-         "buggy.\n";
-}
-
 // One run of the loop: the result being built and the listener it informs.
 class run_state {
  public:
@@ -205,8 +194,19 @@ class run_state {
 
 }  // namespace
 
+std::string too_few_passed_warning(const std::string& name, std::int64_t passed,
+                                   std::int64_t count) {
+  char percent[64];
+  std::snprintf(percent, sizeof percent, "%.1f",
+                100.0 * static_cast<double>(passed) / static_cast<double>(count));
+  return "WARNING: only " + std::string(percent) + "% tests (of " + std::to_string(count) +
+         ") passed precondition for " + Text::quote_string(name) +
+         "\n\nNOTE: it is likely that the precondition is too strong, or that the generator is "
+         "buggy.\n";
+}
+
 result check_loop(const body& b, Random_state& st, std::int64_t count, std::int64_t max_gen,
-                  const std::string& name, listener* events, bool statistics) {
+                  const std::string& name, listener* events, bool statistics, bool examples) {
   run_state run(b, count, events);
   result& r = run.r;
   std::vector<std::string> stat_names;
@@ -223,7 +223,8 @@ result check_loop(const body& b, Random_state& st, std::int64_t count, std::int6
   case_path path;
   path.count = count;
   std::int64_t example = 0;
-  for (std::size_t i = 0; i < b.example_count() && !failing; ++i) {
+  const std::size_t example_count = examples ? b.example_count() : 0;
+  for (std::size_t i = 0; i < example_count && !failing; ++i) {
     const void* x = b.example(i);
     ++r.examples;
     run.notify(stage::testing);

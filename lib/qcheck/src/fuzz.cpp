@@ -16,8 +16,10 @@ namespace QCheck_base_runner {
 
 int fuzz_one(const QCheck::Test::t& test, const std::uint8_t* data, std::size_t size) {
   QCheck::Random_state st = QCheck::Random_state::from_bytes(data, size);
-  // Exactly one input: a discarded one is not drawn again from the fallback.
-  const QCheck::Test::result r = test.body().run(st, 1, 1, test.name(), nullptr, false);
+  // Exactly one input: a discarded one is not drawn again from the fallback,
+  // and no explicit example runs before it.
+  const QCheck::Test::result r =
+      test.body().run(st, 1, 1, test.name(), nullptr, false, /*examples=*/false);
   if (r.outcome != QCheck::Test::state::failed && r.outcome != QCheck::Test::state::errored)
     return 0;
   const std::string text = outcome_text(test.name(), r);

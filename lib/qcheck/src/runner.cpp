@@ -22,6 +22,8 @@ namespace {
 double interval_seconds = 0.1;
 // QCHECK_STATS as the start-up read it.
 bool statistics_wanted = false;
+// The campaign variables as the start-up read them.
+QCheck::Settings::campaign_overrides campaign_wanted;
 // QCHECK_REGRESSION_TESTS as the start-up read it.
 bool regression_tests_wanted = false;
 
@@ -71,6 +73,8 @@ bool logs_shrinking(const cli_args& args, const std::string& name) {
 void initialise() {
   interval_seconds = QCheck::Settings::message_interval();
   statistics_wanted = QCheck::Settings::statistics();
+  campaign_wanted = QCheck::Settings::campaign_environment();
+  set_replay_environment(campaign_wanted.replay_words());
   regression_tests_wanted = QCheck::Settings::regression_tests();
   set_seed(-1);
 }
@@ -118,12 +122,17 @@ int run_tests(const std::vector<QCheck::Test::t>& all_tests, const cli_args& arg
 
   std::vector<QCheck::Test::kept_result> results;
   results.reserve(tests.size());
-  for (const QCheck::Test::t* test : tests) {
+  for (const QCheck::Test::t* given : tests) {
+    const QCheck::Test::t with_campaign =
+        given->with_campaign(args.campaign.applied_to(given->campaign()));
+    const QCheck::Test::t* test = &with_campaign;
     QCheck::Random_state st = start;
     const bool logging = logs_shrinking(args, test->name());
-    Console::test_display display(out, args.colors, w, args.message_interval, args.verbose,
-                                  logging ? &shrink_log : nullptr, test->name(),
-                                  test->expected_count(args.long_mode));
+    const std::int64_t count = test->expected_count(args.long_mode);
+    Console::test_display display(
+        out, args.colors, w, args.message_interval, args.verbose, logging ? &shrink_log : nullptr,
+        test->name(),
+        test->campaign() ? QCheck::Test::shard_cases(count, *test->campaign()) : count);
     display.start();
     const bool listens = args.verbose || logging;
     QCheck::Test::keep_settings keep;
@@ -193,6 +202,7 @@ void run_tests_main(std::vector<QCheck::Test::t> tests, int argc, char** argv,
   args.seed = seed();
   args.message_interval = interval_seconds;
   args.statistics = statistics_wanted;
+  args.campaign = campaign_wanted;
   args.regression_tests = regression_tests_wanted;
   int status = 1;
   try {

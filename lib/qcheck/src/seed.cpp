@@ -1,5 +1,8 @@
 #include "qcheck/seed.h"
 
+#include <string>
+#include <utility>
+
 #include "qcheck/random.h"
 
 namespace QCheck_base_runner {
@@ -7,6 +10,7 @@ namespace {
 
 std::int64_t seed_cell = -1;
 bool host_replays_cell = false;
+std::string replay_environment_cell;
 
 }  // namespace
 
@@ -16,6 +20,13 @@ std::int64_t seed() noexcept {
 void set_seed(std::int64_t s) noexcept {
   seed_cell = s;
 }
+const std::string& replay_environment() noexcept {
+  return replay_environment_cell;
+}
+void set_replay_environment(std::string words) {
+  replay_environment_cell = std::move(words);
+}
+
 std::int64_t draw_seed() {
   QCheck::Random_state system = QCheck::Random_state::make_self_init();
   return system.in_range(0, (std::int64_t{1} << 29) - 1);
@@ -58,7 +69,8 @@ std::string shell_program(std::string_view path) {
 
 std::string replay_line(std::string_view program) {
   if (host_replays()) return "";
-  const std::string line = "replay with: " + shell_program(program) + " --seed ";
+  const std::string line =
+      "replay with: " + replay_environment_cell + shell_program(program) + " --seed ";
   if (seed_cell != -1) return line + std::to_string(seed_cell) + "\n";
   return line + "N, where N is the random seed printed at the start of the run\n";
 }

@@ -76,6 +76,73 @@ bool statistics() {
   throw Exn::Invalid_argument("QCHECK_STATS must be 0 or 1");
 }
 
+namespace {
+
+[[noreturn]] void bad_campaign_value(const char* name, const char* expected, const char* value) {
+  throw Exn::Invalid_argument(std::string(name) + " must be " + expected + " but value is " +
+                              Text::quote_string(value));
+}
+
+// The integer of `name` when set and not empty; at least `least`.
+std::optional<std::int64_t> campaign_int(const char* (*lookup)(const char*), const char* name,
+                                         std::int64_t least, const char* expected) {
+  const char* value = lookup(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  const std::optional<std::int64_t> n = QCheck::Test::parse_int(value);
+  if (!n || *n < least) bad_campaign_value(name, expected, value);
+  return n;
+}
+
+const char* from_environment(const char* name) {
+  return std::getenv(name);
+}
+
+}  // namespace
+
+campaign_overrides campaign_environment() {
+  return read_campaign(from_environment);
+}
+
+campaign_overrides read_campaign(const char* (*lookup)(const char* name)) {
+  campaign_overrides o;
+  o.workers = campaign_int(lookup, "STM_WORKERS", 0, "an integer >= 0");
+  o.block_size = campaign_int(lookup, "STM_BLOCK_SIZE", 1, "an integer >= 1");
+  const char* shard = lookup("STM_SHARD");
+  if (shard != nullptr && *shard != '\0') {
+    const std::string_view text(shard);
+    const std::size_t slash = text.find('/');
+    const char* expected = "i/n with 0 <= i < n";
+    if (slash == std::string_view::npos) bad_campaign_value("STM_SHARD", expected, shard);
+    const std::optional<std::int64_t> i = QCheck::Test::parse_int(text.substr(0, slash));
+    const std::optional<std::int64_t> n = QCheck::Test::parse_int(text.substr(slash + 1));
+    if (!i || !n || *i < 0 || *n < 1 || *i >= *n) bad_campaign_value("STM_SHARD", expected, shard);
+    o.shard = i;
+    o.shards = n;
+  }
+  return o;
+}
+
+std::string campaign_overrides::replay_words() const {
+  std::string words;
+  if (block_size) words += "STM_BLOCK_SIZE=" + std::to_string(*block_size) + " ";
+  if (workers) words += "STM_WORKERS=" + std::to_string(*workers) + " ";
+  if (shards) words += "STM_SHARD=" + std::to_string(*shard) + "/" + std::to_string(*shards) + " ";
+  return words;
+}
+
+std::optional<Test::campaign> campaign_overrides::applied_to(
+    std::optional<Test::campaign> c) const {
+  if (!any()) return c;
+  Test::campaign out = c.value_or(Test::campaign{});
+  if (workers) out.workers = *workers;
+  if (block_size) out.block_size = *block_size;
+  if (shards) {
+    out.shard = *shard;
+    out.shards = *shards;
+  }
+  return out;
+}
+
 bool regression_tests() {
   // Read by every console program, `main` included, whose run no value of
   // a variable it never knew may change: only "1" means anything.

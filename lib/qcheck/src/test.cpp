@@ -21,9 +21,12 @@ std::string lines(const std::vector<std::string>& texts) {
 }  // namespace
 
 result check(const t& test, Random_state& st, bool long_mode, listener* events, bool statistics) {
+  if (test.campaign()) {
+    return check_campaign(test, st, *test.campaign(), long_mode, events, statistics);
+  }
   const std::int64_t count = test.expected_count(long_mode);
   const std::int64_t max_gen = count > INT64_MAX - 200 ? INT64_MAX : count + 200;
-  return test.body().run(st, count, max_gen, test.name(), events, statistics);
+  return test.body().run(st, count, max_gen, test.name(), events, statistics, true);
 }
 
 result replay(const t& test, const case_path& path, listener* events, replay_outcome& outcome,

@@ -21,8 +21,9 @@ using ::testing::StartsWith;
 // Runs the demo with `args`; `env` adds to a clean runner environment.
 Support::outcome demo(std::vector<std::string> args, std::vector<std::string> env = {}) {
   args.insert(args.begin(), QCHECK_DEMO_PATH);
-  std::vector<std::string> full = {"QCHECK_MSG_INTERVAL", "QCHECK_LONG_FACTOR", "QCHECK_COUNT",
-                                   "QCHECK_DEMO_ONLY", "QCHECK_REGRESSION_TESTS"};
+  std::vector<std::string> full = {
+      "QCHECK_MSG_INTERVAL",     "QCHECK_LONG_FACTOR", "QCHECK_COUNT",   "QCHECK_DEMO_ONLY",
+      "QCHECK_REGRESSION_TESTS", "STM_WORKERS",        "STM_BLOCK_SIZE", "STM_SHARD"};
   full.insert(full.end(), env.begin(), env.end());
   return Support::run_program(args, full);
 }
@@ -391,6 +392,40 @@ TEST(RunnerShrinkLog, FileCreatedWhileParsing) {
             "Fatal error: exception Sys_error(\"/nonexistent-dir/log: No such file or "
             "directory\")\n");
   EXPECT_EQ(bad.exit_status, 2);
+}
+
+// The campaign variables: the report does not depend on the workers, the
+// one shard of a campaign is the campaign, and a bad value is fatal.
+TEST(RunnerCampaign, WorkersAndShardsFromTheEnvironment) {
+  const std::vector<std::string> args = {"--no-colors", "--seed", "42"};
+  const Support::outcome one = demo(args, {"STM_WORKERS=1"});
+  EXPECT_EQ(one.exit_status, 1);
+  EXPECT_THAT(one.out, HasSubstr("--- Failure"));
+  for (const char* workers : {"STM_WORKERS=3", "STM_WORKERS=16", "STM_WORKERS=0"}) {
+    EXPECT_EQ(demo(args, {workers}).out, one.out) << workers;
+  }
+  EXPECT_EQ(demo(args, {"STM_SHARD=0/1"}).out, one.out);
+  // The verbose end line counts what the campaign ran, whatever the workers.
+  const std::vector<std::string> verbose = {"--no-colors", "--seed", "42", "-v"};
+  const std::vector<std::string> only = {"QCHECK_DEMO_ONLY=passing", "QCHECK_MSG_INTERVAL=1000",
+                                         "STM_BLOCK_SIZE=7"};
+  std::vector<std::string> with_workers = only;
+  with_workers.push_back("STM_WORKERS=5");
+  EXPECT_EQ(Support::mask_times(demo(verbose, with_workers).out),
+            Support::mask_times(demo(verbose, only).out));
+  // A shard counts its own cases: 50 cases in blocks of 7 are 8 blocks, 3 of
+  // them in shard 1 of 3 (blocks 2, 3 and 4: 21 cases).
+  std::vector<std::string> shard = only;
+  shard.push_back("STM_SHARD=1/3");
+  EXPECT_THAT(demo(verbose, shard).out, HasSubstr("  21    0    0   21 /   21"));
+
+  for (const auto& [env, message] : std::vector<std::pair<std::string, std::string>>{
+           {"STM_SHARD=3/3", "STM_SHARD must be i/n with 0 <= i < n but value is \\\"3/3\\\""},
+           {"STM_WORKERS=many", "STM_WORKERS must be an integer >= 0 but value is \\\"many\\\""}}) {
+    const Support::outcome bad = demo(args, {env});
+    EXPECT_EQ(bad.exit_status, 2) << env;
+    EXPECT_THAT(bad.err, HasSubstr(message)) << bad.err;
+  }
 }
 
 }  // namespace

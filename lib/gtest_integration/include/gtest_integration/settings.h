@@ -23,6 +23,11 @@
 //                      "1", empty or unset: printed
 //   QCHECK_LONG_FACTOR read here only in long mode: an integer >= 0, 1 when
 //                      unset; in normal mode it is not looked at
+//   STM_WORKERS, STM_BLOCK_SIZE  run every test as a campaign with that many
+//                      workers, in blocks of that size ("qcheck/campaign.h",
+//                      `QCheck::Settings::campaign_overrides`); STM_SHARD is
+//                      not read here: GoogleTest shards the tests themselves
+//                      (GTEST_TOTAL_SHARDS, blocks.h)
 //
 // Any other value is an error that fails every test using the settings; the
 // message names the variable and shows the value as an escaped literal.
@@ -30,6 +35,8 @@
 
 #include <cstdint>
 #include <string>
+
+#include "qcheck/settings.h"
 
 namespace Gtest_integration {
 
@@ -39,6 +46,8 @@ struct settings {
   bool long_mode = false;
   bool verbose = false;
   bool statistics = false;  ///< STM_GTEST_STATS=1: print each test's statistics
+  /// STM_WORKERS and STM_BLOCK_SIZE (no shard).
+  QCheck::Settings::campaign_overrides campaign;
   /// STM_GTEST_REGRESSION (on unless "0"): a failure shows its regression test
   bool regression_tests = true;
   std::string replay;         ///< STM_REPLAY: a token to replay; "" for none

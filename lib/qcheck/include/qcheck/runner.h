@@ -45,13 +45,15 @@
 #include <vector>
 
 #include "qcheck/seed.h"
+#include "qcheck/settings.h"
 #include "qcheck/test.h"
 #include "values/function_ref.h"
 
 namespace QCheck_base_runner {
 
 /// The runner's start-up: reads QCHECK_STATS (`QCheck::Settings::statistics`),
-/// QCHECK_REGRESSION_TESTS (`QCheck::Settings::regression_tests`) and
+/// QCHECK_REGRESSION_TESTS (`QCheck::Settings::regression_tests`), the
+/// campaign variables (`QCheck::Settings::campaign_environment`) and
 /// QCHECK_MSG_INTERVAL (throws
 /// Invalid_argument("QCHECK_MSG_INTERVAL must be a float") or
 /// Invalid_argument("QCHECK_MSG_INTERVAL must be >= 0 but value is -1.")) and
@@ -105,6 +107,9 @@ struct cli_args {
   std::vector<std::string> debug_shrink_list;   ///< newest first; empty for all tests
   double message_interval = 0.1;  ///< seconds between progress lines (QCHECK_MSG_INTERVAL)
   bool statistics = false;        ///< print each test's statistics (QCHECK_STATS=1)
+  /// Campaign settings applied to every test (STM_WORKERS, STM_BLOCK_SIZE,
+  /// STM_SHARD): a test then runs as a campaign ("qcheck/campaign.h").
+  QCheck::Settings::campaign_overrides campaign;
   /// Print after each failure the regression test its arbitrary writes, if
   /// any (QCHECK_REGRESSION_TESTS=1); off by default.
   bool regression_tests = false;

@@ -32,8 +32,16 @@ std::string shell_word(std::string_view text);
 /// quoted when it holds '=' too (bare, "a=b" would be an assignment).
 std::string shell_program(std::string_view path);
 
+/// Environment assignments a replay needs besides the seed (the console
+/// runner's campaign variables, "STM_BLOCK_SIZE=7 STM_SHARD=1/3 "), each
+/// followed by a space; empty until set. Set once at start-up, before any
+/// test runs: workers read it.
+const std::string& replay_environment() noexcept;
+void set_replay_environment(std::string words);
+
 /// The replay line of a failure message, ending with a newline: "replay
-/// with: " + `program` as a shell word + " --seed " + the given seed, any
+/// with: " + `replay_environment()` + `program` as a shell word + " --seed "
+/// + the given seed, any
 /// value but -1 (which stands for none given, as the runner reads it);
 /// without one, " --seed N, where N is the random seed printed at the start
 /// of the run". Empty while `host_replays()`.

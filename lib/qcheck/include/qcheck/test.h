@@ -37,6 +37,7 @@
 
 #include "exn/exn.h"
 #include "qcheck/arbitrary.h"
+#include "qcheck/campaign.h"
 #include "qcheck/detail/check_loop.h"
 #include "qcheck/failure.h"
 #include "qcheck/random.h"
@@ -68,11 +69,22 @@ class t {
       : name_(std::move(name)), count_(count), long_factor_(long_factor), cell_(std::move(c)) {}
   const cell& body() const noexcept { return *cell_; }
 
+  /// How `check` runs the test as a campaign ("qcheck/campaign.h"); unset:
+  /// one stream, in order, on the calling thread.
+  const std::optional<Test::campaign>& campaign() const noexcept { return campaign_; }
+  /// This test run as the campaign `c` (nothing: as one stream).
+  t with_campaign(std::optional<Test::campaign> c) const {
+    t copy = *this;
+    copy.campaign_ = c;
+    return copy;
+  }
+
  private:
   std::string name_;
   std::int64_t count_;
   std::int64_t long_factor_;
   std::shared_ptr<const cell> cell_;
+  std::optional<Test::campaign> campaign_;
 };
 
 /// A test of `prop` (callable bool(const T&)) over `arb` with `count` cases
@@ -96,10 +108,11 @@ template <class T, class P>
 t make(std::int64_t count, std::string name, arbitrary<T> arb, P prop, std::vector<T> examples);
 
 /// Runs `test` from the state `st` (which advances). In long mode the count
-/// is multiplied by the long factor. `events` may be null. With `statistics`
-/// the arbitrary's `collect`, `stats` and `parts` are tallied over the
-/// generated inputs (`result::collected`, `stats`, `parts`); without, they
-/// are not called.
+/// is multiplied by the long factor. A test with a campaign runs as one
+/// (`check_campaign` from `st`, which then does not advance). `events` may
+/// be null. With `statistics` the arbitrary's `collect`, `stats` and `parts`
+/// are tallied over the generated inputs (`result::collected`, `stats`,
+/// `parts`); without, they are not called.
 result check(const t& test, Random_state& st, bool long_mode = false, listener* events = nullptr,
              bool statistics = false);
 

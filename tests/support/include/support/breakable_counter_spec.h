@@ -2,6 +2,7 @@
 // writes one; a flag makes the counter wrong from a given value on.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,9 +22,10 @@ struct counter {
   void add(std::int64_t n) { value += value >= broken_from ? n + 1 : n; }
 };
 
-/// Systems created and cleaned up, for the tests that count them.
-inline int inits = 0;
-inline int cleanups = 0;
+/// Systems created and cleaned up, for the tests that count them; atomic, for
+/// the tests that run the specification on several workers.
+inline std::atomic<int> inits = 0;
+inline std::atomic<int> cleanups = 0;
 
 template <std::int64_t Broken_from>
 struct spec {

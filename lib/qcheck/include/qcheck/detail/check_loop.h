@@ -22,11 +22,14 @@ namespace QCheck::detail {
 // ("qcheck/test_result.h").
 using namespace QCheck::Test;  // NOLINT(google-build-using-namespace)
 
-/// What a test runs: the check loop over its typed half (`cell`).
+/// What a test runs: the check loop over its typed half (`cell`). With
+/// `examples` the explicit examples run first; a campaign runs them in its
+/// first block only, so that they run once however the cases are cut.
 struct test_cell {
   virtual ~test_cell() = default;
   virtual result run(Random_state& st, std::int64_t count, std::int64_t max_gen,
-                     const std::string& name, listener* events, bool statistics) const = 0;
+                     const std::string& name, listener* events, bool statistics,
+                     bool examples) const = 0;
   /// Runs the one case of `path` and its recorded shrink steps
   /// (`Test::replay`).
   virtual result replay(const case_path& path, const std::string& name, listener* events,
@@ -122,9 +125,14 @@ class body {
   ~body() = default;
 };
 
+/// The warning of a test `name` whose inputs passed fewer than 5% of its
+/// `count` (conventions in "qcheck/test.h").
+std::string too_few_passed_warning(const std::string& name, std::int64_t passed,
+                                   std::int64_t count);
+
 /// The check loop with shrinking over `b` (conventions in "qcheck/test.h").
 result check_loop(const body& b, Random_state& st, std::int64_t count, std::int64_t max_gen,
-                  const std::string& name, listener* events, bool statistics);
+                  const std::string& name, listener* events, bool statistics, bool examples);
 
 /// The replay of a recorded failure over `b` (`Test::replay`).
 result replay_loop(const body& b, const case_path& path, const std::string& name, listener* events,
@@ -137,8 +145,8 @@ class cell final : public test_cell, private body {
       : arb_(std::move(arb)), prop_(std::move(prop)), examples_(std::move(examples)) {}
 
   result run(Random_state& st, std::int64_t count, std::int64_t max_gen, const std::string& name,
-             listener* events, bool statistics) const override {
-    return check_loop(*this, st, count, max_gen, name, events, statistics);
+             listener* events, bool statistics, bool examples) const override {
+    return check_loop(*this, st, count, max_gen, name, events, statistics, examples);
   }
   result replay(const case_path& path, const std::string& name, listener* events,
                 replay_outcome& outcome, bool search_on) const override {
