@@ -9,16 +9,28 @@
 #include <string>
 #include <utility>
 
-#include "STM/detail/triple_engine.h"
+#include "STM/detail/interleavings.h"
 #include "erased_model.h"
 #include "exn/exn.h"
-#include "lists_candidates.h"
 #include "qcheck/iter.h"
 #include "thorough_shrink.h"
+#include "triple_walks.h"
 #include "util/vertical.h"
 
 namespace STM::detail {
 namespace {
+
+/// The candidates of the arbitrary `source` gives in `s` for `c`; none when
+/// it has no shrinker.
+struct source_shrink {
+  const erased_spec* spec;
+  arb_source source;
+  QCheck::Iter::iter<cmd_ref> operator()(const cmd_ref& c, const state_box& s) const {
+    std::shared_ptr<const void> arb = source(s.get());
+    if (!spec->shrinks(arb.get())) return QCheck::Iter::empty<cmd_ref>();
+    return cmd_candidates(spec, std::move(arb), c);
+  }
+};
 
 /// The state after `prefix` from the initial state, each `next_state` that
 /// throws keeping the state (as the lists are drawn).
@@ -229,6 +241,13 @@ QCheck::Shrink::shrinker<erased_lists> lists_shrinker(const erased_spec& spec, s
   return [standard, added = thorough_lists_candidates(spec)](const erased_lists& t) {
     return QCheck::Iter::append(standard(t), added(t));
   };
+}
+
+bool shrink_cmd_list_elems(const erased_spec& spec, const arb_source& source,
+                           const erased_list& cmds, const void* state,
+                           QCheck::Iter::consumer<erased_list> k) {
+  return Internal::walk::shrink_elems_along(erased_model{&spec}, source_shrink{&spec, source}, cmds,
+                                            state_box::copy_of(spec, state), std::move(k));
 }
 
 }  // namespace STM::detail

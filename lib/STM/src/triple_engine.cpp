@@ -8,24 +8,10 @@
 
 #include "STM/detail/lists_engine.h"
 #include "erased_model.h"
-#include "lists_candidates.h"
-#include "triple_walks.h"
 #include "util/vertical.h"
 
 namespace STM::detail {
 namespace {
-
-/// The candidates of the arbitrary `source` gives in `s` for `c`; none when
-/// it has no shrinker.
-struct source_shrink {
-  const erased_spec* spec;
-  arb_source source;
-  QCheck::Iter::iter<cmd_ref> operator()(const cmd_ref& c, const state_box& s) const {
-    std::shared_ptr<const void> arb = source(s.get());
-    if (!spec->shrinks(arb.get())) return QCheck::Iter::empty<cmd_ref>();
-    return cmd_candidates(spec, std::move(arb), c);
-  }
-};
 
 lists_sources as_lists(triple_sources s) {
   return {std::move(s.prefix), {std::move(s.left), std::move(s.right)}};
@@ -76,13 +62,6 @@ QCheck::Shrink::shrinker<erased_triple> triple_shrinker(
   return [standard = std::move(standard), added = std::move(added)](const erased_triple& t) {
     return QCheck::Iter::append(standard(t), added(t));
   };
-}
-
-bool shrink_cmd_list_elems(const erased_spec& spec, const arb_source& source,
-                           const erased_list& cmds, const void* state,
-                           QCheck::Iter::consumer<erased_list> k) {
-  return Internal::walk::shrink_elems_along(erased_model{&spec}, source_shrink{&spec, source}, cmds,
-                                            state_box::copy_of(spec, state), std::move(k));
 }
 
 }  // namespace STM::detail

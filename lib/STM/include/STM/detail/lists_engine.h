@@ -6,9 +6,9 @@
 // tests use: it is drawn and shrunk by the walks here, through adapters.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,8 +19,10 @@
 #include "STM/res.h"
 #include "STM/test_settings.h"
 #include "qcheck/gen.h"
+#include "qcheck/iter.h"
 #include "qcheck/shrink.h"
 #include "values/duration.h"
+#include "values/function_ref.h"
 
 namespace STM::detail {
 
@@ -105,5 +107,51 @@ lists_observation run_lists(const erased_spec& spec, const erased_lists& l,
 /// model, the prefix as a failing sequence instead.
 std::string lists_failure_message(const erased_spec& spec, const lists_observation& o,
                                   bool real_time, std::int64_t run, std::int64_t repeat);
+
+/// Offers to `k` the lists with one command of `cmds` replaced by one of the
+/// candidates of `source`'s arbitrary in the state before it, front to back
+/// from `state`, stopping at the first command whose precondition fails;
+/// `next_state` failures propagate. False when `k` stopped.
+bool shrink_cmd_list_elems(const erased_spec& spec, const arb_source& source,
+                           const erased_list& cmds, const void* state,
+                           QCheck::Iter::consumer<erased_list> k);
+
+// The candidate walks (lists_engine.cpp) for the shrinkers of lists and of
+// triples: each walk gives its candidates to own, so a shrinker of another
+// shape builds its values from them without a copy.
+
+/// A consumer of candidates it may take.
+using lists_consumer = Values::function_ref<bool(erased_lists&&)>;
+
+/// The candidates of `shrink_lists` for `t`, from the initial state `init`.
+bool lists_standard_candidates(const erased_spec& spec, const state_box& init,
+                               const lists_sources& sources, const erased_lists& t,
+                               lists_consumer k);
+/// The candidates of `thorough_lists_candidates` for `t`, from `init`.
+bool lists_thorough_candidates(const erased_spec& spec, const state_box& init,
+                               const erased_lists& t, lists_consumer k);
+
+/// `lists_standard_candidates` by `sources`, as a walk of `shrinker_over`.
+inline auto standard_walk_with(lists_sources sources) {
+  return [sources = std::move(sources)](const erased_spec& spec, const state_box& init,
+                                        const erased_lists& t, lists_consumer k) {
+    return lists_standard_candidates(spec, init, sources, t, k);
+  };
+}
+
+/// The shrinker of values `T` by `walk(spec, init, lists, k)` (one of the
+/// walks above): each value read as lists by `to_lists`, each candidate made
+/// a value by `from_lists`; the initial state is made once.
+template <class T, class ToLists, class FromLists, class Walk>
+QCheck::Shrink::shrinker<T> shrinker_over(const erased_spec& spec, ToLists to_lists,
+                                          FromLists from_lists, Walk walk) {
+  const erased_spec* table = &spec;
+  auto init = std::make_shared<const state_box>(state_box::initial(spec));
+  return [table, init, to_lists, from_lists, walk](const T& t) -> QCheck::Iter::iter<T> {
+    return [table, init, from_lists, walk, l = to_lists(t)](QCheck::Iter::consumer<T> k) {
+      return walk(*table, *init, l, [&](erased_lists&& c) { return k(from_lists(std::move(c))); });
+    };
+  };
+}
 
 }  // namespace STM::detail

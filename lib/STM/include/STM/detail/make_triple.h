@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "STM/detail/interleavings.h"
+#include "STM/detail/lists_engine.h"
 #include "STM/detail/spec_table.h"
 #include "STM/detail/triple_engine.h"
 #include "STM/internal_make.h"

@@ -74,14 +74,6 @@ QCheck::Shrink::shrinker<erased_triple> triple_shrinker(
 QCheck::Shrink::shrinker<erased_triple> triple_shrinker(
     const erased_spec& spec, QCheck::Shrink::shrinker<erased_triple> standard, shrinking mode);
 
-/// Offers to `k` the lists with one command of `cmds` replaced by one of the
-/// candidates of `source`'s arbitrary in the state before it, front to back
-/// from `state`, stopping at the first command whose precondition fails;
-/// `next_state` failures propagate. False when `k` stopped.
-bool shrink_cmd_list_elems(const erased_spec& spec, const arb_source& source,
-                           const erased_list& cmds, const void* state,
-                           QCheck::Iter::consumer<erased_list> k);
-
 // ---------------------------------------------------------------------------
 // Typed triples and traces of a specification seen by this engine: typed
 // lists become erased ones by aliasing their commands (no copy, valid while
