@@ -2,13 +2,14 @@
 #include "picture_file.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
-
-#include <filesystem>
+#include <vector>
 
 namespace STM::detail {
 namespace {
