@@ -8,8 +8,10 @@
 #                our files' commands (include paths, defines, warnings,
 #                language level)
 #     PEER_FILE  default: the C++ peer's Path file in shared/bench-peers beside
-#                the checkout,
-#                compiled with its own minimal flags (needs librapidcheck-dev)
+#                the checkout (for a git worktree: beside its main checkout),
+#                compiled with its own minimal flags against the peer's
+#                headers as installed (librapidcheck-dev, which
+#                shared/bench-peers/run_all.sh installs)
 #   REPEATS      compilations per file (default 5)
 #   CXX          the compiler for every file (default g++-12)
 # Every file is compiled at -O2 without debug information (the build's -O and
@@ -24,7 +26,13 @@ set -euo pipefail
 }
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
-peer=${2:-$root/../shared/bench-peers/rapidcheck/path_rc.cpp}
+peer_rel=shared/bench-peers/rapidcheck/path_rc.cpp
+peer=${2:-$root/../$peer_rel}
+if [ $# -lt 2 ] && [ ! -f "$peer" ]; then
+  # A worktree's main checkout holds the repository's common git folder.
+  common=$(git -C "$root" rev-parse --path-format=absolute --git-common-dir 2>/dev/null || true)
+  [ -n "$common" ] && peer=$(dirname "$common")/../$peer_rel
+fi
 repeats=${REPEATS:-5}
 cxx=${CXX:-g++-12}
 [ -f "$build/compile_commands.json" ] || {
@@ -33,6 +41,10 @@ cxx=${CXX:-g++-12}
 }
 [ -f "$peer" ] || {
   echo "compile_time: no peer file $peer" >&2
+  exit 1
+}
+echo '#include <rapidcheck.h>' | "$cxx" -std=c++17 -fsyntax-only -x c++ - 2>/dev/null || {
+  echo "compile_time: the peer's headers are missing (apt-get install librapidcheck-dev)" >&2
   exit 1
 }
 # instances.cpp compiles the engine and the bridge for the Path specification
@@ -44,7 +56,9 @@ ours=(bin/main/src/path_test.cpp bin/main/src/instances.cpp bench/path_scenarios
   examples/counter/counter_test.cpp examples/ring_buffer/ring_buffer_test.cpp
   examples/kv_store/kv_store_test.cpp examples/gtest/counter_gtest.cpp
   examples/bridge_reports/phone_book_test.cpp examples/parallel_counter/parallel_counter_test.cpp
-  examples/parallel_counter/parallel_counter_racy_test.cpp examples/parallel_map/parallel_map_test.cpp
+  examples/parallel_counter/parallel_counter_racy_test.cpp
+  examples/parallel_counter/parallel_counter_three_test.cpp
+  examples/parallel_counter/parallel_counter_lanes_test.cpp examples/parallel_map/parallel_map_test.cpp
   examples/parallel_map/parallel_map_split_test.cpp)
 # What a GoogleTest file costs before it tests anything: one test and only
 # GoogleTest's header, compiled with the GoogleTest example's command.

@@ -16,7 +16,9 @@
 #include "STM/rtype_show.h"
 #include "phone_book.h"
 #include "util/protect.h"
-#include "vetra_runtime_qcheck_stm/vetra_runtime_qcheck_stm.h"
+#include "vetra_runtime/location.h"
+#include "vetra_runtime_qcheck_stm/make.h"
+#include "vetra_runtime_qcheck_stm/report.h"
 
 struct Phone_book_spec {
   struct add {

@@ -3,8 +3,8 @@
 
 #include <optional>
 
+#include "STM/examples.h"
 #include "STM/sequential.h"
-#include "examples_check.h"
 #include "exn/exn.h"
 #include "qcheck/failure.h"
 

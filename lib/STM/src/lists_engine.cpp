@@ -80,10 +80,10 @@ bool lists_valid(const erased_spec& spec, const erased_lists& l) {
   return all_orders_ok(spec, span_of(l.prefix), spans_of(l.lists), init.get());
 }
 
-QCheck::Shrink::shrinker<erased_lists> lists_shrinker(const erased_spec& spec, shrinking mode) {
-  const erased_spec* table = &spec;
-  auto init = std::make_shared<const state_box>(state_box::initial(spec));
-  const arb_source source = own_source(spec);
+QCheck::Shrink::shrinker<erased_lists> lists_shrinker(const erased_spec& of, shrinking mode) {
+  const erased_spec* table = &of;
+  auto init = std::make_shared<const state_box>(state_box::initial(of));
+  const arb_source source = own_source(of);
   return [table, init, source, mode](const erased_lists& t) -> QCheck::Iter::iter<erased_lists> {
     return [table, init, source, mode, t](QCheck::Iter::consumer<erased_lists> k) {
       const erased_spec& spec = *table;

@@ -9,10 +9,16 @@
 #include <utility>
 
 #include "STM/detail/spec_table.h"
-#include "STM/parallel.h"
+#include "STM/detail/triple_run.h"
 #include "STM/test_settings.h"
 #include "qcheck/gen.h"
 #include "qcheck/test.h"
+
+namespace STM {
+// Named only, so that this header stays below "STM/parallel.h", whose test
+// (parallel.cpp) includes it.
+struct parallel_options;
+}  // namespace STM
 
 namespace STM::detail {
 

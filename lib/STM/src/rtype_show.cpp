@@ -70,5 +70,17 @@ template class rtype_show<std::optional<std::int64_t>>;
 template class rtype_show<std::optional<std::string>>;
 template rtype_show<std::optional<std::int64_t>> option(const rtype_show<std::int64_t>&);
 template rtype_show<std::optional<std::string>> option(const rtype_show<std::string>&);
+template class rtype_show<Values::result<Values::unit, ::Exn::value>>;
+template class rtype_show<Values::result<bool, ::Exn::value>>;
+template class rtype_show<Values::result<std::int64_t, ::Exn::value>>;
+template class rtype_show<Values::result<std::string, ::Exn::value>>;
+template rtype_show<Values::result<Values::unit, ::Exn::value>> result(
+    const rtype_show<Values::unit>&, const rtype_show<::Exn::value>&);
+template rtype_show<Values::result<bool, ::Exn::value>> result(const rtype_show<bool>&,
+                                                               const rtype_show<::Exn::value>&);
+template rtype_show<Values::result<std::int64_t, ::Exn::value>> result(
+    const rtype_show<std::int64_t>&, const rtype_show<::Exn::value>&);
+template rtype_show<Values::result<std::string, ::Exn::value>> result(
+    const rtype_show<std::string>&, const rtype_show<::Exn::value>&);
 
 }  // namespace STM

@@ -11,7 +11,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "STM/detail/interleavings.h"
 #include "STM/detail/spec_table.h"
 
 namespace STM::detail {

@@ -6,9 +6,9 @@
 #include <exception>
 #include <utility>
 
+#include "STM/examples.h"
 #include "STM/expect.h"
 #include "erased_model.h"
-#include "examples_check.h"
 #include "exn/exn.h"
 #include "qcheck/failure.h"
 #include "regression_source.h"

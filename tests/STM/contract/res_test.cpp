@@ -91,6 +91,56 @@ TEST(Res, CopiesShareTheValueAndKeepThePrinter) {
   EXPECT_EQ(STM::show_res(small_copy), "42");
 }
 
+// Values held in place (strings, results of a call that may raise) are
+// copied, moved and destroyed with the res; each copy keeps its value and
+// printer after the original is gone.
+TEST(Res, ValuesHeldInPlaceSurviveCopiesMovesAndAssignments) {
+  const std::string long_text(40, 'y');
+  std::optional<STM::res> kept;
+  std::optional<STM::res> raised_copy;
+  {
+    STM::res text(STM::string, "short");
+    STM::res raised(check_show(), check_result::error(Exn::value::of(Exn::Not_found())));
+    STM::res moved = std::move(text);
+    kept = moved;
+    raised_copy = raised;
+    // Assignment over a held string, then over a boxed one, then back.
+    moved = raised;
+    EXPECT_EQ(STM::show_res(moved), "Error (Not_found)");
+    moved = STM::res(STM::string, long_text);
+    EXPECT_EQ(*moved.get(STM::string), long_text);
+    moved = *kept;
+    EXPECT_EQ(*moved.get(STM::string), "short");
+    STM::res& self = moved;
+    moved = self;
+    EXPECT_EQ(*moved.get(STM::string), "short");
+  }
+  EXPECT_EQ(*kept->get(STM::string), "short");
+  EXPECT_EQ(STM::show_res(*kept), "\"short\"");
+  const check_result* r = raised_copy->get(check_show());
+  ASSERT_NE(r, nullptr);
+  ASSERT_FALSE(r->is_ok());
+  EXPECT_THROW(r->error().rethrow(), Exn::Not_found);
+  EXPECT_TRUE(*raised_copy ==
+              STM::res(check_show(), check_result::error(Exn::value::of(Exn::Not_found()))));
+}
+
+// A reader is read once: copies of a res holding one read the same sequence.
+TEST(Res, CopiesOfAReaderReadOneSequence) {
+  static const auto reads = STM::seq(STM::int_);
+  // The position is the reader's own: a copy of the function would start again.
+  STM::seq_reader<std::int64_t> reader =
+      [next = std::int64_t{0}]() mutable -> std::optional<std::int64_t> {
+    if (next == 3) return std::nullopt;
+    return next++;
+  };
+  STM::res r(reads, reader);
+  STM::res copy = r;
+  EXPECT_EQ(r.as<STM::seq_reader<std::int64_t>>(), copy.as<STM::seq_reader<std::int64_t>>());
+  EXPECT_EQ((*r.as<STM::seq_reader<std::int64_t>>())(), std::optional<std::int64_t>(0));
+  EXPECT_EQ((*copy.as<STM::seq_reader<std::int64_t>>())(), std::optional<std::int64_t>(1));
+}
+
 TEST(Res, TheStoredBytesBufferIsTheCallersBuffer) {
   auto buffer = std::make_shared<std::string>("x");
   STM::res r(STM::bytes, buffer);

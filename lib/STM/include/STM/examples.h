@@ -21,8 +21,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -98,6 +101,32 @@ triple_examples triple_examples_of(
         triples) {
   return triple_examples::of<S>({triples.begin(), triples.end()});
 }
+
+// ---------------------------------------------------------------------------
+
+namespace detail {
+
+// The checks a ready-made test makes of its examples when it is made,
+// compiled in the library.
+
+/// The position (from 0) of the first command of `cmds` whose precondition
+/// fails along the list from the initial state (a `next_state` that throws
+/// keeping the state), or nothing when all hold.
+std::optional<std::size_t> first_failing_precond(const erased_spec& spec, const erased_list& cmds);
+
+/// "command K of N (<show_cmd>)" for the command at `at` of `cmds`.
+std::string command_at(const erased_spec& spec, const erased_list& cmds, std::size_t at);
+
+/// `Exn::Invalid_argument` ("<who>: ...") unless `given` was written for
+/// `spec` (or is empty) and every list's preconditions hold.
+void check_examples(const erased_spec& spec, const examples& given, const char* who);
+
+/// The same for triples: written for `spec`, and every interleaving of each
+/// triple respects the preconditions (searched within `steps`).
+void check_examples(const erased_spec& spec, const triple_examples& given, std::uint64_t steps,
+                    const char* who);
+
+}  // namespace detail
 
 // ---------------------------------------------------------------------------
 

@@ -49,7 +49,6 @@
 // the test is errored with a message saying so, never passed.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -64,6 +63,7 @@
 #include "STM/test_settings.h"
 #include "exn/exn.h"
 #include "qcheck/test.h"
+#include "values/duration.h"
 
 namespace STM {
 

@@ -9,17 +9,39 @@
 #include <new>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "STM/rtype.h"
 #include "STM/rtype_show.h"
+#include "exn/exn.h"
+#include "values/result.h"
 
 namespace STM {
 
+namespace detail {
+/// Whether copies of a `T` stay interchangeable with the original however
+/// they are read through a const reference, so that a `res` may hold its
+/// own copy instead of sharing one value: trivially copyable types,
+/// strings, exceptions (a copy refers to the same exception object) and
+/// results of these. A type whose const calls may change what it gives
+/// (a `seq_reader`, say) is not, and stays shared.
+template <class T>
+inline constexpr bool copies_stay_equal = std::is_trivially_copyable_v<T>;
+template <>
+inline constexpr bool copies_stay_equal<std::string> = true;
+template <>
+inline constexpr bool copies_stay_equal<Exn::value> = true;
+template <class T, class E>
+inline constexpr bool copies_stay_equal<Values::result<T, E>> =
+    copies_stay_equal<T>&& copies_stay_equal<E>;
+}  // namespace detail
+
 /// A value with the `rtype_show` that describes it. Copies share the value,
-/// which nothing mutates. Construction builds no text, and needs no
-/// allocation when the printer is a ready-made value (or is otherwise kept
-/// alive elsewhere, see below) and the value is small and trivially
-/// copyable (unit, bool, char, integers, floats).
+/// which nothing mutates, or hold equal copies of a small one. Construction
+/// builds no text, and needs no allocation when the printer is a ready-made
+/// value (or is otherwise kept alive elsewhere, see below) and the value is
+/// small and `detail::copies_stay_equal` (unit, bool, char, integers,
+/// floats, short strings, exceptions, the result of a call that may raise).
 class res {
  public:
   /// Packs `v` with `s`. The printer is shared with `s` (a reference count
@@ -28,6 +50,11 @@ class res {
   /// than building it for every result.
   template <class T>
   res(const rtype_show<T>& s, std::type_identity_t<T> v);
+  res(const res& o);
+  res(res&& o) noexcept;
+  res& operator=(const res& o);
+  res& operator=(res&& o) noexcept;
+  ~res() { destroy_value(); }
 
   /// The witness.
   const rtype& type() const noexcept { return show_->type(); }
@@ -58,20 +85,56 @@ class res {
   friend bool operator==(const res& a, const res& b);
 
  private:
-  static constexpr std::size_t inline_size = 16;
+  // Room for a result of a call that may raise, or a short string, kept in
+  // place: no allocation per result for the common cases.
+  static constexpr std::size_t inline_size = 32;
   template <class T>
-  static constexpr bool stored_inline = std::is_trivially_copyable_v<T> && sizeof(T) <= inline_size
-                                        && alignof(T) <= alignof(std::max_align_t);
-  // One address per C++ type, to tell the stored type without RTTI.
+  static constexpr bool stored_inline =
+      detail::copies_stay_equal<T>&& std::is_nothrow_move_constructible_v<T> &&
+      sizeof(T) <= inline_size && alignof(T) <= alignof(std::max_align_t);
   template <class T>
-  static constexpr char type_tag = 0;
+  static constexpr bool constructed_inline = stored_inline<T> && !std::is_trivially_copyable_v<T>;
+
+  // How the value in the buffer is copied, moved and destroyed: null members
+  // for a value copied byte by byte (trivially copyable) or boxed. One
+  // object per C++ type, whose address also tells the stored type without
+  // RTTI.
+  struct value_kind {
+    void (*copy)(void* to, const void* from);
+    void (*move)(void* to, void* from) noexcept;
+    void (*destroy)(void* at) noexcept;
+  };
+  template <class T>
+  static void copy_as(void* to, const void* from) {
+    ::new (to) T(*static_cast<const T*>(from));
+  }
+  template <class T>
+  static void move_as(void* to, void* from) noexcept {
+    ::new (to) T(std::move(*static_cast<T*>(from)));
+  }
+  template <class T>
+  static void destroy_as(void* at) noexcept {
+    static_cast<T*>(at)->~T();
+  }
+  template <class T>
+  static constexpr value_kind kind_of =
+      constructed_inline<T> ? value_kind{&copy_as<T>, &move_as<T>, &destroy_as<T>}
+                            : value_kind{nullptr, nullptr, nullptr};
 
   const void* value() const noexcept { return boxed_ != nullptr ? boxed_.get() : buffer_; }
+  // The value of `o` (whose kind this res has taken) copied or moved into
+  // the buffer. Moves cannot throw and stay inline; a copy, which may, is
+  // one call, so that the unwind tables of its callers stay small.
+  void place_copy(const res& o);
+  void place_moved(res& o) noexcept;
+  void destroy_value() noexcept {
+    if (kind_->destroy != nullptr) kind_->destroy(buffer_);
+  }
   [[noreturn]] static void type_mismatch(const rtype& witness);
 
   const detail::show_node_base* show_;
   std::shared_ptr<const void> show_owner_;
-  const void* tag_;
+  const value_kind* kind_;
   std::shared_ptr<const void> boxed_;
   alignas(std::max_align_t) unsigned char buffer_[inline_size] = {};
 };
@@ -90,17 +153,46 @@ res value(const rtype_show<T>& s, std::type_identity_t<T> v) {
 
 template <class T>
 res::res(const rtype_show<T>& s, std::type_identity_t<T> v)
-    : show_(&s.node()), show_owner_(s.owner()), tag_(&type_tag<T>) {
-  if constexpr (stored_inline<T>) {
+    : show_(&s.node()), show_owner_(s.owner()), kind_(&kind_of<T>) {
+  if constexpr (constructed_inline<T>) {
+    ::new (static_cast<void*>(buffer_)) T(std::move(v));
+  } else if constexpr (stored_inline<T>) {
     std::memcpy(buffer_, &v, sizeof(T));
   } else {
     boxed_ = std::make_shared<const T>(std::move(v));
   }
 }
 
+inline void res::place_moved(res& o) noexcept {
+  if (kind_->move != nullptr) {
+    kind_->move(buffer_, o.buffer_);
+  } else {
+    std::memcpy(buffer_, o.buffer_, inline_size);
+  }
+}
+
+inline res::res(res&& o) noexcept
+    : show_(o.show_),
+      show_owner_(std::move(o.show_owner_)),
+      kind_(o.kind_),
+      boxed_(std::move(o.boxed_)) {
+  place_moved(o);
+}
+
+inline res& res::operator=(res&& o) noexcept {
+  if (this == &o) return *this;
+  destroy_value();
+  show_ = o.show_;
+  show_owner_ = std::move(o.show_owner_);
+  kind_ = o.kind_;
+  boxed_ = std::move(o.boxed_);
+  place_moved(o);
+  return *this;
+}
+
 template <class T>
 const T* res::as() const noexcept {
-  if (tag_ != &type_tag<T>) return nullptr;
+  if (kind_ != &kind_of<T>) return nullptr;
   return std::launder(static_cast<const T*>(value()));
 }
 

@@ -223,6 +223,21 @@ rtype_show<Values::result<T, E>> result(const rtype_show<T>& ok, const rtype_sho
       [ok, err](const Values::result<T, E>& r) { return detail::show_result(ok, err, r); });
 }
 
+// The results of calls that may raise, for the usual values, are compiled
+// once, in the library.
+extern template class rtype_show<Values::result<Values::unit, ::Exn::value>>;
+extern template class rtype_show<Values::result<bool, ::Exn::value>>;
+extern template class rtype_show<Values::result<std::int64_t, ::Exn::value>>;
+extern template class rtype_show<Values::result<std::string, ::Exn::value>>;
+extern template rtype_show<Values::result<Values::unit, ::Exn::value>> result(
+    const rtype_show<Values::unit>&, const rtype_show<::Exn::value>&);
+extern template rtype_show<Values::result<bool, ::Exn::value>> result(
+    const rtype_show<bool>&, const rtype_show<::Exn::value>&);
+extern template rtype_show<Values::result<std::int64_t, ::Exn::value>> result(
+    const rtype_show<std::int64_t>&, const rtype_show<::Exn::value>&);
+extern template rtype_show<Values::result<std::string, ::Exn::value>> result(
+    const rtype_show<std::string>&, const rtype_show<::Exn::value>&);
+
 template <template <class...> class L, class T>
 rtype_show<L<T>> list(const rtype_show<T>& s) {
   QCheck::Print::string_of<std::vector<T>> p = QCheck::Print::list(detail::element_string_of(s));

@@ -16,12 +16,12 @@
 //   4. the defaults: the deep thorough shrinker, `default_max_cmds`.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 
 #include "STM/examples.h"
 #include "STM/spec.h"
+#include "values/duration.h"
 
 namespace STM {
 

@@ -5,7 +5,6 @@
 // ("STM/detail/triple_engine.h") stays the form of two lists.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -18,6 +17,7 @@
 #include "STM/test_settings.h"
 #include "qcheck/gen.h"
 #include "qcheck/shrink.h"
+#include "values/duration.h"
 
 namespace STM::detail {
 

@@ -4,7 +4,8 @@
 // a user's test file instantiates only these small functions, not the
 // generation, shrinking, lock-step and reporting machinery. The commands,
 // lists and traces of the compiled engine are declared here with the table,
-// and so are the states and systems it owns through the table.
+// with the spans through which its searches read them in place, and so are
+// the states and systems it owns through the table.
 #pragma once
 
 #include <concepts>
@@ -147,6 +148,55 @@ struct erased_spec {
 std::string cpp_type_name(const std::type_info& t);
 
 /// The table of `S` (a `Spec`; `show_state` optional).
+/// The commands of a list as the searches read them, not owned: `size`
+/// elements `stride` bytes apart from `first`, each a value of the
+/// specification's command type, or (`boxed`) a `cmd_ref` to one. Typed
+/// and erased lists are read in place, with no list of pointers to build.
+struct cmd_span {
+  const unsigned char* first = nullptr;
+  std::size_t stride = 0;
+  std::size_t size = 0;
+  bool boxed = false;
+
+  const void* operator[](std::size_t k) const noexcept {
+    const unsigned char* p = first + k * stride;
+    if (boxed) return reinterpret_cast<const cmd_ref*>(p)->get();
+    return p;
+  }
+};
+
+/// Executed commands with their results, not owned: the commands as in
+/// `cmd_span`, each result `cmds.stride` bytes after the one before.
+struct observed_span {
+  cmd_span cmds;
+  const unsigned char* first_result = nullptr;
+
+  const res& result(std::size_t k) const noexcept {
+    return *reinterpret_cast<const res*>(first_result + k * cmds.stride);
+  }
+};
+
+/// The spans of a list and of a trace whose elements are `Cmd` values
+/// (`boxed`: `cmd_ref`s).
+template <class Cmd>
+cmd_span span_of(const std::vector<Cmd>& l, bool boxed) {
+  return {reinterpret_cast<const unsigned char*>(l.data()), sizeof(Cmd), l.size(), boxed};
+}
+template <class Cmd>
+observed_span span_of(const std::vector<std::pair<Cmd, res>>& l, bool boxed) {
+  if (l.empty()) return {};
+  return {{reinterpret_cast<const unsigned char*>(&l[0].first), sizeof(std::pair<Cmd, res>),
+           l.size(), boxed},
+          reinterpret_cast<const unsigned char*>(&l[0].second)};
+}
+/// The spans of erased lists and traces.
+inline cmd_span span_of(const std::vector<cmd_ref>& l) {
+  return span_of(l, true);
+}
+inline observed_span span_of(const std::vector<std::pair<cmd_ref, res>>& l) {
+  return span_of(l, true);
+}
+
 /// A model state of an erased specification, owned.
 class state_box {
  public:

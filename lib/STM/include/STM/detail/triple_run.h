@@ -3,7 +3,6 @@
 // the library), with typed forms for the engine's own tests and benchmarks.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -15,6 +14,7 @@
 #include "STM/res.h"
 #include "STM/spec.h"
 #include "exn/exn.h"
+#include "values/duration.h"
 
 namespace STM {
 

@@ -5,17 +5,18 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
-#include "STM/internal.h"
+#include "STM/detail/make_sequential.h"
+#include "STM/internal_make.h"
 #include "STM/spec.h"
 #include "format/formatter.h"
 #include "qcheck/test.h"
+#include "values/function.h"
 #include "vetra_runtime_qcheck_stm/report.h"
 
 namespace Vetra_runtime_qcheck_stm {

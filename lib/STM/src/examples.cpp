@@ -1,9 +1,13 @@
-#include "examples_check.h"
+#include "STM/examples.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <tuple>
 
 #include "STM/detail/interleavings.h"
-#include "erased_model.h"
+#include "STM/detail/spec_table.h"
 #include "exn/exn.h"
 
 namespace STM::detail {
