@@ -4,9 +4,11 @@
 set -euo pipefail
 
 # dpkg-dev and file: the Debian packages' dependencies (dpkg-shlibdeps);
-# lintian: their check in scripts/consumer-install.sh.
+# lintian: their check in scripts/consumer-install.sh; chromium: the failure
+# pictures' check in a browser (scripts/picture-check.sh).
 packages=(g++ cmake ninja-build pkg-config libgmp-dev libgtest-dev libgmock-dev
-          libbenchmark-dev clang libclang-rt-14-dev valgrind time dpkg-dev file lintian)
+          libbenchmark-dev clang libclang-rt-14-dev valgrind time dpkg-dev file lintian
+          chromium)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -28,6 +28,8 @@ using sched::detail::schedule;
 
 enum class failure { none, deadlock, unexplained };
 
+const char* const prefix_verdict = "the prefix's own results break the model";
+
 /// The most runs one shrink of a schedule may take.
 constexpr int schedule_shrink_runs = 400;
 
@@ -80,8 +82,9 @@ std::optional<std::size_t> first_difference(const sched::detail::run_result& a,
 class schedules_of_triple {
  public:
   schedules_of_triple(const erased_spec& spec, const erased_triple& t, const parallel_options& opts,
-                      const std::function<bool(const erased_observation&)>& explained)
-      : spec_(spec), t_(t), opts_(opts), explained_(explained) {
+                      const std::function<bool(const erased_observation&)>& explained,
+                      picture_sink* pictures)
+      : spec_(spec), t_(t), opts_(opts), explained_(explained), pictures_(pictures) {
     settings_.spurious_wakeups = opts.schedule.spurious_wakeups;
     settings_.time_limit = opts.time_limit;
   }
@@ -118,12 +121,17 @@ class schedules_of_triple {
     if (kind == failure::unexplained && !o.in_prefix &&
         !explained_(erased_observation{o.obs.prefix, {}, {}})) {
       // The prefix alone breaks the model: no interleaving is involved.
-      QCheck2::Test::fail_report(failure_message(spec_, o.obs, 1, 1));
+      const std::string m = failure_message(spec_, o.obs, 1, 1);
+      if (pictures_ != nullptr) pictures_->keep(m, observed_picture(spec_, o.obs, prefix_verdict));
+      QCheck2::Test::fail_report(m);
     }
     std::string m = controlled_results(spec_, t_, o, verdict(kind, where)) + "\n" +
                     interleaving_text(spec_, t_, o);
     m.pop_back();
-    QCheck2::Test::fail_report(m + replay_text());
+    m += replay_text();
+    if (pictures_ != nullptr)
+      pictures_->keep(m, controlled_picture(spec_, t_, o, verdict(kind, where)));
+    QCheck2::Test::fail_report(m);
   }
 
   /// Explores every schedule with at most `max_preemptions` preemptions,
@@ -296,6 +304,7 @@ class schedules_of_triple {
   const erased_triple& t_;
   const parallel_options& opts_;
   const std::function<bool(const erased_observation&)>& explained_;
+  picture_sink* pictures_;
   sched::detail::run_settings settings_;
 };
 
@@ -341,8 +350,8 @@ struct claiming_cell final : QCheck::Test::t::cell {
 
 bool controlled_prop(const erased_spec& spec, const erased_triple& t, const parallel_options& opts,
                      const std::function<bool(const erased_observation&)>& explained,
-                     exhaustive_tally* tally) {
-  schedules_of_triple run(spec, t, opts, explained);
+                     exhaustive_tally* tally, picture_sink* pictures) {
+  schedules_of_triple run(spec, t, opts, explained, pictures);
   const schedule_options& so = opts.schedule;
   if (so.strategy == schedule_strategy::exhaustive) {
     const std::int64_t n = run.exhaust();

@@ -11,6 +11,7 @@
 #include "STM/detail/triple_engine.h"
 #include "STM/detail/triple_run.h"
 #include "STM/parallel_options.h"
+#include "picture_file.h"
 #include "qcheck/test.h"
 #include "values/function.h"
 
@@ -24,10 +25,11 @@ struct exhaustive_tally {
 /// Runs `t` under the schedules `opts.schedule` asks for; true when every
 /// run is explained (`explained`, the model's verdict on one observation),
 /// else the user failure with the triple, its results and the interleaving
-/// (or the deadlock). `tally` may be null.
+/// (or the deadlock), whose picture goes to `pictures`. `tally` and
+/// `pictures` may be null.
 bool controlled_prop(const erased_spec& spec, const erased_triple& t, const parallel_options& opts,
                      const std::function<bool(const erased_observation&)>& explained,
-                     exhaustive_tally* tally);
+                     exhaustive_tally* tally, picture_sink* pictures);
 
 /// `test`, which after a run in which every triple passed prints (on the
 /// standard output) what the exhaustive search covered: "no schedule with at

@@ -20,11 +20,6 @@ const erased_list& list_of(const erased_triple& t, int which) {
   return which == 0 ? std::get<0>(t) : which == 1 ? std::get<1>(t) : std::get<2>(t);
 }
 
-/// The list thread `thread` of `o`'s run ran: 0 prefix, 1 left, 2 right.
-int list_index(const schedule_outcome& o, int thread) {
-  return o.in_prefix ? 0 : thread + 1;
-}
-
 const erased_trace& obs_of(const schedule_outcome& o, int which) {
   return which == 0 ? o.obs.prefix : which == 1 ? o.obs.left : o.obs.right;
 }
@@ -37,22 +32,30 @@ bool blocked(const schedule_outcome& o, int which) {
   return !o.run.threads[static_cast<std::size_t>(thread)].finished;
 }
 
-/// Each command of list `which` with its result, or why it has none.
-std::vector<std::string> column(const erased_spec& spec, const erased_triple& t,
-                                const schedule_outcome& o, int which) {
+}  // namespace
+
+int list_index(const schedule_outcome& o, int thread) {
+  return o.in_prefix ? 0 : thread + 1;
+}
+
+std::vector<shown_command> shown_list(const erased_spec& spec, const erased_triple& t,
+                                      const schedule_outcome& o, int which) {
   const erased_list& cmds = list_of(t, which);
   const erased_trace& done = obs_of(o, which);
-  std::vector<std::string> out;
+  std::vector<shown_command> out;
   for (std::size_t i = 0; i < cmds.size(); ++i) {
-    std::string text = spec.show_cmd(cmds[i].get()) + " : ";
+    shown_command c;
+    c.command = spec.show_cmd(cmds[i].get());
     if (i < done.size()) {
-      text += show_res(done[i].second);
+      c.result = show_res(done[i].second);
     } else if (i == done.size() && blocked(o, which)) {
-      text += "blocked";
+      c.result = "blocked";
+      c.state = shown_command::kind::blocked;
     } else {
-      text += "not run";
+      c.result = "not run";
+      c.state = shown_command::kind::not_run;
     }
-    out.push_back(std::move(text));
+    out.push_back(std::move(c));
   }
   return out;
 }
@@ -66,6 +69,17 @@ std::string command_text(const erased_spec& spec, const erased_triple& t, int wh
   const erased_list& cmds = list_of(t, which);
   if (i >= cmds.size()) return "(after its last command)";
   return std::to_string(i + 1) + ". " + spec.show_cmd(cmds[i].get());
+}
+
+namespace {
+
+/// Each command of list `which` with its result, or why it has none.
+std::vector<std::string> column(const erased_spec& spec, const erased_triple& t,
+                                const schedule_outcome& o, int which) {
+  std::vector<std::string> out;
+  for (shown_command& c : shown_list(spec, t, o, which))
+    out.push_back(std::move(c.command) + " : " + std::move(c.result));
+  return out;
 }
 
 /// Per thread of a deadlocked run: its command, what it holds and waits for.

@@ -3,11 +3,14 @@
 // the interleaving one step per line.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "STM/detail/spec_table.h"
 #include "STM/detail/triple_engine.h"
 #include "controlled_run.h"
+#include "picture.h"
 
 namespace STM::detail {
 
@@ -24,7 +27,29 @@ std::string controlled_results(const erased_spec& spec, const erased_triple& t,
 std::string interleaving_text(const erased_spec& spec, const erased_triple& t,
                               const schedule_outcome& o);
 
+/// The picture of the same failure: the lanes of the prefix and of the two
+/// lists on the axis of the run's steps, each switch point in its column.
+picture controlled_picture(const erased_spec& spec, const erased_triple& t,
+                           const schedule_outcome& o, const std::string& verdict);
+
 /// The names of the threads of `o`'s run.
 const char* thread_name(const schedule_outcome& o, int thread);
+
+/// The list thread `thread` of `o`'s run ran: 0 prefix, 1 left, 2 right.
+int list_index(const schedule_outcome& o, int thread);
+
+/// A command of a list as the failure shows it.
+using shown_command = picture::span;
+/// Each command of list `which` with its result, "blocked" for the one a
+/// deadlock stopped, "not run" for those that never started (its columns
+/// not yet placed).
+std::vector<shown_command> shown_list(const erased_spec& spec, const erased_triple& t,
+                                      const schedule_outcome& o, int which);
+
+/// An object by its own name, else by its kind and number ("mutex 2").
+std::string object_text(const char* name, const char* kind, int number);
+
+/// "2. incr": the command `i` (0-based) of list `which`.
+std::string command_text(const erased_spec& spec, const erased_triple& t, int which, std::size_t i);
 
 }  // namespace STM::detail

@@ -18,9 +18,12 @@
 #include "erased_model.h"
 #include "exn/exn.h"
 #include "parallel_shared.h"
+#include "picture.h"
+#include "picture_file.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/failure.h"
 #include "run_context.h"
+#include "run_messages.h"
 
 namespace STM::detail {
 namespace {
@@ -63,8 +66,19 @@ void rethrow_timeout(const Parallel_timeout& e, abandoned_runs* abandoned) {
 
 namespace {
 
+/// The verdict of a stress run's picture, as its text words it.
+std::string stress_verdict(const erased_spec& spec, const erased_observation& o, std::int64_t run,
+                           std::int64_t repeat) {
+  const std::string when = run_of(run, repeat, "this triple");
+  if (prefix_alone_message(spec, o.prefix, o.left.size() + o.right.size(), "the two lists",
+                           "the triple", when))
+    return "the prefix's own results break the model " + when;
+  return "no interleaving of the two columns explains these results " + when;
+}
+
 bool prop(const erased_spec& spec, const erased_triple& t, const parallel_options& opts,
-          abandoned_runs* abandoned, exhaustive_tally* tally = nullptr) {
+          abandoned_runs* abandoned, exhaustive_tally* tally = nullptr,
+          picture_sink* pictures = nullptr) {
   const std::uint64_t steps = search_steps();
   const state_box init = state_box::initial(spec);
   QCheck2::assume(bounded("the check of the preconditions", t, [&] {
@@ -85,7 +99,7 @@ bool prop(const erased_spec& spec, const erased_triple& t, const parallel_option
                              steps);
           });
         },
-        tally);
+        tally, pictures);
   }
   for (std::int64_t k = 1; k <= opts.repeat; ++k) {
     erased_observation o;
@@ -98,7 +112,10 @@ bool prop(const erased_spec& spec, const erased_triple& t, const parallel_option
           return check_obs(spec, span_of(o.prefix), span_of(o.left), span_of(o.right), init.get(),
                            steps);
         })) {
-      QCheck2::Test::fail_report(failure_message(spec, o, k, opts.repeat));
+      const std::string m = failure_message(spec, o, k, opts.repeat);
+      if (pictures != nullptr)
+        pictures->keep(m, observed_picture(spec, o, stress_verdict(spec, o, k, opts.repeat)));
+      QCheck2::Test::fail_report(m);
     }
   }
   return true;
@@ -173,12 +190,15 @@ QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::
   std::vector<erased_triple> examples = opts.examples.triples();
   parallel_options run_opts = opts;
   run_opts.examples = {};
+  const std::string pictures_dir = picture_dir(opts.picture);
+  auto pictures = pictures_dir.empty() ? nullptr : std::make_shared<picture_sink>();
   QCheck::Test::t test = with_run_context(QCheck::Test::make(
       count, std::move(name), std::move(arb),
-      [table, run_opts, abandoned, tally](const erased_triple& t) {
-        return prop(*table, t, run_opts, abandoned.get(), tally.get());
+      [table, run_opts, abandoned, tally, pictures](const erased_triple& t) {
+        return prop(*table, t, run_opts, abandoned.get(), tally.get(), pictures.get());
       },
       std::move(examples)));
+  if (pictures) test = with_picture(test, pictures, pictures_dir);
   if (!exhaustive) return test;
   return with_exhaustive_claim(test, std::move(tally), opts.schedule.max_preemptions);
 }

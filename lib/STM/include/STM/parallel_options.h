@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "STM/examples.h"
 #include "values/duration.h"
@@ -79,6 +80,11 @@ struct parallel_options {
   /// time, `schedule` decides; `repeat` is not used).
   parallel_mode mode = parallel_mode::stress;
   schedule_options schedule{};
+  /// A directory: a failure (of two lists, in either mode) also writes a
+  /// picture of the run there, one HTML page per test named after it, and
+  /// names the file on a line after the failure's text. Empty: the
+  /// environment's STM_PICTURE, when set, says where; else no picture.
+  std::string picture = {};
 };
 
 /// The most threads a parallel test runs lists on.
