@@ -35,9 +35,10 @@ class picture_cell final : public QCheck::Test::t::cell {
       : inner_(std::move(inner)), sink_(std::move(sink)), dir_(std::move(dir)) {}
 
   QCheck::Test::result run(QCheck::Random_state& st, std::int64_t count, std::int64_t max_gen,
-                           const std::string& name, QCheck::Test::listener* events,
-                           bool statistics) const override {
-    return pictured(inner_.body().run(st, count, max_gen, name, events, statistics), name);
+                           const std::string& name, QCheck::Test::listener* events, bool statistics,
+                           bool examples) const override {
+    return pictured(inner_.body().run(st, count, max_gen, name, events, statistics, examples),
+                    name);
   }
   QCheck::Test::result replay(const QCheck::Test::case_path& path, const std::string& name,
                               QCheck::Test::listener* events, QCheck::Test::replay_outcome& outcome,
