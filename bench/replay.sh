@@ -14,3 +14,5 @@ echo "sequential:"
 "$prog" "$count" sequential
 echo "sequential and parallel, one each in turn:"
 "$prog" "$count"
+echo "sequential and parallel in the controlled mode, one each in turn:"
+"$prog" "$count" controlled

@@ -8,7 +8,9 @@
 // that clause is left out of the comparison.
 //
 // The count of failures is the first argument (default 24); a second
-// argument "sequential" leaves the parallel test out. Which inputs of a
+// argument "sequential" leaves the parallel test out, "controlled" takes the
+// parallel test's controlled mode instead of its stress mode (where a
+// failure's schedule, drawn from its triple, replays exactly). Which inputs of a
 // parallel test fail depends on how its threads race (and so on the
 // machine's load), so its replays may find a failure again only by a
 // different path: the suite checks the sequential faults, which must always
@@ -43,14 +45,24 @@ struct fault {
   std::function<QCheck::Test::t()> make;
 };
 
+/// Which parallel test joins the sequential one.
+enum class parallel_kind { none, stress, controlled };
+
 template <std::int64_t Broken_from>
-void add_faults(std::vector<fault>& faults, bool parallel) {
+void add_faults(std::vector<fault>& faults, parallel_kind parallel) {
   using spec = Counter_test::spec<Broken_from>;
   faults.push_back({"sequential, broken from " + std::to_string(Broken_from),
                     [] { return STM::sequential_test<spec>(300, "seq"); }});
-  if (!parallel) return;
-  faults.push_back({"parallel, broken from " + std::to_string(Broken_from),
-                    [] { return STM::parallel_test<spec>(100, "par"); }});
+  if (parallel == parallel_kind::stress) {
+    faults.push_back({"parallel, broken from " + std::to_string(Broken_from),
+                      [] { return STM::parallel_test<spec>(100, "par"); }});
+  } else if (parallel == parallel_kind::controlled) {
+    faults.push_back({"parallel (controlled), broken from " + std::to_string(Broken_from), [] {
+                        STM::parallel_options opts;
+                        opts.mode = STM::parallel_mode::controlled;
+                        return STM::parallel_test<spec>(100, "par", opts);
+                      }});
+  }
 }
 
 std::string without_run_number(const std::string& message) {
@@ -62,7 +74,10 @@ std::string without_run_number(const std::string& message) {
 
 int main(int argc, char** argv) {
   const long wanted = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 24;
-  const bool parallel = !(argc > 2 && std::string(argv[2]) == "sequential");
+  const std::string kind = argc > 2 ? argv[2] : "";
+  const parallel_kind parallel = kind == "sequential"   ? parallel_kind::none
+                                 : kind == "controlled" ? parallel_kind::controlled
+                                                        : parallel_kind::stress;
   std::vector<fault> faults;
   add_faults<3>(faults, parallel);
   add_faults<8>(faults, parallel);
