@@ -6,7 +6,8 @@
 # FUZZ_SECONDS sets the time per target (default 60).
 #
 # The specification targets (path, path_commands: the same with the
-# command-level mutator, ring_buffer, phone_book) are the other way
+# command-level mutator, ring_buffer, phone_book, and racy_counter: a
+# parallel test in the controlled mode) are the other way
 # round: each must find its planted fault within the time, from an empty
 # corpus and the fuzzer seed 1, and print the counter-example below; a run
 # that finds nothing, prints another text, or whose saved input does not
@@ -15,11 +16,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
 seconds=${FUZZ_SECONDS:-60}
-targets=(cli env format z path path_commands ring_buffer phone_book)
+targets=(cli env format z path path_commands ring_buffer phone_book racy_counter)
 # Python regular expressions over the report of a specification target.
 declare -A expect=(
   [path]='failed \(\d+ shrink steps\):\n\n   add_(vertex|edge) [^\n]* sut\n   protect \(fun \(\) -> check_path \S+ \S+ sut\)\n\n(?s:.*)specification violation in function check_path'
   [ring_buffer]='Test Ring buffer failed \(\d+ shrink steps\):\n\n(   [^\n]+\n){8}\n'
+  [racy_counter]='Test bounded counter failed \(\d+ shrink steps\):(?s:.*)no interleaving of the two columns explains these results(?s:.*)Interleaving, \d+ preemptions? \(marked \*\):\n'
   [phone_book]='Test Phone_book tests failed \(\d+ shrink steps\):\n\n(   [^\n]+\n)+\n(?s:.*)specification violation in function find'
 )
 expect[path_commands]=${expect[path]}

@@ -16,14 +16,18 @@
 //                                                 &LLVMFuzzerMutate, "my_spec");
 //   }
 //
-// A test of another kind (an agreement test, say) is fuzzed the same way by
-// `QCheck_base_runner::fuzz_one` ("qcheck/fuzz.h").
+// The parallel test is fuzzed in its controlled mode (`fuzz_parallel`): the
+// bytes draw the triple, and its schedules come from the triple, so a saved
+// input gives the same failure again. A test of another kind (an agreement
+// test, say) is fuzzed the same way by `QCheck_base_runner::fuzz_one`
+// ("qcheck/fuzz.h").
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "STM/parallel.h"
 #include "STM/sequential.h"
 #include "STM/test_settings.h"
 #include "qcheck/fuzz.h"
@@ -61,6 +65,28 @@ std::size_t fuzz_sequential_mutate(std::uint8_t* data, std::size_t size, std::si
                                    const sequential_options& opts = {}) {
   return QCheck_base_runner::fuzz_mutate(fuzz_test<S>(name, opts), data, size, max_size, seed,
                                          mutate);
+}
+
+/// The options `fuzz_parallel` runs with unless given others: the defaults
+/// of `parallel_options` in the controlled mode.
+inline parallel_options fuzz_parallel_options() {
+  parallel_options opts;
+  opts.mode = parallel_mode::controlled;
+  return opts;
+}
+
+/// One triple of `parallel_test<S>(1, name, opts)` (made at the first call
+/// with that call's `name` and `opts`) drawn from the `size` bytes at
+/// `data`, by `QCheck_base_runner::fuzz_one`: 0 when it passed or was
+/// discarded; a failure is shrunk (triple, then schedule), printed on
+/// standard error with the parallel test's message, and aborts. In the
+/// stress mode a saved input need not fail again: keep the controlled mode.
+template <class S>
+int fuzz_parallel(const std::uint8_t* data, std::size_t size,
+                  const std::string& name = "parallel test",
+                  const parallel_options& opts = fuzz_parallel_options()) {
+  static const QCheck::Test::t test = parallel_test<S>(1, name, opts);
+  return QCheck_base_runner::fuzz_one(test, data, size);
 }
 
 }  // namespace STM
