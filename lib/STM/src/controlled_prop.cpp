@@ -315,35 +315,31 @@ std::uint64_t seed_of(const erased_spec& spec, const erased_triple& t) {
 }
 
 /// Runs the test, then prints what the exhaustive search covered.
-struct claiming_cell final : QCheck::Test::t::cell {
-  QCheck::Test::t inner;
-  std::shared_ptr<exhaustive_tally> tally;
-  std::int64_t bound;
+class claiming_cell final : public QCheck::Test::forwarding_cell {
+ public:
   claiming_cell(QCheck::Test::t test, std::shared_ptr<exhaustive_tally> t, std::int64_t k)
-      : inner(std::move(test)), tally(std::move(t)), bound(k) {}
+      : forwarding_cell(std::move(test)), tally_(std::move(t)), bound_(k) {}
   QCheck::Test::result run(QCheck::Random_state& st, std::int64_t count, std::int64_t max_gen,
                            const std::string& name, QCheck::Test::listener* events, bool statistics,
                            bool examples) const override {
-    tally->triples.store(0);
-    tally->schedules.store(0);
+    tally_->triples.store(0);
+    tally_->schedules.store(0);
     QCheck::Test::result r =
-        inner.body().run(st, count, max_gen, name, events, statistics, examples);
+        forwarding_cell::run(st, count, max_gen, name, events, statistics, examples);
     if (r.outcome == QCheck::Test::state::success) {
-      const std::int64_t n = tally->triples.load();
+      const std::int64_t n = tally_->triples.load();
       std::printf("%s: no schedule with at most %lld %s fails (%lld %s, %lld schedules)\n",
-                  name.c_str(), static_cast<long long>(bound),
-                  bound == 1 ? "preemption" : "preemptions", static_cast<long long>(n),
-                  n == 1 ? "triple" : "triples", static_cast<long long>(tally->schedules.load()));
+                  name.c_str(), static_cast<long long>(bound_),
+                  bound_ == 1 ? "preemption" : "preemptions", static_cast<long long>(n),
+                  n == 1 ? "triple" : "triples", static_cast<long long>(tally_->schedules.load()));
       std::fflush(stdout);
     }
     return r;
   }
-  QCheck::Test::result replay(const QCheck::Test::case_path& path, const std::string& name,
-                              QCheck::Test::listener* events, QCheck::Test::replay_outcome& outcome,
-                              bool search_on) const override {
-    return inner.body().replay(path, name, events, outcome, search_on);
-  }
-  void draw_only(QCheck::Random_state& st) const override { inner.body().draw_only(st); }
+
+ private:
+  std::shared_ptr<exhaustive_tally> tally_;
+  std::int64_t bound_;
 };
 
 }  // namespace

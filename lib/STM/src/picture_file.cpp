@@ -29,23 +29,22 @@ std::string write_picture(const std::string& dir, const std::string& test, const
          (ec ? ": " + ec.message() : std::string());
 }
 
-class picture_cell final : public QCheck::Test::t::cell {
+class picture_cell final : public QCheck::Test::forwarding_cell {
  public:
   picture_cell(QCheck::Test::t inner, std::shared_ptr<picture_sink> sink, std::string dir)
-      : inner_(std::move(inner)), sink_(std::move(sink)), dir_(std::move(dir)) {}
+      : forwarding_cell(std::move(inner)), sink_(std::move(sink)), dir_(std::move(dir)) {}
 
   QCheck::Test::result run(QCheck::Random_state& st, std::int64_t count, std::int64_t max_gen,
                            const std::string& name, QCheck::Test::listener* events, bool statistics,
                            bool examples) const override {
-    return pictured(inner_.body().run(st, count, max_gen, name, events, statistics, examples),
+    return pictured(forwarding_cell::run(st, count, max_gen, name, events, statistics, examples),
                     name);
   }
   QCheck::Test::result replay(const QCheck::Test::case_path& path, const std::string& name,
                               QCheck::Test::listener* events, QCheck::Test::replay_outcome& outcome,
                               bool search_on) const override {
-    return pictured(inner_.body().replay(path, name, events, outcome, search_on), name);
+    return pictured(forwarding_cell::replay(path, name, events, outcome, search_on), name);
   }
-  void draw_only(QCheck::Random_state& st) const override { inner_.body().draw_only(st); }
 
  private:
   QCheck::Test::result pictured(QCheck::Test::result r, const std::string& name) const {
@@ -57,7 +56,6 @@ class picture_cell final : public QCheck::Test::t::cell {
     return r;
   }
 
-  QCheck::Test::t inner_;
   std::shared_ptr<picture_sink> sink_;
   std::string dir_;
 };

@@ -11,9 +11,9 @@ namespace {
 thread_local run_context* current = nullptr;
 
 /// Sets a fresh context for the thread while the wrapped body runs.
-class context_cell final : public QCheck::Test::t::cell {
+class context_cell final : public QCheck::Test::forwarding_cell {
  public:
-  explicit context_cell(QCheck::Test::t inner) : inner_(std::move(inner)) {}
+  using forwarding_cell::forwarding_cell;
 
   QCheck::Test::result run(QCheck::Random_state& st, std::int64_t count, std::int64_t max_gen,
                            const std::string& name, QCheck::Test::listener* events, bool statistics,
@@ -25,9 +25,8 @@ class context_cell final : public QCheck::Test::t::cell {
       run_context* outer;
       ~restore() { current = outer; }
     } const restore_outer{outer};
-    return inner_.body().run(st, count, max_gen, name, events, statistics, examples);
+    return forwarding_cell::run(st, count, max_gen, name, events, statistics, examples);
   }
-  void draw_only(QCheck::Random_state& st) const override { inner_.body().draw_only(st); }
 
   // The context as it was when the recorded case was drawn: its index and
   // the run's count size its length bound.
@@ -42,11 +41,8 @@ class context_cell final : public QCheck::Test::t::cell {
       run_context* outer;
       ~restore() { current = outer; }
     } const restore_outer{outer};
-    return inner_.body().replay(path, name, events, outcome, search_on);
+    return forwarding_cell::replay(path, name, events, outcome, search_on);
   }
-
- private:
-  QCheck::Test::t inner_;
 };
 
 }  // namespace

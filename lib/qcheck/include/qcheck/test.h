@@ -87,6 +87,26 @@ class t {
   std::optional<Test::campaign> campaign_;
 };
 
+/// A body that runs another test's body, for wrappers that add to its runs
+/// (a context set around them, a text after them): every call goes to the
+/// inner body, so a wrapper overrides only what it adds to.
+class forwarding_cell : public t::cell {
+ public:
+  explicit forwarding_cell(t inner) : inner_(std::move(inner)) {}
+  result run(Random_state& st, std::int64_t count, std::int64_t max_gen, const std::string& name,
+             listener* events, bool statistics, bool examples) const override {
+    return inner_.body().run(st, count, max_gen, name, events, statistics, examples);
+  }
+  result replay(const case_path& path, const std::string& name, listener* events,
+                replay_outcome& outcome, bool search_on) const override {
+    return inner_.body().replay(path, name, events, outcome, search_on);
+  }
+  void draw_only(Random_state& st) const override { inner_.body().draw_only(st); }
+
+ private:
+  t inner_;
+};
+
 /// A test of `prop` (callable bool(const T&)) over `arb` with `count` cases
 /// and the name `name`; every other parameter at its default. Reads the long
 /// factor from QCHECK_LONG_FACTOR (1 when unset): a value that is not an
