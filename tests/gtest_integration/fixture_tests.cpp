@@ -12,6 +12,7 @@
 #include "STM/arbitraries.h"
 #include "STM/parallel.h"
 #include "STM/rtype_show.h"
+#include "STM/sequential.h"
 #include "exn/exn.h"
 #include "gtest_integration/agrees.h"
 #include "gtest_integration/check.h"

@@ -6,8 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "STM/sequential.h"
+#include "STM/detail/sequence_engine.h"
+#include "STM/detail/spec_table.h"
 #include "format/formatter.h"
+#include "values/function_ref.h"
 #include "vetra_runtime_qcheck_stm/dummy.h"
 #include "vetra_runtime_qcheck_stm/make.h"
 
@@ -25,6 +27,32 @@ void pp_trace(Format::formatter& out, const shown_calls& calls, const std::strin
 void pp_terms(Format::formatter& out, const std::vector<term>& terms);
 /// `Make<S>::message` over the shown calls.
 [[noreturn]] void message(const shown_calls& calls, const report& r);
+
+/// A postcondition checker over the commands and states of a specification's
+/// table (`Make<S>::check_post_fn` with its arguments erased).
+using erased_check_post =
+    std::function<std::optional<report>(const void* cmd, const void* state, const STM::res& r)>;
+/// `Make<S>::agree_prop` and `Make<S>::agree_test` over the table of `S`:
+/// the agreement of the engine with `check_post` as its judge and the
+/// violation message as its report, compiled once here.
+bool agree_prop(
+    const STM::detail::erased_spec& spec, const std::function<void()>& check_init,
+    Values::function_ref<std::optional<report>(const void*, const void*, const STM::res&)>
+        check_post,
+    const STM::detail::erased_list& cmds);
+QCheck::Test::t agree_test(const STM::detail::erased_spec& spec, std::int64_t count,
+                           std::string name, std::function<void()> check_init,
+                           erased_check_post check_post);
+
+/// `check_post` over erased arguments.
+template <STM::Spec S>
+struct erased_post {
+  typename Make<S>::check_post_fn check_post;
+  std::optional<report> operator()(const void* c, const void* s, const STM::res& r) const {
+    return check_post(*static_cast<const typename S::cmd*>(c),
+                      *static_cast<const typename S::state*>(s), r);
+  }
+};
 
 /// The calls of `t` shown, each command before its result.
 template <STM::Spec S>
@@ -69,15 +97,22 @@ std::optional<std::pair<typename Make<S>::trace, report>> Make<S>::check_disagre
 template <STM::Spec S>
 bool Make<S>::agree_prop(const check_init_fn& check_init, const check_post_fn& check_post,
                          const cmd_list& cmds) {
-  return STM::agreement_prop<S, report>({check_init, check_post, &message}, cmds);
+  static_assert(STM::detail::no_member_declarations<S>());
+  using typed = STM::detail::typed_sequences<S>;
+  const auto judge = [&check_post](const void* c, const void* s, const STM::res& r) {
+    return check_post(*static_cast<const cmd*>(c), *static_cast<const state*>(s), r);
+  };
+  return detail::agree_prop(typed::table(), check_init, judge, typed::alias(cmds));
 }
 
 template <STM::Spec S>
 QCheck::Test::t Make<S>::agree_test(std::int64_t count, std::string name, check_init_fn check_init,
                                     check_post_fn check_post) {
+  static_assert(STM::detail::no_member_declarations<S>());
+  static_assert(STM::max_cmds<S> >= 0, "STM::max_cmds must not be negative");
   // Over the engine's own lists: nothing is converted per case.
-  return STM::agreement_test<S, report>(count, std::move(name),
-                                        {std::move(check_init), std::move(check_post), &message});
+  return detail::agree_test(STM::detail::typed_sequences<S>::table(), count, std::move(name),
+                            std::move(check_init), detail::erased_post<S>{std::move(check_post)});
 }
 
 }  // namespace Vetra_runtime_qcheck_stm

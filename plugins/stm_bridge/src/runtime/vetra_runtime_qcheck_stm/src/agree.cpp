@@ -1,0 +1,67 @@
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "STM/sequential.h"
+#include "vetra_runtime_qcheck_stm/make_impl.h"
+#include "vetra_runtime_qcheck_stm/report.h"
+
+namespace Vetra_runtime_qcheck_stm::detail {
+
+namespace {
+
+using check_ref =
+    Values::function_ref<std::optional<report>(const void*, const void*, const STM::res&)>;
+
+/// The verdict of one run of the agreement, `run` given the erased form of
+/// it: true, or the violation message of its report (never returns then).
+template <class Run>
+bool verdict(const STM::detail::erased_spec& spec, const std::function<void()>& check_init,
+             check_ref check_post, const Run& run) {
+  const auto before = [&check_init] {
+    if (check_init) check_init();
+  };
+  const auto judge = [check_post](const void* c, const void* s,
+                                  const STM::res& r) -> std::shared_ptr<const void> {
+    std::optional<report> found = check_post(c, s, r);
+    if (!found) return nullptr;
+    return std::make_shared<const report>(*std::move(found));
+  };
+  std::optional<STM::detail::judged_run> stopped = run(STM::detail::agreement_ref{before, judge});
+  if (!stopped) return true;
+  const report& found = *static_cast<const report*>(stopped->finding.get());
+  // Shown at once, so that an exception raised by a command's or a result's
+  // printer leaves the message itself (the test then errors with it).
+  shown_calls calls;
+  calls.reserve(stopped->calls.size());
+  for (const auto& [c, r] : stopped->calls) {
+    std::string c_text = spec.show_cmd(c.get());
+    calls.emplace_back(std::move(c_text), show_res(r));
+  }
+  message(calls, found);
+}
+
+}  // namespace
+
+bool agree_prop(const STM::detail::erased_spec& spec, const std::function<void()>& check_init,
+                check_ref check_post, const STM::detail::erased_list& cmds) {
+  return verdict(spec, check_init, check_post, [&](STM::detail::agreement_ref a) {
+    return STM::detail::agreement_run(spec, a, cmds);
+  });
+}
+
+QCheck::Test::t agree_test(const STM::detail::erased_spec& spec, std::int64_t count,
+                           std::string name, std::function<void()> check_init,
+                           erased_check_post check_post) {
+  const STM::detail::erased_spec* t = &spec;
+  return STM::detail::agreement_test(
+      spec, count, std::move(name),
+      [t, check_init = std::move(check_init), check_post = std::move(check_post)](
+          Values::function_ref<std::optional<STM::detail::judged_run>(STM::detail::agreement_ref)>
+              run) { return verdict(*t, check_init, check_post, run); },
+      std::nullopt);
+}
+
+}  // namespace Vetra_runtime_qcheck_stm::detail
