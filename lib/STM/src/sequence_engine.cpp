@@ -2,9 +2,15 @@
 // over the table of a specification, compiled here.
 #include "STM/detail/sequence_engine.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "erased_model.h"
+#include "qcheck/shrink.h"
+#include "qcheck/test.h"
 #include "run_context.h"
 #include "sequence_walks.h"
 #include "swarm.h"
@@ -221,6 +227,36 @@ std::optional<judged_run> lock_step(const erased_spec& spec, judge_ref judge, co
       state_box::copy_of(spec, state), sut, cmds);
   if (!outcome) return std::nullopt;
   return judged_run{std::move(outcome->first), std::move(outcome->second)};
+}
+
+QCheck::Gen::gen<erased_list> fixed_length_gen(const erased_spec& spec, arb_source source,
+                                               const void* state, std::int64_t n) {
+  const erased_spec* t = &spec;
+  auto from = std::make_shared<const state_box>(state_box::copy_of(spec, state));
+  return [t, source = std::move(source), from, n](QCheck::Random_state& st) {
+    return draw_sequence(*t, source, from->get(), n, st);
+  };
+}
+
+QCheck::Iter::iter<erased_list> shrink_list_spine(const erased_list& cmds) {
+  return QCheck::Shrink::list_spine(cmds);
+}
+
+erased_list alias_list(cmd_span cmds) {
+  erased_list out;
+  out.reserve(cmds.size);
+  for (std::size_t i = 0; i < cmds.size; ++i) out.emplace_back(cmd_ref(), cmds[i]);
+  return out;
+}
+
+QCheck::Test::t consistency_test(const erased_spec& spec, std::int64_t count, std::string name) {
+  const erased_spec* t = &spec;
+  // The initial state is read once, when the test is made.
+  auto init = std::make_shared<const state_box>(state_box::initial(spec));
+  // Over the engine's own lists: nothing is converted per case.
+  return QCheck::Test::make(
+      count, std::move(name), sequence_arbitrary(spec, init->get()),
+      [t, init](const erased_list& cmds) { return preconds_hold(*t, init->get(), cmds); });
 }
 
 }  // namespace STM::detail

@@ -36,18 +36,16 @@ template <Spec S>
 QCheck::Gen::gen<typename Make<S>::cmd_list> Make<S>::gen_cmds(arb_fn arb, const state& s,
                                                                std::int64_t n) {
   using typed = STM::detail::typed_sequences<S>;
-  return [source = typed::source(std::move(arb)), s, n](QCheck::Random_state& st) {
-    return typed::copy(STM::detail::draw_sequence(typed::table(), source, &s, n, st));
-  };
+  return typename typed::copied_gen{
+      STM::detail::fixed_length_gen(typed::table(), typed::source(std::move(arb)), &s, n)};
 }
 
 template <Spec S>
 QCheck::Gen::gen<typename Make<S>::cmd_list> Make<S>::gen_cmds_size(
     arb_fn arb, const state& s, QCheck::Gen::gen<std::int64_t> size_gen) {
   using typed = STM::detail::typed_sequences<S>;
-  QCheck::Gen::gen<STM::detail::erased_list> erased = STM::detail::sequence_gen(
-      typed::table(), typed::source(std::move(arb)), &s, std::move(size_gen));
-  return [erased = std::move(erased)](QCheck::Random_state& st) { return typed::copy(erased(st)); };
+  return typename typed::copied_gen{STM::detail::sequence_gen(
+      typed::table(), typed::source(std::move(arb)), &s, std::move(size_gen))};
 }
 
 template <Spec S>
@@ -59,7 +57,9 @@ QCheck::arbitrary<typename Make<S>::cmd_list> Make<S>::arb_cmds(const state& s) 
 
 template <Spec S>
 QCheck::Iter::iter<typename Make<S>::cmd_list> Make<S>::shrink_list_spine(const cmd_list& cmds) {
-  return QCheck::Shrink::list_spine(cmds);
+  using typed = STM::detail::typed_sequences<S>;
+  auto held = std::make_shared<const cmd_list>(cmds);
+  return typed::candidates(STM::detail::shrink_list_spine(typed::alias(*held)), held);
 }
 
 template <Spec S>
@@ -138,14 +138,8 @@ std::optional<typename Make<S>::trace> Make<S>::check_disagree(const state& s, s
 
 template <Spec S>
 QCheck::Test::t Make<S>::consistency_test(std::int64_t count, std::string name) {
-  using typed = STM::detail::typed_sequences<S>;
-  const STM::detail::erased_spec* spec = &typed::table();
-  const state init = STM::detail::initial_state<S>();
-  // Over the engine's own lists: nothing is converted per case.
-  return QCheck::Test::make(count, std::move(name), STM::detail::sequence_arbitrary(*spec, &init),
-                            [spec, init](const STM::detail::erased_list& cmds) {
-                              return STM::detail::preconds_hold(*spec, &init, cmds);
-                            });
+  return STM::detail::consistency_test(STM::detail::typed_sequences<S>::table(), count,
+                                       std::move(name));
 }
 
 }  // namespace STM::Internal

@@ -27,6 +27,7 @@
 #include "qcheck/iter.h"
 #include "qcheck/random.h"
 #include "qcheck/shrink.h"
+#include "qcheck/test.h"
 #include "values/function.h"
 #include "values/function_ref.h"
 
@@ -69,6 +70,20 @@ QCheck::arbitrary<erased_list> sequence_arbitrary(const erased_spec& spec, const
 /// draw).
 QCheck::arbitrary<erased_list> initial_sequences(
     const erased_spec& spec, std::optional<QCheck::Gen::gen<std::int64_t>> length = std::nullopt);
+
+/// `n` commands drawn as `draw_sequence` draws them, from a copy of `state`.
+QCheck::Gen::gen<erased_list> fixed_length_gen(const erased_spec& spec, arb_source source,
+                                               const void* state, std::int64_t n);
+/// The spine candidates of `cmds` (`QCheck::Shrink::list_spine`).
+QCheck::Iter::iter<erased_list> shrink_list_spine(const erased_list& cmds);
+/// The commands of `cmds` (values of the specification's command type),
+/// aliased: not owned.
+erased_list alias_list(cmd_span cmds);
+
+/// The test that the sequences `sequence_arbitrary` draws from the initial
+/// state satisfy their preconditions, with `count` cases and the name `name`
+/// (`Internal::Make<S>::consistency_test`).
+QCheck::Test::t consistency_test(const erased_spec& spec, std::int64_t count, std::string name);
 
 /// The sequences of the ready-made sequential test under `opts` (its
 /// settings resolved as "STM/test_settings.h" says): `initial_sequences`
@@ -118,12 +133,7 @@ struct typed_sequences {
 
   /// `c` itself, not owned.
   static cmd_ref alias(const cmd& c) noexcept { return cmd_ref(cmd_ref(), &c); }
-  static erased_list alias(const list& l) {
-    erased_list out;
-    out.reserve(l.size());
-    for (const cmd& c : l) out.push_back(alias(c));
-    return out;
-  }
+  static erased_list alias(const list& l) { return alias_list(span_of(l, false)); }
 
   static const cmd& typed(const cmd_ref& c) noexcept { return *static_cast<const cmd*>(c.get()); }
   static list copy(const erased_list& l) {
@@ -166,10 +176,7 @@ struct typed_sequences {
                                              const list& l) {
     auto held = std::make_shared<const list>(l);
     QCheck::Iter::iter<erased_list> erased_candidates = shrink(alias(*held));
-    return
-        [held, erased_candidates = std::move(erased_candidates)](QCheck::Iter::consumer<list> k) {
-          return erased_candidates([&k](const erased_list& c) { return k(copy(c)); });
-        };
+    return candidates(std::move(erased_candidates), std::move(held));
   }
   static QCheck::Iter::iter<list> candidates(QCheck::Iter::iter<erased_list> erased_candidates,
                                              std::shared_ptr<const list> held) {
@@ -179,28 +186,43 @@ struct typed_sequences {
     };
   }
 
+  /// Lists drawn by a generator of erased lists, copied. One type for the
+  /// generators of every member.
+  struct copied_gen {
+    QCheck::Gen::gen<erased_list> gen;
+    list operator()(QCheck::Random_state& st) const { return copy(gen(st)); }
+  };
+
+  /// A function of erased lists applied to typed ones, aliased. One type
+  /// for every such function with results of type `R`, so that the printer,
+  /// the statistics and the classifications share their function handlers.
+  template <class R>
+  struct via_alias {
+    std::function<R(const erased_list&)> f;
+    R operator()(const list& l) const { return f(alias(l)); }
+  };
+
   /// The typed form of an arbitrary of erased lists: drawn lists copied,
   /// typed ones aliased for the printer, the shrinker and the statistics.
   static QCheck::arbitrary<list> typed(QCheck::arbitrary<erased_list> arb) {
-    QCheck::arbitrary<list> out = QCheck::make<list>(
-        [gen = std::move(arb.gen)](QCheck::Random_state& st) { return copy(gen(st)); });
-    if (arb.print) {
-      out.print = [print = *std::move(arb.print)](const list& l) { return print(alias(l)); };
-    }
+    QCheck::arbitrary<list> out = QCheck::make<list>(copied_gen{std::move(arb.gen)});
+    if (arb.print) out.print = via_alias<std::string>{*std::move(arb.print)};
     if (arb.shrink) {
       out.shrink = [shrink = *std::move(arb.shrink)](const list& l) {
         return candidates(shrink, l);
       };
     }
     if (arb.extras) {
+      // Made afresh: `out` has no extras of its own to copy.
       const QCheck::arbitrary_extras<erased_list>& from = *arb.extras;
-      QCheck::arbitrary_extras<list>& to = QCheck::edit_extras(out);
-      if (from.small) to.small = [f = *from.small](const list& l) { return f(alias(l)); };
+      auto to = std::make_shared<QCheck::arbitrary_extras<list>>();
+      if (from.small) to->small = via_alias<std::int64_t>{*from.small};
       for (const auto& stat : from.stats) {
-        to.stats.emplace_back(stat.first, [f = stat.second](const list& l) { return f(alias(l)); });
+        to->stats.emplace_back(stat.first, via_alias<std::int64_t>{stat.second});
       }
-      if (from.collect) to.collect = [f = *from.collect](const list& l) { return f(alias(l)); };
-      if (from.parts) to.parts = [f = *from.parts](const list& l) { return f(alias(l)); };
+      if (from.collect) to->collect = via_alias<std::string>{*from.collect};
+      if (from.parts) to->parts = via_alias<std::vector<std::string>>{*from.parts};
+      out.extras = std::move(to);
     }
     return out;
   }

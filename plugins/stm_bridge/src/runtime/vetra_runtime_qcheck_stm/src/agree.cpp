@@ -12,23 +12,25 @@ namespace Vetra_runtime_qcheck_stm::detail {
 
 namespace {
 
-using check_ref =
-    Values::function_ref<std::optional<report>(const void*, const void*, const STM::res&)>;
+/// The engine's judge of a call: the report of `check_post`, if any.
+struct report_judge {
+  check_post_ref check_post;
+  std::shared_ptr<const void> operator()(const void* c, const void* s, const STM::res& r) const {
+    std::optional<report> found = check_post(c, s, r);
+    if (!found) return nullptr;
+    return std::make_shared<const report>(*std::move(found));
+  }
+};
 
 /// The verdict of one run of the agreement, `run` given the erased form of
 /// it: true, or the violation message of its report (never returns then).
 template <class Run>
 bool verdict(const STM::detail::erased_spec& spec, const std::function<void()>& check_init,
-             check_ref check_post, const Run& run) {
+             check_post_ref check_post, const Run& run) {
   const auto before = [&check_init] {
     if (check_init) check_init();
   };
-  const auto judge = [check_post](const void* c, const void* s,
-                                  const STM::res& r) -> std::shared_ptr<const void> {
-    std::optional<report> found = check_post(c, s, r);
-    if (!found) return nullptr;
-    return std::make_shared<const report>(*std::move(found));
-  };
+  const report_judge judge{check_post};
   std::optional<STM::detail::judged_run> stopped = run(STM::detail::agreement_ref{before, judge});
   if (!stopped) return true;
   const report& found = *static_cast<const report*>(stopped->finding.get());
@@ -46,7 +48,7 @@ bool verdict(const STM::detail::erased_spec& spec, const std::function<void()>& 
 }  // namespace
 
 bool agree_prop(const STM::detail::erased_spec& spec, const std::function<void()>& check_init,
-                check_ref check_post, const STM::detail::erased_list& cmds) {
+                check_post_ref check_post, const STM::detail::erased_list& cmds) {
   return verdict(spec, check_init, check_post, [&](STM::detail::agreement_ref a) {
     return STM::detail::agreement_run(spec, a, cmds);
   });
@@ -62,6 +64,15 @@ QCheck::Test::t agree_test(const STM::detail::erased_spec& spec, std::int64_t co
           Values::function_ref<std::optional<STM::detail::judged_run>(STM::detail::agreement_ref)>
               run) { return verdict(*t, check_init, check_post, run); },
       std::nullopt);
+}
+
+std::optional<std::pair<STM::detail::erased_trace, report>> check_disagree(
+    const STM::detail::erased_spec& spec, check_post_ref check_post, const void* state, void* sut,
+    const STM::detail::erased_list& cmds) {
+  std::optional<STM::detail::judged_run> stopped =
+      STM::detail::lock_step(spec, report_judge{check_post}, state, sut, cmds);
+  if (!stopped) return std::nullopt;
+  return std::pair(std::move(stopped->calls), *static_cast<const report*>(stopped->finding.get()));
 }
 
 }  // namespace Vetra_runtime_qcheck_stm::detail

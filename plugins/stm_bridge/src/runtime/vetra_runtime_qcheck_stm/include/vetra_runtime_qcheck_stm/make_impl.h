@@ -29,30 +29,37 @@ void pp_terms(Format::formatter& out, const std::vector<term>& terms);
 [[noreturn]] void message(const shown_calls& calls, const report& r);
 
 /// A postcondition checker over the commands and states of a specification's
-/// table (`Make<S>::check_post_fn` with its arguments erased).
+/// table (`Make<S>::check_post_fn` with its arguments erased), owned or not.
 using erased_check_post =
     std::function<std::optional<report>(const void* cmd, const void* state, const STM::res& r)>;
-/// `Make<S>::agree_prop` and `Make<S>::agree_test` over the table of `S`:
-/// the agreement of the engine with `check_post` as its judge and the
-/// violation message as its report, compiled once here.
-bool agree_prop(
-    const STM::detail::erased_spec& spec, const std::function<void()>& check_init,
-    Values::function_ref<std::optional<report>(const void*, const void*, const STM::res&)>
-        check_post,
-    const STM::detail::erased_list& cmds);
+using check_post_ref = Values::function_ref<std::optional<report>(
+    const void* cmd, const void* state, const STM::res& r)>;
+
+/// `Make<S>::agree_prop`, `Make<S>::agree_test` and `Make<S>::check_disagree`
+/// over the table of `S`: the engine's agreement and lock-step run with
+/// `check_post` as the judge and the violation message as the report,
+/// compiled once here.
+bool agree_prop(const STM::detail::erased_spec& spec, const std::function<void()>& check_init,
+                check_post_ref check_post, const STM::detail::erased_list& cmds);
 QCheck::Test::t agree_test(const STM::detail::erased_spec& spec, std::int64_t count,
                            std::string name, std::function<void()> check_init,
                            erased_check_post check_post);
+std::optional<std::pair<STM::detail::erased_trace, report>> check_disagree(
+    const STM::detail::erased_spec& spec, check_post_ref check_post, const void* state, void* sut,
+    const STM::detail::erased_list& cmds);
 
-/// `check_post` over erased arguments.
-template <STM::Spec S>
+/// `check_post` of `S` over erased arguments: owning it (`F` the checker's
+/// type) or referring to it (`F` a reference).
+template <STM::Spec S, class F>
 struct erased_post {
-  typename Make<S>::check_post_fn check_post;
+  F check_post;
   std::optional<report> operator()(const void* c, const void* s, const STM::res& r) const {
     return check_post(*static_cast<const typename S::cmd*>(c),
                       *static_cast<const typename S::state*>(s), r);
   }
 };
+template <STM::Spec S>
+using post_ref = erased_post<S, const typename Make<S>::check_post_fn&>;
 
 /// The calls of `t` shown, each command before its result.
 template <STM::Spec S>
@@ -91,7 +98,11 @@ void Make<S>::message(const trace& t, const report& r) {
 template <STM::Spec S>
 std::optional<std::pair<typename Make<S>::trace, report>> Make<S>::check_disagree(
     const check_post_fn& check_post, const state& s, sut& sut, const cmd_list& cmds) {
-  return Internal::lock_step(check_post, s, sut, cmds);
+  using typed = STM::detail::typed_sequences<S>;
+  auto found = detail::check_disagree(typed::table(), detail::post_ref<S>{check_post}, &s, &sut,
+                                      typed::alias(cmds));
+  if (!found) return std::nullopt;
+  return std::pair(typed::copy(found->first), std::move(found->second));
 }
 
 template <STM::Spec S>
@@ -99,10 +110,8 @@ bool Make<S>::agree_prop(const check_init_fn& check_init, const check_post_fn& c
                          const cmd_list& cmds) {
   static_assert(STM::detail::no_member_declarations<S>());
   using typed = STM::detail::typed_sequences<S>;
-  const auto judge = [&check_post](const void* c, const void* s, const STM::res& r) {
-    return check_post(*static_cast<const cmd*>(c), *static_cast<const state*>(s), r);
-  };
-  return detail::agree_prop(typed::table(), check_init, judge, typed::alias(cmds));
+  return detail::agree_prop(typed::table(), check_init, detail::post_ref<S>{check_post},
+                            typed::alias(cmds));
 }
 
 template <STM::Spec S>
@@ -112,7 +121,8 @@ QCheck::Test::t Make<S>::agree_test(std::int64_t count, std::string name, check_
   static_assert(STM::max_cmds<S> >= 0, "STM::max_cmds must not be negative");
   // Over the engine's own lists: nothing is converted per case.
   return detail::agree_test(STM::detail::typed_sequences<S>::table(), count, std::move(name),
-                            std::move(check_init), detail::erased_post<S>{std::move(check_post)});
+                            std::move(check_init),
+                            detail::erased_post<S, check_post_fn>{std::move(check_post)});
 }
 
 }  // namespace Vetra_runtime_qcheck_stm
