@@ -11,10 +11,13 @@
 // call).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -136,17 +139,41 @@ struct typed_sequences {
   static erased_list alias(const list& l) { return alias_list(span_of(l, false)); }
 
   static const cmd& typed(const cmd_ref& c) noexcept { return *static_cast<const cmd*>(c.get()); }
+  /// Reads the elements of an erased list or trace as typed values, so that
+  /// a typed copy is built by the range constructor, with no growth path.
+  template <class From, class To>
+  struct reader {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = To;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = To;
+    typename std::vector<From>::const_iterator at;
+    To operator*() const {
+      if constexpr (std::is_same_v<From, cmd_ref>) {
+        return typed(*at);
+      } else {
+        return To(typed(at->first), at->second);
+      }
+    }
+    reader& operator++() {
+      ++at;
+      return *this;
+    }
+    reader operator++(int) {
+      reader was = *this;
+      ++at;
+      return was;
+    }
+    bool operator==(const reader& o) const { return at == o.at; }
+  };
   static list copy(const erased_list& l) {
-    list out;
-    out.reserve(l.size());
-    for (const cmd_ref& c : l) out.push_back(typed(c));
-    return out;
+    using r = reader<cmd_ref, cmd>;
+    return list(r{l.begin()}, r{l.end()});
   }
   static trace copy(const erased_trace& l) {
-    trace out;
-    out.reserve(l.size());
-    for (const auto& [c, r] : l) out.emplace_back(typed(c), r);
-    return out;
+    using r = reader<std::pair<cmd_ref, res>, std::pair<cmd, res>>;
+    return trace(r{l.begin()}, r{l.end()});
   }
 
   /// `arb` as a source of the engine: the arbitrary it gives in a state.
