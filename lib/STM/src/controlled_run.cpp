@@ -8,7 +8,6 @@
 
 #include "STM/parallel_options.h"
 #include "exn/exn.h"
-#include "triple_access.h"
 
 namespace STM::detail {
 namespace {
@@ -18,10 +17,10 @@ using sched::detail::run_end;
 /// Everything the worker threads touch, shared with them so that it
 /// outlives an abandoned run.
 struct shared_schedule_run {
-  shared_schedule_run(const erased_access& access, const erased_triple& t)
-      : a(access), sut(a.make_sut()), lists{std::get<0>(t), std::get<1>(t), std::get<2>(t)} {}
-  const erased_access a;
-  erased_access::sut sut;
+  shared_schedule_run(const erased_spec& s, const erased_triple& t)
+      : spec(&s), sut(s), lists{std::get<0>(t), std::get<1>(t), std::get<2>(t)} {}
+  const erased_spec* spec;
+  sut_box sut;
   const erased_list lists[3];
   erased_trace obs[3];
 };
@@ -33,7 +32,7 @@ void run_list(shared_schedule_run& st, int which) {
     sched::detail::begin_command(i);
     res r = [&] {
       try {
-        return st.a.run(cmds[i], st.sut);
+        return st.spec->run(cmds[i].get(), st.sut.get());
       } catch (...) {
         return res(STM::exn, Exn::value::current());
       }
@@ -68,7 +67,7 @@ std::string timeout_text(const shared_schedule_run& st, const sched::detail::run
 schedule_outcome run_schedule(const erased_spec& spec, const erased_triple& t,
                               sched::detail::chooser& choose,
                               const sched::detail::run_settings& settings) {
-  auto st = std::make_shared<shared_schedule_run>(erased_access(spec), t);
+  auto st = std::make_shared<shared_schedule_run>(spec, t);
   schedule_outcome out;
   try {
     default_chooser alone;
@@ -80,11 +79,11 @@ schedule_outcome run_schedule(const erased_spec& spec, const erased_triple& t,
       out.in_prefix = true;
     }
   } catch (...) {
-    st->a.cleanup(st->sut);
+    spec.cleanup(st->sut.get());
     throw;
   }
   if (out.run.end == run_end::timeout) throw Parallel_timeout(timeout_text(*st, settings));
-  st->a.cleanup(st->sut);
+  spec.cleanup(st->sut.get());
   out.obs.prefix = std::move(st->obs[0]);
   out.obs.left = std::move(st->obs[1]);
   out.obs.right = std::move(st->obs[2]);

@@ -10,6 +10,9 @@
 #include "search_states.h"
 
 namespace STM::detail {
+
+thread_local spare_states spares;
+
 namespace {
 
 /// The number of each point (c_1, ..., c_n) for the record of settled
@@ -31,12 +34,14 @@ std::optional<std::vector<std::uint64_t>> point_weights(const std::vector<std::s
 /// the state in slot 0, list 0 tried first at every point. `take(k, c, s,
 /// into)` tells whether element c of list k is accepted in state s and, when
 /// it is, makes `into` the state after it; `may(k, done)` whether list k's
-/// next element may come now, with `done[j]` elements of each list j placed.
-/// `every`: every step of every order must be accepted (else some order
-/// accepted to the end). With `weights`, a point reached again with a state
-/// the record holds for it is skipped, and the record is given every point
-/// searched from to the end without an answer.
-template <class Take, class May>
+/// next element may come now, with `done[j]` elements of each list j placed
+/// (`Timed`: without it every element may come). `every`: every step of
+/// every order must be accepted (else some order accepted to the end). With
+/// `Remember` (and `weights`, the numbers of the points), a point reached
+/// again with a state the record holds for it is skipped, and the record is
+/// given every point searched from to the end without an answer.
+/// Exceptions from `take` leave the search.
+template <bool Remember, bool Timed, class Take, class May>
 bool search_orders(const erased_spec& spec, const std::vector<std::size_t>& len, state_slots& slots,
                    const Take& take, const May& may, bool every,
                    const std::vector<std::uint64_t>* weights, std::uint64_t max_steps) {
@@ -48,8 +53,11 @@ bool search_orders(const erased_spec& spec, const std::vector<std::size_t>& len,
   for (std::size_t n : len) total += n;
   const std::size_t lists = len.size();
   std::optional<settled_states> settled;
-  if (weights != nullptr) settled.emplace(spec);
+  if constexpr (Remember) settled.emplace(spec);
   std::vector<std::size_t> done(lists, 0);
+  // The lists not yet done: one left means a single order is left.
+  std::size_t open = 0;
+  for (std::size_t n : len) open += n > 0 ? 1 : 0;
   std::uint64_t at = 0;
   // The frame at depth d (index d of the stack) has its state in slot d.
   std::vector<frame> stack(total + 1);
@@ -59,8 +67,8 @@ bool search_orders(const erased_spec& spec, const std::vector<std::size_t>& len,
   std::uint64_t steps = 0;
   auto back = [&] {
     if (f == bottom) return false;
-    --done[f->via];
-    if (weights != nullptr) at -= (*weights)[f->via];
+    if (done[f->via]-- == len[f->via]) ++open;
+    if constexpr (Remember) at -= (*weights)[f->via];
     --f;
     return true;
   };
@@ -71,14 +79,37 @@ bool search_orders(const erased_spec& spec, const std::vector<std::size_t>& len,
       if (!back()) break;
       continue;
     }
+    if constexpr (!Remember) {
+      if (f->next == 0 && open == 1) {
+        // One list is left: its single order is walked without frames, as
+        // the search would take it.
+        std::size_t k = 0;
+        while (done[k] == len[k]) ++k;
+        bool through = true;
+        for (std::size_t c = done[k], e = d; c < len[k]; ++c, ++e) {
+          if (steps == max_steps) throw too_many_steps{steps};
+          ++steps;
+          if (!take(k, c, slots.at(e), slots.below(e))) {
+            through = false;
+            break;
+          }
+        }
+        if (through != every) return through;
+        if (!back()) break;
+        continue;
+      }
+    }
     if (f->next == lists) {
       // Searched to the end: true below for every order, false for some.
-      if (settled) settled->insert(at, slots.at(d));
+      if constexpr (Remember) settled->insert(at, slots.at(d));
       if (!back()) break;
       continue;
     }
     const std::size_t k = f->next++;
-    if (done[k] == len[k] || !may(k, done)) continue;
+    if (done[k] == len[k]) continue;
+    if constexpr (Timed) {
+      if (!may(k, done)) continue;
+    }
     if (steps == max_steps) throw too_many_steps{steps};
     ++steps;
     void* const next = slots.below(d);
@@ -86,22 +117,35 @@ bool search_orders(const erased_spec& spec, const std::vector<std::size_t>& len,
       if (every) return false;
       continue;
     }
-    if (settled && settled->contains(at + (*weights)[k], next)) continue;
-    ++done[k];
-    if (weights != nullptr) at += (*weights)[k];
+    if constexpr (Remember) {
+      if (settled->contains(at + (*weights)[k], next)) continue;
+      at += (*weights)[k];
+    }
+    if (++done[k] == len[k]) --open;
     *++f = frame{0, k};
   }
   return every;
 }
 
 /// The search, remembering settled states when the table has their keys
-/// and the points can be numbered.
+/// and the points can be numbered; `may` is asked only when `timed`.
 template <class Take, class May>
 bool search(const erased_spec& spec, const std::vector<std::size_t>& len, state_slots& slots,
-            const Take& take, const May& may, bool every, std::uint64_t max_steps) {
+            const Take& take, const May& may, bool timed, bool every, std::uint64_t max_steps) {
   std::optional<std::vector<std::uint64_t>> w;
   if (spec.state_hash != nullptr || spec.state_less != nullptr) w = point_weights(len);
-  return search_orders(spec, len, slots, take, may, every, w ? &*w : nullptr, max_steps);
+  if (w) {
+    if (timed) return search_orders<true, true>(spec, len, slots, take, may, every, &*w, max_steps);
+    return search_orders<true, false>(spec, len, slots, take, may, every, &*w, max_steps);
+  }
+  if (timed)
+    return search_orders<false, true>(spec, len, slots, take, may, every, nullptr, max_steps);
+  return search_orders<false, false>(spec, len, slots, take, may, every, nullptr, max_steps);
+}
+
+/// Any element may come at any point: no real time is judged.
+bool any_time(std::size_t, const std::vector<std::size_t>&) {
+  return true;
 }
 
 std::size_t total_of(const std::vector<std::size_t>& len) {
@@ -125,7 +169,7 @@ bool all_orders_ok(const erased_spec& spec, cmd_span prefix, const std::vector<c
       [&lists, precond_step](std::size_t k, std::size_t c, const void* s, void* into) {
         return precond_step(lists[k][c], s, into);
       },
-      [](std::size_t, const std::vector<std::size_t>&) { return true; }, true, max_steps);
+      any_time, false, true, max_steps);
 }
 
 order_verdict some_order_explains(const erased_spec& spec, observed_span prefix,
@@ -145,9 +189,7 @@ order_verdict some_order_explains(const erased_spec& spec, observed_span prefix,
   try {
     bool found = false;
     if (times == nullptr) {
-      found = search(
-          spec, len, slots, take, [](std::size_t, const std::vector<std::size_t>&) { return true; },
-          false, max_steps);
+      found = search(spec, len, slots, take, any_time, false, false, max_steps);
     } else {
       // A call may come next unless the next call of another list (the one
       // of that list that returned first) returned before it began.
@@ -159,7 +201,7 @@ order_verdict some_order_explains(const erased_spec& spec, observed_span prefix,
         }
         return true;
       };
-      found = search(spec, len, slots, take, may, false, max_steps);
+      found = search(spec, len, slots, take, may, true, false, max_steps);
     }
     return found ? order_verdict::explained : order_verdict::unexplained;
   } catch (const too_many_steps&) {

@@ -66,16 +66,6 @@ void rethrow_timeout(const Parallel_timeout& e, abandoned_runs* abandoned) {
 
 namespace {
 
-/// The verdict of a stress run's picture, as its text words it.
-std::string stress_verdict(const erased_spec& spec, const erased_observation& o, std::int64_t run,
-                           std::int64_t repeat) {
-  const std::string when = run_of(run, repeat, "this triple");
-  if (prefix_alone_message(spec, o.prefix, o.left.size() + o.right.size(), "the two lists",
-                           "the triple", when))
-    return "the prefix's own results break the model " + when;
-  return "no interleaving of the two columns explains these results " + when;
-}
-
 bool prop(const erased_spec& spec, const erased_triple& t, const parallel_options& opts,
           abandoned_runs* abandoned, exhaustive_tally* tally = nullptr,
           picture_sink* pictures = nullptr) {
@@ -114,7 +104,7 @@ bool prop(const erased_spec& spec, const erased_triple& t, const parallel_option
         })) {
       const std::string m = failure_message(spec, o, k, opts.repeat);
       if (pictures != nullptr)
-        pictures->keep(m, observed_picture(spec, o, stress_verdict(spec, o, k, opts.repeat)));
+        pictures->keep(m, observed_picture(spec, o, triple_verdict(spec, o, k, opts.repeat)));
       QCheck2::Test::fail_report(m);
     }
   }

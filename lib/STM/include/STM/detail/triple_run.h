@@ -1,31 +1,21 @@
 // One run of a triple on two threads and the message of a run no
-// interleaving explains, over the table of a specification (compiled once in
-// the library), with typed forms for the engine's own tests and benchmarks.
+// interleaving explains, over the table of a specification: the run of a
+// prefix and two lists of "STM/detail/lists_engine.h" (compiled once in the
+// library) with the triple's wording, and typed forms for the engine's own
+// tests and benchmarks.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
+#include "STM/detail/parallel_timeout.h"  // IWYU pragma: export
 #include "STM/detail/spec_table.h"
 #include "STM/detail/triple_engine.h"
 #include "STM/res.h"
 #include "STM/spec.h"
-#include "exn/exn.h"
 #include "values/duration.h"
-
-namespace STM {
-
-/// Raised when the commands of a parallel run (the prefix and every list)
-/// did not finish within the time limit.
-struct Parallel_timeout : Exn::exception {
-  explicit Parallel_timeout(std::string message);
-  const std::string& message() const { return std::get<std::string>(args()[0]); }
-};
-
-}  // namespace STM
 
 namespace STM::detail {
 
@@ -37,10 +27,11 @@ struct observation {
 using erased_observation = observation<cmd_ref>;
 
 /// One run of `t`: a fresh system, the prefix then the two lists on two
-/// threads, then `cleanup`. An exception escaping `run` becomes the
-/// command's result, an `STM::exn` value. `Parallel_timeout` when the
-/// commands did not finish within `limit`: the system is then abandoned with
-/// the threads, which hold the commands (so `t` must own them).
+/// threads, then `cleanup` (`run_lists`, untimed). An exception escaping
+/// `run` becomes the command's result, an `STM::exn` value.
+/// `Parallel_timeout` when the commands did not finish within `limit`: the
+/// system is then abandoned with the threads, which hold the commands (so
+/// `t` must own them).
 erased_observation run_triple(const erased_spec& spec, const erased_triple& t,
                               std::chrono::milliseconds limit);
 
@@ -51,6 +42,10 @@ erased_observation run_triple(const erased_spec& spec, const erased_triple& t,
 /// Without a replay line it ends with the verdict, without a newline.
 std::string failure_message(const erased_spec& spec, const erased_observation& o, std::int64_t run,
                             std::int64_t repeat);
+
+/// The verdict of that message alone, on one line (`lists_verdict`).
+std::string triple_verdict(const erased_spec& spec, const erased_observation& o, std::int64_t run,
+                           std::int64_t repeat);
 
 /// The typed forms over `S`'s table.
 template <Spec S>
