@@ -107,12 +107,6 @@ struct shared_lists_run {
   }
 };
 
-/// "list 3", or the triple's "left" and "right".
-std::string list_label(std::size_t k, list_names names) {
-  if (names == list_names::triple) return k == 0 ? "left" : "right";
-  return "list " + std::to_string(k + 1);
-}
-
 std::string timeout_text(const shared_lists_run& st, std::chrono::milliseconds limit,
                          list_names names) {
   auto done = [](const std::atomic<std::size_t>& n, const erased_list& cmds) {
@@ -121,7 +115,7 @@ std::string timeout_text(const shared_lists_run& st, std::chrono::milliseconds l
   std::string m = "the commands did not return within " + std::to_string(limit.count()) +
                   " ms (prefix: " + done(st.prefix_done, st.prefix);
   for (std::size_t k = 0; k < st.lists.size(); ++k)
-    m += ", " + list_label(k, names) + ": " + done(st.done[k], st.lists[k]);
+    m += ", " + list_name(k, names) + ": " + done(st.done[k], st.lists[k]);
   return m + "); their threads were abandoned and the system was not cleaned up";
 }
 
@@ -132,21 +126,8 @@ struct run_words {
   std::string run;    // "(run 2 of 5 of this triple)"
 };
 run_words words_of(list_names names, std::size_t n, std::int64_t run, std::int64_t repeat) {
-  if (names == list_names::triple)
-    return {"the two lists", "the triple", run_of(run, repeat, "this triple")};
-  return {"the " + std::to_string(n) + " lists", "the lists", run_of(run, repeat, "these lists")};
-}
-
-/// "no ... explains these results (run ...)": the verdict of a run whose
-/// prefix holds.
-std::string unexplained_verdict(std::size_t n, bool real_time, list_names names,
-                                const std::string& run) {
-  if (names == list_names::triple)
-    return "no interleaving of the two columns explains these results " + run;
-  std::string m = "no order of the calls of the " + std::to_string(n) +
-                  " columns that keeps the order of each column ";
-  if (real_time) m += "and puts every call after the calls that returned before it began ";
-  return m + "explains these results " + run;
+  return {lists_phrase(n, names), names == list_names::triple ? "the triple" : "the lists",
+          run_of(run, repeat, case_phrase(names))};
 }
 
 std::size_t list_calls(const lists_observation& o) {
@@ -186,6 +167,29 @@ std::optional<prefix_failure> failing_prefix_call(const erased_spec& spec,
 }
 
 }  // namespace
+
+std::string list_name(std::size_t k, list_names names) {
+  if (names == list_names::triple) return k == 0 ? "left" : "right";
+  return "list " + std::to_string(k + 1);
+}
+
+std::string lists_phrase(std::size_t n, list_names names) {
+  if (names == list_names::triple) return "the two lists";
+  return "the " + std::to_string(n) + " lists";
+}
+
+std::string unexplained_words(std::size_t n, bool real_time, list_names names) {
+  if (names == list_names::triple)
+    return "no interleaving of the two columns explains these results";
+  std::string m = "no order of the calls of the " + std::to_string(n) +
+                  " columns that keeps the order of each column ";
+  if (real_time) m += "and puts every call after the calls that returned before it began ";
+  return m + "explains these results";
+}
+
+std::string case_phrase(list_names names) {
+  return names == list_names::triple ? "this triple" : "these lists";
+}
 
 lists_observation run_lists(const erased_spec& spec, erased_lists l,
                             std::chrono::milliseconds limit, lists_run_options options) {
@@ -271,7 +275,7 @@ std::string lists_failure_message(const erased_spec& spec, const lists_observati
   if (real_time) m += " (each call with when it began and returned, in microseconds)";
   m += ":\n\n";
   m += Util::print_columns_vertical([](const std::string& s) { return s; }, prefix, columns);
-  m += "\n" + unexplained_verdict(n, real_time, names, w.run);
+  m += "\n" + unexplained_words(n, real_time, names) + " " + w.run;
   return with_replay_line(std::move(m));
 }
 
@@ -280,7 +284,7 @@ std::string lists_verdict(const erased_spec& spec, const lists_observation& o, b
   const run_words w = words_of(names, o.lists.size(), run, repeat);
   if (prefix_alone_message(spec, o.prefix, list_calls(o), w.lists, w.whole, w.run))
     return "the prefix's own results break the model " + w.run;
-  return unexplained_verdict(o.lists.size(), real_time, names, w.run);
+  return unexplained_words(o.lists.size(), real_time, names) + " " + w.run;
 }
 
 }  // namespace STM::detail

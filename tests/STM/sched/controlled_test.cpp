@@ -256,10 +256,9 @@ TEST(Controlled, BadScheduleOptionsAreRejected) {
        [](STM::parallel_options& o) { o.schedule.max_preemptions = -1; }},
       {"schedule.max_exhaustive_schedules must be >= 1",
        [](STM::parallel_options& o) { o.schedule.max_exhaustive_schedules = 0; }},
-      // The scheduler runs a prefix and two lists; more lists, or a judge in
-      // real time, are the stress mode's.
-      {"the controlled mode runs two lists", [](STM::parallel_options& o) { o.threads = 3; }},
-      {"the controlled mode runs two lists", [](STM::parallel_options& o) { o.real_time = true; }},
+      // One thread runs at a time, so a judge in real time is the stress mode's.
+      {"the controlled mode runs without real_time",
+       [](STM::parallel_options& o) { o.real_time = true; }},
   };
   for (const bad& b : cases) {
     STM::parallel_options o = controlled(STM::schedule_strategy::pct);

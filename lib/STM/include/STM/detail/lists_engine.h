@@ -100,6 +100,16 @@ struct lists_observation {
 /// triple's own wording.
 enum class list_names : unsigned char { numbered, triple };
 
+/// The name of list `k` (0-based) in the texts: "list 3", "left", "right".
+std::string list_name(std::size_t k, list_names names);
+/// The lists as a whole in the texts: "the two lists", "the 3 lists".
+std::string lists_phrase(std::size_t n, list_names names);
+/// The verdict on results that no order of `n` lists explains, "no
+/// interleaving of the two columns explains these results" for the triple.
+std::string unexplained_words(std::size_t n, bool real_time, list_names names);
+/// The case the texts speak of: "this triple", "these lists".
+std::string case_phrase(list_names names);
+
 /// What a run records beside the results and how its texts word it.
 struct lists_run_options {
   /// Whether each call's begin and end are measured (`lists_observation::times`).
