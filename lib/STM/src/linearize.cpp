@@ -2,6 +2,7 @@
 // specification.
 #include "STM/detail/linearize.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -30,7 +31,21 @@ std::optional<std::vector<std::uint64_t>> point_weights(const std::vector<std::s
   return w;
 }
 
-/// Depth-first search over the orders of lists of `len[k]` elements from
+/// Counts per list: in an array when there are `N` lists (the two of a
+/// triple, kept in registers), in a vector for any number (`N` = 0).
+template <std::size_t N>
+struct per_list {
+  using type = std::array<std::size_t, N>;
+  static type make(std::size_t) { return {}; }
+};
+template <>
+struct per_list<0> {
+  using type = std::vector<std::size_t>;
+  static type make(std::size_t n) { return type(n, 0); }
+};
+
+/// Depth-first search over the orders of `N` lists (any number for 0) of
+/// `len[k]` elements from
 /// the state in slot 0, list 0 tried first at every point. `take(k, c, s,
 /// into)` tells whether element c of list k is accepted in state s and, when
 /// it is, makes `into` the state after it; `may(k, done)` whether list k's
@@ -41,23 +56,24 @@ std::optional<std::vector<std::uint64_t>> point_weights(const std::vector<std::s
 /// again with a state the record holds for it is skipped, and the record is
 /// given every point searched from to the end without an answer.
 /// Exceptions from `take` leave the search.
-template <bool Remember, bool Timed, class Take, class May>
-bool search_orders(const erased_spec& spec, const std::vector<std::size_t>& len, state_slots& slots,
-                   const Take& take, const May& may, bool every,
+template <std::size_t N, bool Remember, bool Timed, class Take, class May>
+bool search_orders(const erased_spec& spec, const std::vector<std::size_t>& lengths,
+                   state_slots& slots, const Take& take, const May& may, bool every,
                    const std::vector<std::uint64_t>* weights, std::uint64_t max_steps) {
   struct frame {
     std::size_t next;  // the next list to try from here
     std::size_t via;   // the list whose element led here
   };
+  const std::size_t lists = N != 0 ? N : lengths.size();
+  typename per_list<N>::type len = per_list<N>::make(lists);
   std::size_t total = 0;
-  for (std::size_t n : len) total += n;
-  const std::size_t lists = len.size();
+  for (std::size_t k = 0; k < lists; ++k) total += len[k] = lengths[k];
   std::optional<settled_states> settled;
   if constexpr (Remember) settled.emplace(spec);
-  std::vector<std::size_t> done(lists, 0);
+  typename per_list<N>::type done = per_list<N>::make(lists);
   // The lists not yet done: one left means a single order is left.
   std::size_t open = 0;
-  for (std::size_t n : len) open += n > 0 ? 1 : 0;
+  for (std::size_t k = 0; k < lists; ++k) open += len[k] > 0 ? 1 : 0;
   std::uint64_t at = 0;
   // The frame at depth d (index d of the stack) has its state in slot d.
   std::vector<frame> stack(total + 1);
@@ -127,26 +143,34 @@ bool search_orders(const erased_spec& spec, const std::vector<std::size_t>& len,
   return every;
 }
 
-/// The search, remembering settled states when the table has their keys
-/// and the points can be numbered; `may` is asked only when `timed`.
-template <class Take, class May>
-bool search(const erased_spec& spec, const std::vector<std::size_t>& len, state_slots& slots,
-            const Take& take, const May& may, bool timed, bool every, std::uint64_t max_steps) {
+/// The search of `N` lists, remembering settled states when the table has
+/// their keys and the points can be numbered; `may` is asked only when
+/// `timed`.
+template <std::size_t N, class Take, class May>
+bool search_of(const erased_spec& spec, const std::vector<std::size_t>& len, state_slots& slots,
+               const Take& take, const May& may, bool timed, bool every, std::uint64_t max_steps) {
   std::optional<std::vector<std::uint64_t>> w;
   if (spec.state_hash != nullptr || spec.state_less != nullptr) w = point_weights(len);
   if (w) {
-    if (timed) return search_orders<true, true>(spec, len, slots, take, may, every, &*w, max_steps);
-    return search_orders<true, false>(spec, len, slots, take, may, every, &*w, max_steps);
+    if (timed)
+      return search_orders<N, true, true>(spec, len, slots, take, may, every, &*w, max_steps);
+    return search_orders<N, true, false>(spec, len, slots, take, may, every, &*w, max_steps);
   }
   if (timed)
-    return search_orders<false, true>(spec, len, slots, take, may, every, nullptr, max_steps);
-  return search_orders<false, false>(spec, len, slots, take, may, every, nullptr, max_steps);
+    return search_orders<N, false, true>(spec, len, slots, take, may, every, nullptr, max_steps);
+  return search_orders<N, false, false>(spec, len, slots, take, may, every, nullptr, max_steps);
+}
+
+/// The search, with the two lists of a triple in registers.
+template <class Take, class May>
+bool search(const erased_spec& spec, const std::vector<std::size_t>& len, state_slots& slots,
+            const Take& take, const May& may, bool timed, bool every, std::uint64_t max_steps) {
+  if (len.size() == 2) return search_of<2>(spec, len, slots, take, may, timed, every, max_steps);
+  return search_of<0>(spec, len, slots, take, may, timed, every, max_steps);
 }
 
 /// Any element may come at any point: no real time is judged.
-bool any_time(std::size_t, const std::vector<std::size_t>&) {
-  return true;
-}
+constexpr auto any_time = [](std::size_t, const auto&) { return true; };
 
 std::size_t total_of(const std::vector<std::size_t>& len) {
   std::size_t n = 0;
@@ -194,7 +218,7 @@ order_verdict some_order_explains(const erased_spec& spec, observed_span prefix,
       // A call may come next unless the next call of another list (the one
       // of that list that returned first) returned before it began.
       const std::vector<std::vector<call_time>>& t = *times;
-      auto may = [&t, &len](std::size_t k, const std::vector<std::size_t>& done) {
+      auto may = [&t, &len](std::size_t k, const auto& done) {
         const std::int64_t begin = t[k][done[k]].begin;
         for (std::size_t j = 0; j < len.size(); ++j) {
           if (j != k && done[j] < len[j] && t[j][done[j]].end < begin) return false;
