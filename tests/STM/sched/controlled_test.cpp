@@ -232,6 +232,81 @@ TEST(Controlled, TheCorrectModulesPassEveryScheduleWithinTheBoundAndTheTestSaysS
   }
 }
 
+// More lists than two: each on a thread of its own under the same
+// strategies, the texts naming the lists by number, a failure replaying to
+// the same text from the same seed.
+TEST(Controlled, OnThreeAndFourThreadsEveryStrategyFindsTheRaceAndReplaysIt) {
+  struct run {
+    std::int64_t threads;
+    STM::schedule_strategy s;
+  };
+  // The strategies' own code knows the number of threads; the random walk
+  // is the cheapest to run on four.
+  for (const run r :
+       {run{3, STM::schedule_strategy::pct}, run{3, STM::schedule_strategy::exhaustive},
+        run{4, STM::schedule_strategy::random_walk}}) {
+    SCOPED_TRACE(std::to_string(r.threads) + " threads, strategy " +
+                 std::to_string(static_cast<int>(r.s)));
+    STM::parallel_options o = controlled(r.s);
+    o.threads = r.threads;
+    o.seq_len = 1;
+    o.par_len = 2;
+    o.schedule.schedules = 10;
+    o.schedule.max_preemptions = 1;
+    const QCheck::Test::t test = STM::parallel_test<Racy_counter>(20, "bounded counter", o);
+    const checked first = check(test, 1);
+    ASSERT_EQ(first.outcome, state::failed) << first.message;
+    EXPECT_NE(first.message.find("no order of the calls of the " + std::to_string(r.threads) +
+                                 " columns that keeps the order of each column explains "
+                                 "these results (schedule "),
+              std::string::npos)
+        << first.message;
+    // The exhaustive search tries fewer preemptions first.
+    if (r.s == STM::schedule_strategy::exhaustive) {
+      EXPECT_NE(first.message.find("Interleaving, 1 preemption (marked *):"), std::string::npos)
+          << first.message;
+    }
+    // The threads are the numbered lists; two of them race.
+    EXPECT_GE(count_of(first.message, std::regex(R"(\n[* ] +\d+  list \d  )")), 4u)
+        << first.message;
+    EXPECT_EQ(count_of(first.message, std::regex(R"(  (left|right)  )")), 0u) << first.message;
+    EXPECT_EQ(check(test, 1).message, first.message);
+  }
+}
+
+TEST(Controlled, OnThreeThreadsOppositeLockOrdersAreADeadlockNamingTheLists) {
+  STM::parallel_options o = controlled(STM::schedule_strategy::pct);
+  o.threads = 3;
+  o.seq_len = 1;
+  o.par_len = 2;
+  o.schedule.schedules = 10;
+  const checked c = check(STM::parallel_test<Bank_spec<Bank<false>>>(100, "bank", o), 1);
+  ASSERT_EQ(c.outcome, state::failed) << c.message;
+  EXPECT_NE(c.message.find("deadlock: every unfinished thread is blocked"), std::string::npos)
+      << c.message;
+  EXPECT_EQ(count_of(c.message, std::regex(R"(list \d  in \d\. transfer sut [ab] [ab]: holds )"
+                                           R"(mutex \d; waits for mutex \d \(held by list \d\))")),
+            2u)
+      << c.message;
+}
+
+TEST(Controlled, OnThreeThreadsTheCorrectCounterPassesTheExhaustiveSearchAndTheTestSaysSo) {
+  const Support::outcome o = Support::run_in_child([] {
+    STM::parallel_options opts = controlled(STM::schedule_strategy::exhaustive);
+    opts.threads = 3;
+    opts.schedule.max_preemptions = 1;
+    return check(STM::parallel_test<Correct_counter>(5, "counter", opts), 1).outcome ==
+                   state::success
+               ? 0
+               : 1;
+  });
+  EXPECT_EQ(o.exit_status, 0) << o.out << o.err;
+  EXPECT_TRUE(std::regex_search(
+      o.out, std::regex(R"((^|\n)counter: no schedule with at most 1 preemption fails \(5 cases, )"
+                        R"(\d+ schedules\)\n)")))
+      << o.out;
+}
+
 TEST(Controlled, AnExhaustiveSearchPastItsScheduleLimitErrorsTheTest) {
   STM::parallel_options o = controlled(STM::schedule_strategy::exhaustive);
   o.schedule.max_exhaustive_schedules = 3;
