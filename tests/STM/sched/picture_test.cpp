@@ -280,6 +280,33 @@ struct Claim_spec : Fixtures::Unit_spec<Claims, Claim> {
   }
 };
 
+// On more threads than two, a lane per list, named as the text names the
+// threads, each step on the lane of its thread in the text's order.
+TEST(Picture, OnThreeThreadsAControlledRaceDrawsALanePerList) {
+  const picture_dir dir("lanes");
+  STM::parallel_options o = controlled_to(dir);
+  o.threads = 3;
+  o.seq_len = 1;
+  o.par_len = 2;
+  o.schedule.schedules = 10;
+  const std::string m = failure_of(STM::parallel_test<Racy_counter>(20, "counter", o), 1);
+  const page p = parse(page_of(m));
+  ASSERT_GE(p.lanes.size(), 3u) << m;
+  EXPECT_EQ(std::vector<std::string>(p.lanes.end() - 3, p.lanes.end()),
+            (std::vector<std::string>{"list 1", "list 2", "list 3"}))
+      << m;
+  const std::vector<std::smatch> rows = all(
+      m,
+      std::regex(R"(\n(\*| ) +(\d+)  (list \d) +(\d+\. .+?|\(after its last command\))  +(\S.*))"));
+  ASSERT_FALSE(rows.empty()) << m;
+  ASSERT_EQ(p.steps.size(), rows.size()) << m;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(p.steps[i].lane, rows[i][3]) << "step " << i + 1;
+    EXPECT_EQ(p.steps[i].operation, rows[i][5]) << "step " << i + 1;
+    EXPECT_EQ(p.steps[i].preemption, rows[i][1] == "*") << "step " << i + 1;
+  }
+}
+
 TEST(Picture, AStressFailureShowsTheObservedResultsInEachThreadsOrderEscaped) {
   const picture_dir dir("stress");
   STM::parallel_options o;
@@ -310,6 +337,27 @@ TEST(Picture, AStressFailureShowsTheObservedResultsInEachThreadsOrderEscaped) {
     EXPECT_EQ(p.spans[i].end, 3 + static_cast<int>(i));
   }
   EXPECT_NE(html.find("no interleaving of the two columns explains these results (run 1 of 1"),
+            std::string::npos);
+}
+
+TEST(Picture, OnThreeThreadsAStressFailureNamesTheListsOfItsLanes) {
+  const picture_dir dir("stress-lists");
+  STM::parallel_options o;
+  o.repeat = 1;
+  o.threads = 3;
+  o.picture = dir.path.string();
+  o.examples = STM::triple_examples_of<Claim_spec>({{{}, {Claim{}, Claim{}}, {Claim{}}}});
+  const std::string m = failure_of(STM::parallel_test<Claim_spec>(0, "claims", o), 1);
+  const std::string html = page_of(m);
+  ASSERT_FALSE(html.empty()) << m;
+  const page p = parse(html);
+  // The example's lists are lists 1 and 2, the third empty and not drawn.
+  ASSERT_GE(p.lanes.size(), 2u) << m;
+  for (const std::string& lane : p.lanes)
+    EXPECT_TRUE(lane == "prefix" || lane == "list 1" || lane == "list 2") << lane;
+  EXPECT_TRUE(p.steps.empty());
+  EXPECT_NE(html.find("no order of the calls of the 3 columns that keeps the order of each column "
+                      "explains these results (run 1 of 1"),
             std::string::npos);
 }
 
