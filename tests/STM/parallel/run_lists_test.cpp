@@ -19,6 +19,7 @@
 #include "support/caught.h"
 
 namespace {
+namespace run_lists_test {
 
 using namespace Shared;
 using STM::detail::erased_list;
@@ -153,4 +154,5 @@ INSTANTIATE_TEST_SUITE_P(Lists, Run_lists, ::testing::Values(2, 3, 4),
                            return std::to_string(p.param) + "_lists";
                          });
 
+}  // namespace run_lists_test
 }  // namespace
