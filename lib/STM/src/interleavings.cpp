@@ -15,15 +15,7 @@ bool all_interleavings_ok(const erased_spec& spec, cmd_span prefix, cmd_span lef
 
 bool check_obs(const erased_spec& spec, observed_span prefix, observed_span left,
                observed_span right, const void* state, std::uint64_t max_steps) {
-  switch (some_order_explains(spec, prefix, {left, right}, state, nullptr, max_steps)) {
-    case order_verdict::explained:
-      return true;
-    case order_verdict::unexplained:
-      return false;
-    case order_verdict::inconclusive:
-      break;
-  }
-  throw too_many_steps{max_steps};
+  return order_explains(spec, prefix, {left, right}, state, nullptr, max_steps);
 }
 
 }  // namespace STM::detail

@@ -196,38 +196,41 @@ bool all_orders_ok(const erased_spec& spec, cmd_span prefix, const std::vector<c
       any_time, false, true, max_steps);
 }
 
-order_verdict some_order_explains(const erased_spec& spec, observed_span prefix,
-                                  const std::vector<observed_span>& lists, const void* state,
-                                  const std::vector<std::vector<call_time>>* times,
-                                  std::uint64_t max_steps) {
+bool order_explains(const erased_spec& spec, observed_span prefix,
+                    const std::vector<observed_span>& lists, const void* state,
+                    const std::vector<std::vector<call_time>>* times, std::uint64_t max_steps) {
   std::vector<std::size_t> len;
   len.reserve(lists.size());
   for (const observed_span& l : lists) len.push_back(l.cmds.size);
   state_slots slots(spec, state, total_of(len));
-  if (!prefix_explained(spec, prefix, slots.first())) return order_verdict::unexplained;
+  if (!prefix_explained(spec, prefix, slots.first())) return false;
   const auto postcond_step = spec.postcond_step;
   auto take = [&lists, postcond_step](std::size_t k, std::size_t c, const void* s, void* into) {
     const observed_span& o = lists[k];
     return postcond_step(o.cmds[c], s, o.result(c), into);
   };
-  try {
-    bool found = false;
-    if (times == nullptr) {
-      found = search(spec, len, slots, take, any_time, false, false, max_steps);
-    } else {
-      // A call may come next unless the next call of another list (the one
-      // of that list that returned first) returned before it began.
-      const std::vector<std::vector<call_time>>& t = *times;
-      auto may = [&t, &len](std::size_t k, const auto& done) {
-        const std::int64_t begin = t[k][done[k]].begin;
-        for (std::size_t j = 0; j < len.size(); ++j) {
-          if (j != k && done[j] < len[j] && t[j][done[j]].end < begin) return false;
-        }
-        return true;
-      };
-      found = search(spec, len, slots, take, may, true, false, max_steps);
+  if (times == nullptr) return search(spec, len, slots, take, any_time, false, false, max_steps);
+  // A call may come next unless the next call of another list (the one of
+  // that list that returned first) returned before it began.
+  const std::vector<std::vector<call_time>>& t = *times;
+  auto may = [&t, &len](std::size_t k, const auto& done) {
+    const std::int64_t begin = t[k][done[k]].begin;
+    for (std::size_t j = 0; j < len.size(); ++j) {
+      if (j != k && done[j] < len[j] && t[j][done[j]].end < begin) return false;
     }
-    return found ? order_verdict::explained : order_verdict::unexplained;
+    return true;
+  };
+  return search(spec, len, slots, take, may, true, false, max_steps);
+}
+
+order_verdict some_order_explains(const erased_spec& spec, observed_span prefix,
+                                  const std::vector<observed_span>& lists, const void* state,
+                                  const std::vector<std::vector<call_time>>* times,
+                                  std::uint64_t max_steps) {
+  try {
+    return order_explains(spec, prefix, lists, state, times, max_steps)
+               ? order_verdict::explained
+               : order_verdict::unexplained;
   } catch (const too_many_steps&) {
     return order_verdict::inconclusive;
   }

@@ -81,18 +81,14 @@ bool lists_prop(const erased_spec& spec, const erased_lists& l, list_names names
   auto explained = [&](const lists_observation& o) {
     std::vector<observed_span> obs;
     for (const erased_trace& t : o.lists) obs.push_back(span_of(t));
-    switch (some_order_explains(spec, span_of(o.prefix), obs, init.get(),
-                                opts.real_time ? &o.times : nullptr, steps)) {
-      case order_verdict::explained:
-        return true;
-      case order_verdict::unexplained:
-        return false;
-      case order_verdict::inconclusive:
-        break;
+    try {
+      return order_explains(spec, span_of(o.prefix), obs, init.get(),
+                            opts.real_time ? &o.times : nullptr, steps);
+    } catch (const too_many_steps& e) {
+      gave_up(names == list_names::triple ? "the search for an interleaving"
+                                          : "the search for an order of the calls",
+              e.steps, l, names);
     }
-    gave_up(names == list_names::triple ? "the search for an interleaving"
-                                        : "the search for an order of the calls",
-            steps, l, names);
   };
   if (opts.mode == parallel_mode::controlled)
     return controlled_prop(spec, l, names, opts, explained, context.tally, context.pictures);

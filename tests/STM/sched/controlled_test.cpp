@@ -144,19 +144,38 @@ TEST(Controlled, AFaultThatNeedsAPreemptionPassesTheBoundZeroAndFailsTheBoundOne
             "     6  left    1. incr sut  fetch_add atomic 1");
 }
 
+// On two threads and on three, where the texts name the threads by number.
 TEST(Controlled, OppositeLockOrdersAreADeadlockWithWhatEachThreadHoldsAndWaitsFor) {
-  const QCheck::Test::t test = STM::parallel_test<Bank_spec<Bank<false>>>(
-      100, "bank", controlled(STM::parallel_options{}.schedule.strategy));
-  for (std::int64_t seed : {1, 2}) {
-    const checked c = check(test, seed);
-    ASSERT_EQ(c.outcome, state::failed) << c.message;
-    EXPECT_NE(c.message.find("deadlock: every unfinished thread is blocked"), std::string::npos)
-        << c.message;
-    EXPECT_EQ(count_of(c.message, std::regex(R"(: holds mutex \d; waits for mutex \d \(held by )"
-                                             R"((left|right)\))")),
-              2u)
-        << c.message;
-    EXPECT_EQ(count_of(c.message, std::regex("transfer sut [ab] [ab] : blocked")), 2u) << c.message;
+  struct on {
+    std::int64_t threads;
+    std::vector<std::int64_t> seeds;
+    const char* names;
+  };
+  for (const on& r : {on{2, {1, 2}, "(left|right)"}, on{3, {1}, R"(list \d)"}}) {
+    STM::parallel_options o = controlled(STM::parallel_options{}.schedule.strategy);
+    o.threads = r.threads;
+    if (r.threads > 2) {
+      // Short lists and fewer schedules keep the runs of three threads cheap.
+      o.seq_len = 1;
+      o.par_len = 2;
+      o.schedule.schedules = 10;
+    }
+    const QCheck::Test::t test = STM::parallel_test<Bank_spec<Bank<false>>>(100, "bank", o);
+    for (std::int64_t seed : r.seeds) {
+      SCOPED_TRACE(std::to_string(r.threads) + " threads, seed " + std::to_string(seed));
+      const checked c = check(test, seed);
+      ASSERT_EQ(c.outcome, state::failed) << c.message;
+      EXPECT_NE(c.message.find("deadlock: every unfinished thread is blocked"), std::string::npos)
+          << c.message;
+      EXPECT_EQ(
+          count_of(c.message,
+                   std::regex(std::string(R"(: holds mutex \d; waits for mutex \d \(held by )") +
+                              r.names + R"(\))")),
+          2u)
+          << c.message;
+      EXPECT_EQ(count_of(c.message, std::regex("transfer sut [ab] [ab] : blocked")), 2u)
+          << c.message;
+    }
   }
 }
 
@@ -272,22 +291,6 @@ TEST(Controlled, OnThreeAndFourThreadsEveryStrategyFindsTheRaceAndReplaysIt) {
     EXPECT_EQ(count_of(first.message, std::regex(R"(  (left|right)  )")), 0u) << first.message;
     EXPECT_EQ(check(test, 1).message, first.message);
   }
-}
-
-TEST(Controlled, OnThreeThreadsOppositeLockOrdersAreADeadlockNamingTheLists) {
-  STM::parallel_options o = controlled(STM::schedule_strategy::pct);
-  o.threads = 3;
-  o.seq_len = 1;
-  o.par_len = 2;
-  o.schedule.schedules = 10;
-  const checked c = check(STM::parallel_test<Bank_spec<Bank<false>>>(100, "bank", o), 1);
-  ASSERT_EQ(c.outcome, state::failed) << c.message;
-  EXPECT_NE(c.message.find("deadlock: every unfinished thread is blocked"), std::string::npos)
-      << c.message;
-  EXPECT_EQ(count_of(c.message, std::regex(R"(list \d  in \d\. transfer sut [ab] [ab]: holds )"
-                                           R"(mutex \d; waits for mutex \d \(held by list \d\))")),
-            2u)
-      << c.message;
 }
 
 TEST(Controlled, OnThreeThreadsTheCorrectCounterPassesTheExhaustiveSearchAndTheTestSaysSo) {

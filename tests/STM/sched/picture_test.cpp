@@ -307,58 +307,51 @@ TEST(Picture, OnThreeThreadsAControlledRaceDrawsALanePerList) {
   }
 }
 
+// On two threads and on three, where the lanes are the numbered lists.
 TEST(Picture, AStressFailureShowsTheObservedResultsInEachThreadsOrderEscaped) {
-  const picture_dir dir("stress");
-  STM::parallel_options o;
-  o.repeat = 1;
-  o.picture = dir.path.string();
-  o.examples = STM::triple_examples_of<Claim_spec>({{{}, {Claim{}, Claim{}}, {Claim{}}}});
-  const std::string m = failure_of(STM::parallel_test<Claim_spec>(0, "claims", o), 1);
-  const std::string html = page_of(m);
-  ASSERT_FALSE(html.empty()) << m;
-  // The user's texts appear only escaped.
-  EXPECT_EQ(html.find("<b class"), std::string::npos);
-  EXPECT_EQ(html.find("<script>document"), std::string::npos);
-  const std::string cmd = "&lt;b class=&quot;x&quot;&gt;claim &amp; &#39;b&#39;&lt;/b&gt;";
-  const std::string res =
-      "&quot;&lt;/div&gt;&lt;script&gt;document.title=&#39;first&#39;&lt;/script&gt;&quot;";
-  // Shrunk to a claim in the prefix and one on the right: no schedule, so
-  // the right's command comes after the prefix's, each with its result.
-  const page p = parse(html);
-  EXPECT_EQ(p.lanes, (std::vector<std::string>{"prefix", "right"})) << m;
-  EXPECT_TRUE(p.steps.empty());
-  ASSERT_EQ(p.spans.size(), 2u) << html;
-  for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(p.spans[i].lane, p.lanes[i]);
-    EXPECT_EQ(p.spans[i].kind, "returned");
-    EXPECT_EQ(p.spans[i].command, cmd);
-    EXPECT_EQ(p.spans[i].result, res);
-    EXPECT_EQ(p.spans[i].begin, 2 + static_cast<int>(i));
-    EXPECT_EQ(p.spans[i].end, 3 + static_cast<int>(i));
+  struct on {
+    std::int64_t threads;
+    const char* lane;
+    const char* verdict;
+  };
+  for (const on& r :
+       {on{2, "right", "no interleaving of the two columns explains these results (run 1 of 1"},
+        on{3, "list 2",
+           "no order of the calls of the 3 columns that keeps the order of each column explains "
+           "these results (run 1 of 1"}}) {
+    SCOPED_TRACE(r.threads);
+    const picture_dir dir("stress");
+    STM::parallel_options o;
+    o.repeat = 1;
+    o.threads = r.threads;
+    o.picture = dir.path.string();
+    o.examples = STM::triple_examples_of<Claim_spec>({{{}, {Claim{}, Claim{}}, {Claim{}}}});
+    const std::string m = failure_of(STM::parallel_test<Claim_spec>(0, "claims", o), 1);
+    const std::string html = page_of(m);
+    ASSERT_FALSE(html.empty()) << m;
+    // The user's texts appear only escaped.
+    EXPECT_EQ(html.find("<b class"), std::string::npos);
+    EXPECT_EQ(html.find("<script>document"), std::string::npos);
+    const std::string cmd = "&lt;b class=&quot;x&quot;&gt;claim &amp; &#39;b&#39;&lt;/b&gt;";
+    const std::string res =
+        "&quot;&lt;/div&gt;&lt;script&gt;document.title=&#39;first&#39;&lt;/script&gt;&quot;";
+    // Shrunk to a claim in the prefix and one on the second list: no
+    // schedule, so that list's command comes after the prefix's, each with
+    // its result.
+    const page p = parse(html);
+    EXPECT_EQ(p.lanes, (std::vector<std::string>{"prefix", r.lane})) << m;
+    EXPECT_TRUE(p.steps.empty());
+    ASSERT_EQ(p.spans.size(), 2u) << html;
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(p.spans[i].lane, p.lanes[i]);
+      EXPECT_EQ(p.spans[i].kind, "returned");
+      EXPECT_EQ(p.spans[i].command, cmd);
+      EXPECT_EQ(p.spans[i].result, res);
+      EXPECT_EQ(p.spans[i].begin, 2 + static_cast<int>(i));
+      EXPECT_EQ(p.spans[i].end, 3 + static_cast<int>(i));
+    }
+    EXPECT_NE(html.find(r.verdict), std::string::npos);
   }
-  EXPECT_NE(html.find("no interleaving of the two columns explains these results (run 1 of 1"),
-            std::string::npos);
-}
-
-TEST(Picture, OnThreeThreadsAStressFailureNamesTheListsOfItsLanes) {
-  const picture_dir dir("stress-lists");
-  STM::parallel_options o;
-  o.repeat = 1;
-  o.threads = 3;
-  o.picture = dir.path.string();
-  o.examples = STM::triple_examples_of<Claim_spec>({{{}, {Claim{}, Claim{}}, {Claim{}}}});
-  const std::string m = failure_of(STM::parallel_test<Claim_spec>(0, "claims", o), 1);
-  const std::string html = page_of(m);
-  ASSERT_FALSE(html.empty()) << m;
-  const page p = parse(html);
-  // The example's lists are lists 1 and 2, the third empty and not drawn.
-  ASSERT_GE(p.lanes.size(), 2u) << m;
-  for (const std::string& lane : p.lanes)
-    EXPECT_TRUE(lane == "prefix" || lane == "list 1" || lane == "list 2") << lane;
-  EXPECT_TRUE(p.steps.empty());
-  EXPECT_NE(html.find("no order of the calls of the 3 columns that keeps the order of each column "
-                      "explains these results (run 1 of 1"),
-            std::string::npos);
 }
 
 }  // namespace

@@ -60,6 +60,14 @@ bool all_orders_ok(const erased_spec& spec, cmd_span prefix, const std::vector<c
                    const void* state, std::uint64_t max_steps = unbounded_steps);
 
 /// Whether some order of `lists` after `prefix` explains the observed
+/// results from `state`, as `some_order_explains` answers it;
+/// `too_many_steps` after `max_steps` steps without an answer.
+bool order_explains(const erased_spec& spec, observed_span prefix,
+                    const std::vector<observed_span>& lists, const void* state,
+                    const std::vector<std::vector<call_time>>* times = nullptr,
+                    std::uint64_t max_steps = unbounded_steps);
+
+/// Whether some order of `lists` after `prefix` explains the observed
 /// results from `state`; when `times` is given (for each list, the time of
 /// each of its calls), only orders that respect real time count.
 /// `next_state` failures propagate.
