@@ -23,13 +23,6 @@
 #include "util/vertical.h"
 #include "worker_threads.h"
 
-namespace STM {
-
-Parallel_timeout::Parallel_timeout(std::string message)
-    : exception("STM.Parallel_timeout", {std::move(message)}) {}
-
-}  // namespace STM
-
 namespace STM::detail {
 namespace {
 
