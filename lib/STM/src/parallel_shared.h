@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "STM/detail/lists_engine.h"
+#include "STM/detail/parallel_timeout.h"
 #include "STM/detail/spec_table.h"
-#include "STM/detail/triple_run.h"
 #include "STM/parallel_options.h"
 #include "STM/test_settings.h"
 #include "qcheck/gen.h"
