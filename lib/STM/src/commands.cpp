@@ -11,6 +11,12 @@ std::shared_ptr<const void> share(const void* p, void (*destroy)(const void*) no
   return std::shared_ptr<const void>(p, destroy);
 }
 
+std::shared_ptr<const void> hold(std::shared_ptr<const void> alternatives,
+                                 std::shared_ptr<const void> value) {
+  return std::make_shared<const shrink_context>(
+      shrink_context{std::move(alternatives), std::move(value)});
+}
+
 alternatives* alternatives::make(std::shared_ptr<const void>& owner, std::size_t n) {
   auto alts = std::make_shared<alternatives>();
   alternatives* raw = alts.get();

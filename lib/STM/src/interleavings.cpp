@@ -114,11 +114,10 @@ bool all_interleavings_ok(const erased_spec& spec, cmd_span prefix, cmd_span lef
                           const void* state, std::uint64_t max_steps) {
   state_slots slots(spec, state, left.size + right.size);
   if (!prefix_respects_preconds(spec, prefix, slots.first())) return false;
-  const auto precond_step = spec.precond_step;
   return search(
       spec, left.size, right.size, slots,
-      [left, right, precond_step](bool on_left, std::size_t k, const void* s, void* into) {
-        return precond_step(on_left ? left[k] : right[k], s, into);
+      [left, right, &spec](bool on_left, std::size_t k, const void* s, void* into) {
+        return spec.precond_step(on_left ? left[k] : right[k], s, into);
       },
       goal::every_path, max_steps);
 }
@@ -127,12 +126,11 @@ bool check_obs(const erased_spec& spec, observed_span prefix, observed_span left
                observed_span right, const void* state, std::uint64_t max_steps) {
   state_slots slots(spec, state, left.cmds.size + right.cmds.size);
   if (!prefix_explained(spec, prefix, slots.first())) return false;
-  const auto postcond_step = spec.postcond_step;
   return search(
       spec, left.cmds.size, right.cmds.size, slots,
-      [left, right, postcond_step](bool on_left, std::size_t k, const void* s, void* into) {
+      [left, right, &spec](bool on_left, std::size_t k, const void* s, void* into) {
         const observed_span& o = on_left ? left : right;
-        return postcond_step(o.cmds[k], s, o.result(k), into);
+        return spec.postcond_step(o.cmds[k], s, o.result(k), into);
       },
       goal::some_path, max_steps);
 }

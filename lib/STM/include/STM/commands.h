@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "plist/block_cache.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/gen.h"
 #include "qcheck/iter.h"
@@ -184,29 +185,31 @@ bool shrink_any(const void* ctx, const Cmd& c, QCheck::Iter::consumer<Cmd> k) {
   return true;
 }
 
-/// The generator of the combined arbitrary.
-template <class Cmd>
-struct erased_gen {
-  std::shared_ptr<const void> ctx;
-  Cmd operator()(QCheck::Random_state& st) const { return draw_any<Cmd>(ctx.get(), st); }
+/// The alternatives and a command to shrink, boxed, held together by an
+/// iterator of candidates (made in commands.cpp, so that no command type
+/// compiles the pair).
+struct shrink_context {
+  std::shared_ptr<const void> alternatives;
+  std::shared_ptr<const void> value;
 };
+std::shared_ptr<const void> hold(std::shared_ptr<const void> alternatives,
+                                 std::shared_ptr<const void> value);
 
-/// The candidates of `value`, offered when the iterator runs.
+/// The candidates of the command a `shrink_context` holds.
 template <class Cmd>
-struct erased_iter {
-  std::shared_ptr<const void> ctx;
-  Cmd value;
-  bool operator()(QCheck::Iter::consumer<Cmd> k) const {
-    return shrink_any<Cmd>(ctx.get(), value, k);
-  }
-};
+bool shrink_held(const void* held, QCheck::Iter::consumer<Cmd> k) {
+  const auto& h = *static_cast<const shrink_context*>(held);
+  return shrink_any<Cmd>(h.alternatives.get(), *static_cast<const Cmd*>(h.value.get()), k);
+}
 
 /// The shrinker of the combined arbitrary: candidates are made only when
 /// its iterator runs.
 template <class Cmd>
 struct erased_shrinker {
   std::shared_ptr<const void> ctx;
-  QCheck::Iter::iter<Cmd> operator()(const Cmd& c) const { return erased_iter<Cmd>{ctx, c}; }
+  QCheck::Iter::iter<Cmd> operator()(const Cmd& c) const {
+    return QCheck::Iter::iter<Cmd>(&shrink_held<Cmd>, hold(ctx, Plist::boxed(Cmd(c))));
+  }
 };
 
 /// An alternative made from a generator and maybe a shrinker of commands.
@@ -489,7 +492,7 @@ QCheck::arbitrary<Cmd> combine(const weighted<Cmd>* first, const weighted<Cmd>* 
   alternatives* alts = alternatives::make(ctx, static_cast<std::size_t>(last - first));
   for (; first != last; ++first) alts->add(access::of(*first));
   const bool shrinks = alts->seal();
-  QCheck::Gen::gen<Cmd> gen = erased_gen<Cmd>{ctx};
+  QCheck::Gen::gen<Cmd> gen(&draw_any<Cmd>, ctx);
   if (!shrinks) return QCheck::make<Cmd>(std::move(gen), std::move(show));
   return QCheck::make<Cmd>(std::move(gen), std::move(show), erased_shrinker<Cmd>{std::move(ctx)});
 }
