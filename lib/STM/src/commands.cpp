@@ -59,6 +59,16 @@ void store_field(case_context::slot& slot, QCheck::arbitrary<std::string>& arg) 
   store_field<std::string>(slot, arg);
 }
 
+bool shrink_field_value(const case_context::slot& slot, const std::int64_t& x,
+                        QCheck::Iter::consumer<std::int64_t> with) {
+  return shrink_field_value<std::int64_t>(slot, x, with);
+}
+
+bool shrink_field_value(const case_context::slot& slot, const std::string& x,
+                        QCheck::Iter::consumer<std::string> with) {
+  return shrink_field_value<std::string>(slot, x, with);
+}
+
 case_context* case_context::make(std::shared_ptr<const void>& owner) {
   auto ctx = std::make_shared<case_context>();
   case_context* raw = ctx.get();

@@ -276,6 +276,20 @@ void store_field(case_context::slot& slot, QCheck::arbitrary<V>& arg) {
 void store_field(case_context::slot& slot, QCheck::arbitrary<std::int64_t>& arg);
 void store_field(case_context::slot& slot, QCheck::arbitrary<std::string>& arg);
 
+/// Offers the candidates of the field value `x` to `with` by the shrinker
+/// stored in `slot` (none without one); false when `with` stopped. As for
+/// `store_field`, the usual field types are shrunk by the library.
+template <class V>
+bool shrink_field_value(const case_context::slot& slot, const V& x,
+                        QCheck::Iter::consumer<std::type_identity_t<V>> with) {
+  const field_arb<V>& arb = *static_cast<const field_arb<V>*>(slot.arb);
+  return !arb.shrink || (*arb.shrink)(x)(with);
+}
+bool shrink_field_value(const case_context::slot& slot, const std::int64_t& x,
+                        QCheck::Iter::consumer<std::int64_t> with);
+bool shrink_field_value(const case_context::slot& slot, const std::string& x,
+                        QCheck::Iter::consumer<std::string> with);
+
 /// Field I of an aggregate of N fields (0 <= I < N <= 4).
 template <std::size_t I, std::size_t N, class C>
 auto& field(C& c) {
@@ -460,9 +474,6 @@ class command_case {
   template <std::size_t I, class A, class Cmd>
   static bool shrink_field(const case_context* ctx, const C& value, QCheck::Iter::consumer<Cmd> k) {
     using F = field_type<I>;
-    using V = typename A::value_type;
-    const field_arb<V>& arb = ctx->arb<V>(I);
-    if (!arb.shrink) return true;
     const auto with = [&](const F& candidate) {
       C changed = value;
       field<I, n_fields>(changed) = candidate;
@@ -472,11 +483,11 @@ class command_case {
       // A value no range holds (another alternative's) has no candidates.
       std::int64_t x = 0;
       if (!field_bounds<F>::to_int64(field<I, n_fields>(value), x)) return true;
-      return (*arb.shrink)(x)([&](const std::int64_t& candidate) {
+      return shrink_field_value(ctx->slots[I], x, [&](const std::int64_t& candidate) {
         return !field_bounds<F>::holds(candidate) || with(field_bounds<F>::of(candidate));
       });
     } else {
-      return (*arb.shrink)(field<I, n_fields>(value))(with);
+      return shrink_field_value(ctx->slots[I], field<I, n_fields>(value), with);
     }
   }
 
