@@ -13,13 +13,14 @@
 #include "STM/res.h"
 #include "STM/rtype_show.h"
 
-template <class Counter>
-struct Counter_spec {
+// The commands and the model, the same for every counter: written once
+// outside the template, a file that tests several counters compiles them
+// once.
+struct Counter_model {
   struct incr {};
   struct get {};
   using cmd = std::variant<incr, get>;
   using state = std::int64_t;
-  using sut = std::unique_ptr<Counter>;
 
   static const QCheck::arbitrary<cmd>& arb_cmd(const state&) {
     static const QCheck::arbitrary<cmd> arb =
@@ -33,9 +34,19 @@ struct Counter_spec {
   static state next_state(const cmd& c, const state& n) {
     return std::holds_alternative<incr>(c) ? n + 1 : n;
   }
+  static bool precond(const cmd&, const state&) { return true; }
+  static bool postcond(const cmd& c, const state& n, const STM::res& r) {
+    return !std::holds_alternative<get>(c) || r == STM::value(STM::int_, n);
+  }
+};
+
+// The system: one counter of type `Counter`.
+template <class Counter>
+struct Counter_spec : Counter_model {
+  using sut = std::unique_ptr<Counter>;
+
   static sut init_sut() { return std::make_unique<Counter>(); }
   static void cleanup(sut&) {}
-  static bool precond(const cmd&, const state&) { return true; }
   // Runs on one of the threads: the counter is shared, the result not.
   static STM::res run(const cmd& c, sut& s) {
     if (std::holds_alternative<incr>(c)) {
@@ -43,8 +54,5 @@ struct Counter_spec {
       return STM::value(STM::unit, Values::unit{});
     }
     return STM::value(STM::int_, s->get());
-  }
-  static bool postcond(const cmd& c, const state& n, const STM::res& r) {
-    return !std::holds_alternative<get>(c) || r == STM::value(STM::int_, n);
   }
 };

@@ -11,6 +11,12 @@ std::shared_ptr<const void> share(const void* p, void (*destroy)(const void*) no
   return std::shared_ptr<const void>(p, destroy);
 }
 
+std::shared_ptr<const void> hold(std::shared_ptr<const void> alternatives,
+                                 std::shared_ptr<const void> value) {
+  return std::make_shared<const shrink_context>(
+      shrink_context{std::move(alternatives), std::move(value)});
+}
+
 alternatives* alternatives::make(std::shared_ptr<const void>& owner, std::size_t n) {
   auto alts = std::make_shared<alternatives>();
   alternatives* raw = alts.get();
@@ -51,6 +57,16 @@ void store_field(case_context::slot& slot, QCheck::arbitrary<std::int64_t>& arg)
 
 void store_field(case_context::slot& slot, QCheck::arbitrary<std::string>& arg) {
   store_field<std::string>(slot, arg);
+}
+
+bool shrink_field_value(const case_context::slot& slot, const std::int64_t& x,
+                        QCheck::Iter::consumer<std::int64_t> with) {
+  return shrink_field_value<std::int64_t>(slot, x, with);
+}
+
+bool shrink_field_value(const case_context::slot& slot, const std::string& x,
+                        QCheck::Iter::consumer<std::string> with) {
+  return shrink_field_value<std::string>(slot, x, with);
 }
 
 case_context* case_context::make(std::shared_ptr<const void>& owner) {

@@ -10,6 +10,34 @@
 #include "STM/detail/spec_table.h"
 #include "exn/exn.h"
 
+namespace STM {
+
+examples::examples(const examples& o) = default;
+examples::examples(examples&& o) noexcept = default;
+examples& examples::operator=(const examples& o) = default;
+examples& examples::operator=(examples&& o) noexcept = default;
+examples::~examples() = default;
+
+triple_examples::triple_examples(const triple_examples& o) = default;
+triple_examples::triple_examples(triple_examples&& o) noexcept = default;
+triple_examples& triple_examples::operator=(const triple_examples& o) = default;
+triple_examples& triple_examples::operator=(triple_examples&& o) noexcept = default;
+triple_examples::~triple_examples() = default;
+
+void examples::append(const detail::erased_spec& spec, detail::cmd_span l) {
+  spec_ = &spec;
+  lists_.push_back(detail::copies(spec, l));
+}
+
+void triple_examples::append(const detail::erased_spec& spec, detail::cmd_span prefix,
+                             detail::cmd_span left, detail::cmd_span right) {
+  spec_ = &spec;
+  triples_.emplace_back(detail::copies(spec, prefix), detail::copies(spec, left),
+                        detail::copies(spec, right));
+}
+
+}  // namespace STM
+
 namespace STM::detail {
 
 std::optional<std::size_t> first_failing_precond(const erased_spec& spec, const erased_list& cmds) {

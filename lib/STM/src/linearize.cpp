@@ -187,11 +187,10 @@ bool all_orders_ok(const erased_spec& spec, cmd_span prefix, const std::vector<c
   for (const cmd_span& l : lists) len.push_back(l.size);
   state_slots slots(spec, state, total_of(len));
   if (!prefix_respects_preconds(spec, prefix, slots.first())) return false;
-  const auto precond_step = spec.precond_step;
   return search(
       spec, len, slots,
-      [&lists, precond_step](std::size_t k, std::size_t c, const void* s, void* into) {
-        return precond_step(lists[k][c], s, into);
+      [&lists, &spec](std::size_t k, std::size_t c, const void* s, void* into) {
+        return spec.precond_step(lists[k][c], s, into);
       },
       any_time, false, true, max_steps);
 }
@@ -204,10 +203,9 @@ bool order_explains(const erased_spec& spec, observed_span prefix,
   for (const observed_span& l : lists) len.push_back(l.cmds.size);
   state_slots slots(spec, state, total_of(len));
   if (!prefix_explained(spec, prefix, slots.first())) return false;
-  const auto postcond_step = spec.postcond_step;
-  auto take = [&lists, postcond_step](std::size_t k, std::size_t c, const void* s, void* into) {
+  auto take = [&lists, &spec](std::size_t k, std::size_t c, const void* s, void* into) {
     const observed_span& o = lists[k];
-    return postcond_step(o.cmds[c], s, o.result(c), into);
+    return spec.postcond_step(o.cmds[c], s, o.result(c), into);
   };
   if (times == nullptr) return search(spec, len, slots, take, any_time, false, false, max_steps);
   // A call may come next unless the next call of another list (the one of

@@ -4,12 +4,89 @@
 
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <utility>
 
 #include "qcheck/iter.h"
+#include "qcheck/random.h"
 
 namespace STM::detail {
+
+bool erased_spec::precond_step(const void* cmd, const void* from, void* into) const {
+  if (!precond(cmd, from)) return false;
+  try {
+    next_into(cmd, from, into);
+  } catch (...) {
+    assign_state(into, from);
+  }
+  return true;
+}
+
+namespace {
+
+/// The commands `draw_all` draws, built one after the other in one piece of
+/// memory: they live and die together, so that a list drawn from one state
+/// takes one allocation instead of a block and a release per command.
+class cmd_block {
+ public:
+  cmd_block(const erased_spec& spec, std::size_t n)
+      : spec_(spec),
+        data_(static_cast<unsigned char*>(
+            ::operator new(n* spec.cmd_size, std::align_val_t(spec.cmd_align)))) {}
+  cmd_block(const cmd_block&) = delete;
+  cmd_block& operator=(const cmd_block&) = delete;
+  ~cmd_block() {
+    for (std::size_t i = 0; i < built_; ++i) spec_.destroy_cmd(at(i));
+    ::operator delete(data_, std::align_val_t(spec_.cmd_align));
+  }
+
+  /// Draws the next command in place.
+  const void* draw(const void* state, QCheck::Random_state& st) {
+    void* where = at(built_);
+    spec_.draw_at(state, where, st);
+    ++built_;
+    return where;
+  }
+
+ private:
+  void* at(std::size_t i) const noexcept { return data_ + i * spec_.cmd_size; }
+  const erased_spec& spec_;
+  unsigned char* data_;
+  std::size_t built_ = 0;
+};
+
+}  // namespace
+
+std::vector<cmd_ref> copies(const erased_spec& spec, cmd_span l) {
+  std::vector<cmd_ref> out;
+  out.reserve(l.size);
+  for (std::size_t i = 0; i < l.size; ++i) out.push_back(spec.copy_cmd(l[i]));
+  return out;
+}
+
+std::vector<cmd_ref> erased_spec::draw_all(const void* state, std::size_t n,
+                                           QCheck::Random_state& st) const {
+  std::vector<cmd_ref> out;
+  if (n == 0) return out;
+  auto block = std::make_shared<cmd_block>(*this, n);
+  out.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    st.mark_command();
+    out.emplace_back(block, block->draw(state, st));
+  }
+  return out;
+}
+
+std::string erased_spec::cmd_kind(const void* cmd) const {
+  return own_cmd_kind != nullptr ? own_cmd_kind(cmd) : first_word(show_cmd(cmd));
+}
+
+bool erased_spec::postcond_step(const void* cmd, const void* from, const res& r, void* into) const {
+  if (!postcond(cmd, from, r)) return false;
+  next_into(cmd, from, into);
+  return true;
+}
 
 state_box state_box::initial(const erased_spec& spec) {
   return state_box(spec, spec.new_init_state());

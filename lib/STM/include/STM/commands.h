@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "plist/block_cache.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/gen.h"
 #include "qcheck/iter.h"
@@ -184,29 +185,31 @@ bool shrink_any(const void* ctx, const Cmd& c, QCheck::Iter::consumer<Cmd> k) {
   return true;
 }
 
-/// The generator of the combined arbitrary.
-template <class Cmd>
-struct erased_gen {
-  std::shared_ptr<const void> ctx;
-  Cmd operator()(QCheck::Random_state& st) const { return draw_any<Cmd>(ctx.get(), st); }
+/// The alternatives and a command to shrink, boxed, held together by an
+/// iterator of candidates (made in commands.cpp, so that no command type
+/// compiles the pair).
+struct shrink_context {
+  std::shared_ptr<const void> alternatives;
+  std::shared_ptr<const void> value;
 };
+std::shared_ptr<const void> hold(std::shared_ptr<const void> alternatives,
+                                 std::shared_ptr<const void> value);
 
-/// The candidates of `value`, offered when the iterator runs.
+/// The candidates of the command a `shrink_context` holds.
 template <class Cmd>
-struct erased_iter {
-  std::shared_ptr<const void> ctx;
-  Cmd value;
-  bool operator()(QCheck::Iter::consumer<Cmd> k) const {
-    return shrink_any<Cmd>(ctx.get(), value, k);
-  }
-};
+bool shrink_held(const void* held, QCheck::Iter::consumer<Cmd> k) {
+  const auto& h = *static_cast<const shrink_context*>(held);
+  return shrink_any<Cmd>(h.alternatives.get(), *static_cast<const Cmd*>(h.value.get()), k);
+}
 
 /// The shrinker of the combined arbitrary: candidates are made only when
 /// its iterator runs.
 template <class Cmd>
 struct erased_shrinker {
   std::shared_ptr<const void> ctx;
-  QCheck::Iter::iter<Cmd> operator()(const Cmd& c) const { return erased_iter<Cmd>{ctx, c}; }
+  QCheck::Iter::iter<Cmd> operator()(const Cmd& c) const {
+    return QCheck::Iter::iter<Cmd>(&shrink_held<Cmd>, hold(ctx, Plist::boxed(Cmd(c))));
+  }
 };
 
 /// An alternative made from a generator and maybe a shrinker of commands.
@@ -272,6 +275,20 @@ void store_field(case_context::slot& slot, QCheck::arbitrary<V>& arg) {
 }
 void store_field(case_context::slot& slot, QCheck::arbitrary<std::int64_t>& arg);
 void store_field(case_context::slot& slot, QCheck::arbitrary<std::string>& arg);
+
+/// Offers the candidates of the field value `x` to `with` by the shrinker
+/// stored in `slot` (none without one); false when `with` stopped. As for
+/// `store_field`, the usual field types are shrunk by the library.
+template <class V>
+bool shrink_field_value(const case_context::slot& slot, const V& x,
+                        QCheck::Iter::consumer<std::type_identity_t<V>> with) {
+  const field_arb<V>& arb = *static_cast<const field_arb<V>*>(slot.arb);
+  return !arb.shrink || (*arb.shrink)(x)(with);
+}
+bool shrink_field_value(const case_context::slot& slot, const std::int64_t& x,
+                        QCheck::Iter::consumer<std::int64_t> with);
+bool shrink_field_value(const case_context::slot& slot, const std::string& x,
+                        QCheck::Iter::consumer<std::string> with);
 
 /// Field I of an aggregate of N fields (0 <= I < N <= 4).
 template <std::size_t I, std::size_t N, class C>
@@ -457,9 +474,6 @@ class command_case {
   template <std::size_t I, class A, class Cmd>
   static bool shrink_field(const case_context* ctx, const C& value, QCheck::Iter::consumer<Cmd> k) {
     using F = field_type<I>;
-    using V = typename A::value_type;
-    const field_arb<V>& arb = ctx->arb<V>(I);
-    if (!arb.shrink) return true;
     const auto with = [&](const F& candidate) {
       C changed = value;
       field<I, n_fields>(changed) = candidate;
@@ -469,11 +483,11 @@ class command_case {
       // A value no range holds (another alternative's) has no candidates.
       std::int64_t x = 0;
       if (!field_bounds<F>::to_int64(field<I, n_fields>(value), x)) return true;
-      return (*arb.shrink)(x)([&](const std::int64_t& candidate) {
+      return shrink_field_value(ctx->slots[I], x, [&](const std::int64_t& candidate) {
         return !field_bounds<F>::holds(candidate) || with(field_bounds<F>::of(candidate));
       });
     } else {
-      return (*arb.shrink)(field<I, n_fields>(value))(with);
+      return shrink_field_value(ctx->slots[I], field<I, n_fields>(value), with);
     }
   }
 
@@ -489,7 +503,7 @@ QCheck::arbitrary<Cmd> combine(const weighted<Cmd>* first, const weighted<Cmd>* 
   alternatives* alts = alternatives::make(ctx, static_cast<std::size_t>(last - first));
   for (; first != last; ++first) alts->add(access::of(*first));
   const bool shrinks = alts->seal();
-  QCheck::Gen::gen<Cmd> gen = erased_gen<Cmd>{ctx};
+  QCheck::Gen::gen<Cmd> gen(&draw_any<Cmd>, ctx);
   if (!shrinks) return QCheck::make<Cmd>(std::move(gen), std::move(show));
   return QCheck::make<Cmd>(std::move(gen), std::move(show), erased_shrinker<Cmd>{std::move(ctx)});
 }

@@ -39,6 +39,13 @@ class examples {
  public:
   /// No examples.
   examples() = default;
+  // Out of line, so that a file holding options does not compile the
+  // copies and destruction of the erased lists.
+  examples(const examples& o);
+  examples(examples&& o) noexcept;
+  examples& operator=(const examples& o);
+  examples& operator=(examples&& o) noexcept;
+  ~examples();
   /// The lists `lists` of commands of `S`, in order.
   template <class S>
   static examples of(const std::vector<std::vector<typename S::cmd>>& lists);
@@ -52,6 +59,11 @@ class examples {
   const std::vector<std::vector<detail::cmd_ref>>& lists() const noexcept { return lists_; }
 
  private:
+  template <class S>
+  friend examples examples_of(std::initializer_list<std::vector<typename S::cmd>> lists);
+  /// Adds a copy of the commands of `l`, of the specification `spec`.
+  void append(const detail::erased_spec& spec, detail::cmd_span l);
+
   const detail::erased_spec* spec_ = nullptr;
   std::vector<std::vector<detail::cmd_ref>> lists_;
 };
@@ -65,6 +77,11 @@ class triple_examples {
 
   /// No examples.
   triple_examples() = default;
+  triple_examples(const triple_examples& o);
+  triple_examples(triple_examples&& o) noexcept;
+  triple_examples& operator=(const triple_examples& o);
+  triple_examples& operator=(triple_examples&& o) noexcept;
+  ~triple_examples();
   /// The triples `triples` of commands of `S`, in order.
   template <class S>
   static triple_examples of(
@@ -79,6 +96,10 @@ class triple_examples {
   const std::vector<erased_triple>& triples() const noexcept { return triples_; }
 
  private:
+  /// Adds a copy of the triple `prefix`, `left`, `right` of `spec`.
+  void append(const detail::erased_spec& spec, detail::cmd_span prefix, detail::cmd_span left,
+              detail::cmd_span right);
+
   const detail::erased_spec* spec_ = nullptr;
   std::vector<erased_triple> triples_;
 };
@@ -86,7 +107,10 @@ class triple_examples {
 /// `examples::of<S>`, for a braced list of braced command lists.
 template <class S>
 examples examples_of(std::initializer_list<std::vector<typename S::cmd>> lists) {
-  return examples::of<S>(std::vector<std::vector<typename S::cmd>>(lists));
+  examples out;
+  for (const auto& l : lists)
+    out.append(detail::erased_spec_of<S>::table, detail::span_of(l, false));
+  return out;
 }
 
 /// `triple_examples::of<S>`, for a braced list of braced triples:
@@ -133,10 +157,8 @@ void check_examples(const erased_spec& spec, const triple_examples& given, std::
 template <class S>
 examples examples::of(const std::vector<std::vector<typename S::cmd>>& lists) {
   examples out;
-  if (lists.empty()) return out;
-  out.spec_ = &detail::erased_spec_of<S>::table;
-  out.lists_.reserve(lists.size());
-  for (const auto& l : lists) out.lists_.push_back(detail::erased_spec_of<S>::refs(l));
+  for (const auto& l : lists)
+    out.append(detail::erased_spec_of<S>::table, detail::span_of(l, false));
   return out;
 }
 
@@ -144,13 +166,10 @@ template <class S>
 triple_examples triple_examples::of(
     const std::vector<std::tuple<std::vector<typename S::cmd>, std::vector<typename S::cmd>,
                                  std::vector<typename S::cmd>>>& triples) {
-  using erased = detail::erased_spec_of<S>;
   triple_examples out;
-  if (triples.empty()) return out;
-  out.spec_ = &erased::table;
-  out.triples_.reserve(triples.size());
   for (const auto& [prefix, left, right] : triples) {
-    out.triples_.emplace_back(erased::refs(prefix), erased::refs(left), erased::refs(right));
+    out.append(detail::erased_spec_of<S>::table, detail::span_of(prefix, false),
+               detail::span_of(left, false), detail::span_of(right, false));
   }
   return out;
 }

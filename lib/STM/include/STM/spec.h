@@ -126,18 +126,13 @@ decltype(auto) initial_state() {
 /// when its specification names no kinds.
 std::string first_word(std::string text);
 
-/// The kind of `c` in the statistics: `S::cmd_kind(c)` when the
-/// specification has one, else the first word of `S::show_cmd(c)`.
+/// Whether `S` names the kinds of its commands in the statistics with a
+/// `cmd_kind`; without one the kind of a command is the first word of its
+/// `show_cmd` text.
 template <class S>
-std::string cmd_kind(const typename S::cmd& c) {
-  if constexpr (requires {
-                  { S::cmd_kind(c) } -> std::convertible_to<std::string>;
-                }) {
-    return S::cmd_kind(c);
-  } else {
-    return first_word(S::show_cmd(c));
-  }
-}
+concept names_cmd_kinds = requires(const typename S::cmd& c) {
+  { S::cmd_kind(c) } -> std::convertible_to<std::string>;
+};
 
 }  // namespace detail
 

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 namespace Plist {
 
@@ -152,5 +154,14 @@ struct cached_allocator {
     return true;
   }
 };
+
+/// `x`, shared and immutable, in a block of the thread's cache. Every
+/// value boxed this way by a type shares one instantiation of the shared
+/// pointer's control block.
+template <class T>
+std::shared_ptr<const void> boxed(T&& x) {
+  using U = std::remove_cvref_t<T>;
+  return std::allocate_shared<const U>(cached_allocator<U>(), std::forward<T>(x));
+}
 
 }  // namespace Plist

@@ -35,25 +35,29 @@ class gen {
   requires(!std::same_as<std::remove_cvref_t<F>, gen> &&
            std::is_invocable_r_v<T, const std::remove_cvref_t<F>&, Random_state&>)
       gen(F&& f)  // NOLINT: implicit, so that a lambda is a generator
-      : impl_(std::allocate_shared<model<std::remove_cvref_t<F>>>(
-            Plist::cached_allocator<model<std::remove_cvref_t<F>>>(), std::forward<F>(f))) {}
+      : impl_(std::allocate_shared<const std::remove_cvref_t<F>>(
+            Plist::cached_allocator<std::remove_cvref_t<F>>(), std::forward<F>(f))),
+        draw_(&call<std::remove_cvref_t<F>>) {}
+  /// The generator `draw(ctx.get(), state)` (`ctx` not null): for code that
+  /// keeps its data behind a `const void*` and adds no callable type of its
+  /// own.
+  gen(T (*draw)(const void* ctx, Random_state& st), std::shared_ptr<const void> ctx) noexcept
+      : impl_(std::move(ctx)), draw_(draw) {}
 
   /// Draws one value.
-  T operator()(Random_state& st) const { return impl_->draw(st); }
+  T operator()(Random_state& st) const { return draw_(impl_.get(), st); }
   explicit operator bool() const noexcept { return impl_ != nullptr; }
 
  private:
-  struct base {
-    virtual ~base() = default;
-    virtual T draw(Random_state& st) const = 0;
-  };
+  // The callable is called through a plain function pointer, and its
+  // block knows how to destroy it: a callable type adds one small function,
+  // no class with virtual members.
   template <class F>
-  struct model final : base {
-    explicit model(F fn) : f(std::move(fn)) {}
-    T draw(Random_state& st) const override { return f(st); }
-    F f;
-  };
-  std::shared_ptr<const base> impl_;
+  static T call(const void* f, Random_state& st) {
+    return (*static_cast<const F*>(f))(st);
+  }
+  std::shared_ptr<const void> impl_;
+  T (*draw_)(const void*, Random_state&) = nullptr;
 };
 
 /// Uniform over the native integers -2^62 .. 2^62-1. One draw.

@@ -35,24 +35,25 @@ class iter {
   requires(!std::same_as<std::remove_cvref_t<F>, iter> &&
            std::is_invocable_r_v<bool, const std::remove_cvref_t<F>&, consumer<T>>)
       iter(F&& f)  // NOLINT: implicit, so that a lambda is an iterator
-      : impl_(std::allocate_shared<model<std::remove_cvref_t<F>>>(
-            Plist::cached_allocator<model<std::remove_cvref_t<F>>>(), std::forward<F>(f))) {}
+      : impl_(std::allocate_shared<const std::remove_cvref_t<F>>(
+            Plist::cached_allocator<std::remove_cvref_t<F>>(), std::forward<F>(f))),
+        run_(&call<std::remove_cvref_t<F>>) {}
+  /// The iterator `run(ctx.get(), k)` (`ctx` not null): for code that keeps
+  /// its data behind a `const void*` and adds no callable type of its own.
+  iter(bool (*run)(const void* ctx, consumer<T> k), std::shared_ptr<const void> ctx) noexcept
+      : impl_(std::move(ctx)), run_(run) {}
 
   /// Offers the candidates to `k`; false when `k` stopped the enumeration.
-  bool operator()(consumer<T> k) const { return impl_ == nullptr || impl_->run(k); }
+  bool operator()(consumer<T> k) const { return impl_ == nullptr || run_(impl_.get(), k); }
 
  private:
-  struct base {
-    virtual ~base() = default;
-    virtual bool run(consumer<T> k) const = 0;
-  };
+  // As for generators: a plain function pointer, no virtual members.
   template <class F>
-  struct model final : base {
-    explicit model(F fn) : f(std::move(fn)) {}
-    bool run(consumer<T> k) const override { return f(k); }
-    F f;
-  };
-  std::shared_ptr<const base> impl_;
+  static bool call(const void* f, consumer<T> k) {
+    return (*static_cast<const F*>(f))(k);
+  }
+  std::shared_ptr<const void> impl_;
+  bool (*run_)(const void*, consumer<T>) = nullptr;
 };
 
 /// No candidates.

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -68,9 +69,13 @@ struct erased_spec {
   void* (*copy_state)(const void* state);
   void (*delete_state)(void* state) noexcept;
   bool (*precond)(const void* cmd, const void* state);
-  /// The state becomes `next_state(cmd, state)`; when that throws, the
-  /// exception propagates and the state is unchanged.
-  void (*step)(const void* cmd, void* state);
+  /// `*into` becomes `next_state(cmd, *from)` (`into` may be `from`); when
+  /// that throws, the exception propagates and `*into` is unchanged. The
+  /// one place that calls `next_state`: the steps below are built on it in
+  /// the library, so that a specification's file compiles it once.
+  void (*next_into)(const void* cmd, const void* from, void* into);
+  /// `*into` becomes a copy of `*from`.
+  void (*assign_state)(void* into, const void* from);
   /// `show_state` of the state; null when the specification has none.
   std::string (*show_state)(const void* state);
 
@@ -78,8 +83,11 @@ struct erased_spec {
   /// A command drawn from `arb_cmd(state)`.
   cmd_ref (*draw)(const void* state, QCheck::Random_state& st);
   std::string (*show_cmd)(const void* cmd);
+  /// An owned copy of the command.
+  cmd_ref (*copy_cmd)(const void* cmd);
   /// The kind of the command in the statistics.
-  std::string (*cmd_kind)(const void* cmd);
+  /// The specification's own `cmd_kind`; null without one.
+  std::string (*own_cmd_kind)(const void* cmd);
   /// `arb_cmd(state)` (a `QCheck::arbitrary` of the command type), whose
   /// printer and shrinker serve the whole sequence: a copy, or the
   /// arbitrary itself when `arb_cmd` returns a reference to one.
@@ -116,31 +124,47 @@ struct erased_spec {
   bool (*states_equal)(const void* a, const void* b);
   bool (*state_less)(const void* a, const void* b);
 
-  // One step of the interleaving searches, which keep one state per depth
-  // and overwrite it rather than allocate one per step, in one call.
-  /// False when `precond(cmd, from)` fails; otherwise true, `*into` (a state
-  /// other than `*from`) becoming `next_state(cmd, from)`, or `*from` when
-  /// that throws.
-  bool (*precond_step)(const void* cmd, const void* from, void* into);
-  /// False when `postcond(cmd, from, r)` fails; otherwise true, `*into` (a
-  /// state other than `*from`) becoming `next_state(cmd, from)`; when that
-  /// throws, the exception propagates and `*into` is unchanged.
-  bool (*postcond_step)(const void* cmd, const void* from, const res& r, void* into);
-
   // The optional members the sequential test reads; null when absent.
   /// `invariant(state, sut)` (see `Has_invariant`).
   bool (*invariant)(const void* state, void* sut);
   /// `init_run()` (see `Inits_run`).
   void (*init_run)();
 
-  /// `n` commands, each drawn from `arb_cmd(state)` (as `draw` draws them,
-  /// in turn), kept in one block that they share.
-  std::vector<cmd_ref> (*draw_all)(const void* state, std::size_t n, QCheck::Random_state& st);
+  /// A command drawn from `arb_cmd(state)` as `draw` draws it, built at
+  /// `where` (`cmd_size` bytes aligned to `cmd_align`), for `draw_all`.
+  void (*draw_at)(const void* state, void* where, QCheck::Random_state& st);
+  /// Destroys the command at `where` (built by `draw_at`), not freeing it.
+  void (*destroy_cmd)(void* where) noexcept;
+  std::size_t cmd_size;
+  std::size_t cmd_align;
 
   // The C++ source of a command (see `Writes_cpp`); null when absent.
   std::string (*cpp_cmd)(const void* cmd);
   /// The specification's type as C++ names it, for the source of a test.
   std::string (*spec_name)();
+
+  /// `n` commands, each drawn from `arb_cmd(state)` (as `draw` draws them,
+  /// in turn), kept in one block that they share.
+  std::vector<cmd_ref> draw_all(const void* state, std::size_t n, QCheck::Random_state& st) const;
+
+  /// The kind of the command in the statistics: the specification's own
+  /// `cmd_kind`, else the first word of `show_cmd` (taken here, so that a
+  /// specification's file compiles its `show_cmd` once).
+  std::string cmd_kind(const void* cmd) const;
+
+  /// The state becomes `next_state(cmd, state)`; when that throws, the
+  /// exception propagates and the state is unchanged.
+  void step(const void* cmd, void* state) const { next_into(cmd, state, state); }
+  // One step of the interleaving searches, which keep one state per depth
+  // and overwrite it rather than allocate one per step.
+  /// False when `precond(cmd, from)` fails; otherwise true, `*into` (a state
+  /// other than `*from`) becoming `next_state(cmd, from)`, or `*from` when
+  /// that throws.
+  bool precond_step(const void* cmd, const void* from, void* into) const;
+  /// False when `postcond(cmd, from, r)` fails; otherwise true, `*into` (a
+  /// state other than `*from`) becoming `next_state(cmd, from)`; when that
+  /// throws, the exception propagates and `*into` is unchanged.
+  bool postcond_step(const void* cmd, const void* from, const res& r, void* into) const;
 };
 
 /// The C++ name of the type `t` (demangled; "(anonymous namespace)::"
@@ -196,6 +220,9 @@ inline cmd_span span_of(const std::vector<cmd_ref>& l) {
 inline observed_span span_of(const std::vector<std::pair<cmd_ref, res>>& l) {
   return span_of(l, true);
 }
+
+/// Owned copies of the commands of `l` (by the table's `copy_cmd`).
+std::vector<cmd_ref> copies(const erased_spec& spec, cmd_span l);
 
 /// A model state of an erased specification, owned.
 class state_box {
@@ -263,25 +290,20 @@ struct erased_spec_of {
 
   /// An owned command; its block comes from the thread's cache of freed
   /// blocks, as every drawn command and every candidate needs one.
-  static cmd_ref ref(cmd&& x) {
-    return std::allocate_shared<const cmd>(Plist::cached_allocator<cmd>(), std::move(x));
-  }
+  static cmd_ref ref(cmd&& x) { return Plist::boxed(std::move(x)); }
   /// The erased form of a list of typed commands.
   static std::vector<cmd_ref> refs(const std::vector<cmd>& cmds) {
-    std::vector<cmd_ref> out;
-    out.reserve(cmds.size());
-    for (const cmd& x : cmds) out.push_back(ref(cmd(x)));
-    return out;
+    return copies(table, span_of(cmds, false));
   }
 
   static void* new_init_state() { return new state(initial_state<S>()); }
   static void* copy_state(const void* p) { return new state(s(p)); }
   static void delete_state(void* p) noexcept { delete static_cast<state*>(p); }
   static bool precond(const void* x, const void* p) { return S::precond(c(x), s(p)); }
-  static void step(const void* x, void* p) {
-    state next = S::next_state(c(x), s(p));
-    *static_cast<state*>(p) = std::move(next);
+  static void next_into(const void* x, const void* p, void* q) {
+    *static_cast<state*>(q) = S::next_state(c(x), s(p));
   }
+  static void assign_state(void* q, const void* p) { *static_cast<state*>(q) = s(p); }
   static std::string show_state(const void* p) { return S::show_state(s(p)); }
   static constexpr std::string (*show_state_or_null())(const void*) {
     if constexpr (Shows_state<S>) {
@@ -298,7 +320,15 @@ struct erased_spec_of {
     return ref(S::arb_cmd(s(p)).gen(st));
   }
   static std::string show_cmd(const void* x) { return S::show_cmd(c(x)); }
-  static std::string cmd_kind(const void* x) { return detail::cmd_kind<S>(c(x)); }
+  static cmd_ref copy_cmd(const void* x) { return ref(cmd(c(x))); }
+  static std::string own_cmd_kind(const void* x) { return S::cmd_kind(c(x)); }
+  static constexpr std::string (*own_cmd_kind_or_null())(const void*) {
+    if constexpr (names_cmd_kinds<S>) {
+      return &own_cmd_kind;
+    } else {
+      return nullptr;
+    }
+  }
   static const cmd_arb& a(const void* p) noexcept { return *static_cast<const cmd_arb*>(p); }
   static std::shared_ptr<const void> cmd_arbitrary(const void* p) {
     using given = decltype(S::arb_cmd(s(p)));
@@ -321,21 +351,10 @@ struct erased_spec_of {
     st.mark_command();
     return ref(a(p).gen(st));
   }
-  /// The commands of a list drawn all from one state live and die
-  /// together: one allocation for the list, each command pointing into it,
-  /// instead of a block and a release per command.
-  static std::vector<cmd_ref> draw_all(const void* p, std::size_t n, QCheck::Random_state& st) {
-    auto block = std::make_shared<std::vector<cmd>>();
-    block->reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      st.mark_command();
-      block->push_back(S::arb_cmd(s(p)).gen(st));
-    }
-    std::vector<cmd_ref> out;
-    out.reserve(n);
-    for (const cmd& x : *block) out.emplace_back(block, &x);
-    return out;
+  static void draw_at(const void* p, void* where, QCheck::Random_state& st) {
+    ::new (where) cmd(S::arb_cmd(s(p)).gen(st));
   }
+  static void destroy_cmd(void* where) noexcept { static_cast<cmd*>(where)->~cmd(); }
 
   static void* new_sut() { return new sut(S::init_sut()); }
   static void cleanup(void* p) { S::cleanup(*static_cast<sut*>(p)); }
@@ -343,22 +362,6 @@ struct erased_spec_of {
   static res run(const void* x, void* p) { return S::run(c(x), *static_cast<sut*>(p)); }
   static bool postcond(const void* x, const void* p, const res& r) {
     return S::postcond(c(x), s(p), r);
-  }
-
-  static bool precond_step(const void* x, const void* p, void* q) {
-    if (!S::precond(c(x), s(p))) return false;
-    state& into = *static_cast<state*>(q);
-    try {
-      into = S::next_state(c(x), s(p));
-    } catch (...) {
-      into = s(p);
-    }
-    return true;
-  }
-  static bool postcond_step(const void* x, const void* p, const res& r, void* q) {
-    if (!S::postcond(c(x), s(p), r)) return false;
-    *static_cast<state*>(q) = S::next_state(c(x), s(p));
-    return true;
   }
 
   static std::size_t state_hash(const void* p) { return std::hash<state>{}(s(p)); }
@@ -422,11 +425,13 @@ struct erased_spec_of {
       &copy_state,
       &delete_state,
       &precond,
-      &step,
+      &next_into,
+      &assign_state,
       show_state_or_null(),
       &draw,
       &show_cmd,
-      &cmd_kind,
+      &copy_cmd,
+      own_cmd_kind_or_null(),
       &cmd_arbitrary,
       &prints,
       &print,
@@ -444,11 +449,12 @@ struct erased_spec_of {
       state_hash_or_null(),
       states_equal_or_null(),
       state_less_or_null(),
-      &precond_step,
-      &postcond_step,
       invariant_or_null(),
       init_run_or_null(),
-      &draw_all,
+      &draw_at,
+      &destroy_cmd,
+      sizeof(cmd),
+      alignof(cmd),
       cpp_cmd_or_null(),
       &spec_name,
   };
