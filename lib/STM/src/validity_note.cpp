@@ -4,6 +4,33 @@
 #include <utility>
 
 namespace STM::detail::validity_note {
+
+kept_states::kept_states(const erased_spec& spec) : spec_(&spec), p_(spec.new_kept_states()) {}
+
+kept_states::kept_states(kept_states&& o) noexcept
+    : spec_(o.spec_), p_(std::exchange(o.p_, nullptr)), size_(std::exchange(o.size_, 0)) {}
+
+kept_states& kept_states::operator=(kept_states&& o) noexcept {
+  std::swap(spec_, o.spec_);
+  std::swap(p_, o.p_);
+  std::swap(size_, o.size_);
+  return *this;
+}
+
+kept_states::~kept_states() {
+  if (p_ != nullptr) spec_->delete_kept_states(p_);
+}
+
+bool kept_states::keep_and_step(const void* c, void* state) {
+  if (!spec_->keep_and_step(p_, c, state)) return false;
+  ++size_;
+  return true;
+}
+
+const void* kept_states::operator[](std::size_t k) const {
+  return spec_->kept_state(p_, k);
+}
+
 namespace {
 
 struct note {
@@ -11,14 +38,28 @@ struct note {
   /// Held, so that no other command can take their addresses meanwhile.
   erased_list cmds;
   bool holds = false;
+  kept_states states;
 };
 
 thread_local note last;
+
+/// The kept states of the note `take` used last, about the list at `cmds`.
+struct taken_states {
+  const erased_spec* spec = nullptr;
+  const cmd_ref* cmds = nullptr;
+  std::size_t size = 0;
+  kept_states states;
+};
+
+thread_local taken_states taken;
 
 struct drawing_state {
   const erased_spec* spec = nullptr;
   bool judged = false;
   bool holds = true;
+  /// Whether `states` still holds the state of every command drawn.
+  bool keeps = false;
+  kept_states states;
 };
 
 thread_local drawing_state current;
@@ -26,16 +67,36 @@ thread_local drawing_state current;
 }  // namespace
 
 drawing::drawing(const erased_spec& spec, bool judged) noexcept
-    : outer_spec_(current.spec), outer_judged_(current.judged), outer_holds_(current.holds) {
-  current = {&spec, judged, true};
+    : outer_spec_(current.spec),
+      outer_judged_(current.judged),
+      outer_holds_(current.holds),
+      outer_keeps_(current.keeps),
+      outer_states_(std::move(current.states)) {
+  current.spec = &spec;
+  current.judged = judged;
+  current.holds = true;
+  current.keeps = false;
+  if (!judged) return;
+  try {
+    current.states = kept_states(spec);
+    current.keeps = true;
+  } catch (...) {
+  }
 }
 
 drawing::~drawing() {
-  current = {outer_spec_, outer_judged_, outer_holds_};
+  current.spec = outer_spec_;
+  current.judged = outer_judged_;
+  current.holds = outer_holds_;
+  current.keeps = outer_keeps_;
+  current.states = std::move(outer_states_);
 }
 
 void drawing::done(const erased_list& cmds) {
-  if (current.judged) record(*current.spec, cmds, current.holds);
+  if (!current.judged) return;
+  record(*current.spec, cmds, current.holds);
+  if (current.holds && current.keeps && current.states.size() + 1 == cmds.size())
+    last.states = std::move(current.states);
 }
 
 void judge_drawn(const erased_spec& spec, const cmd_ref& c, const void* state) noexcept {
@@ -47,20 +108,47 @@ void judge_drawn(const erased_spec& spec, const cmd_ref& c, const void* state) n
   }
 }
 
+void step_drawn(const erased_spec& spec, const cmd_ref& c, void* state) noexcept {
+  if (current.spec == &spec && current.judged && current.holds && current.keeps) {
+    try {
+      if (!current.states.keep_and_step(c.get(), state)) current.keeps = false;
+    } catch (...) {
+      // Stepped, not kept.
+      current.keeps = false;
+    }
+    return;
+  }
+  try {
+    spec.step(c.get(), state);
+  } catch (...) {
+  }
+}
+
 void record(const erased_spec& spec, const erased_list& cmds, bool ok) {
   last.spec = &spec;
   last.cmds = cmds;
   last.holds = ok;
+  last.states = kept_states();
 }
 
 std::optional<bool> take(const erased_spec& spec, const erased_list& cmds) {
+  taken = taken_states{};
   if (last.spec != &spec || last.cmds.size() != cmds.size()) return std::nullopt;
   for (std::size_t i = 0; i < cmds.size(); ++i) {
     if (last.cmds[i].get() != cmds[i].get()) return std::nullopt;
   }
   const bool holds = last.holds;
+  if (last.states) taken = taken_states{&spec, cmds.data(), cmds.size(), std::move(last.states)};
   last = note{};
   return holds;
+}
+
+kept_states take_states(const erased_spec& spec, const erased_list& cmds) noexcept {
+  kept_states out;
+  if (taken.spec == &spec && taken.cmds == cmds.data() && taken.size == cmds.size())
+    out = std::move(taken.states);
+  taken = taken_states{};
+  return out;
 }
 
 }  // namespace STM::detail::validity_note

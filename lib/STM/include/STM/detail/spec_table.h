@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -141,6 +142,18 @@ struct erased_spec {
   std::string (*cpp_cmd)(const void* cmd);
   /// The specification's type as C++ names it, for the source of a test.
   std::string (*spec_name)();
+
+  // States kept in order in one block, each a copy: the states the commands
+  // of a sequence were drawn in, which its run reads instead of stepping the
+  // model again (see "validity_note.h").
+  void* (*new_kept_states)();
+  void (*delete_kept_states)(void* kept) noexcept;
+  /// The state becomes `next_state(cmd, state)`, the state before it moved
+  /// to the end of `kept`; false, nothing changed, when `next_state` throws.
+  /// An exception from appending propagates, the state stepped.
+  bool (*keep_and_step)(void* kept, const void* cmd, void* state);
+  /// The state appended `k`-th.
+  const void* (*kept_state)(const void* kept, std::size_t k);
 };
 
 /// The C++ name of the type `t` (demangled; "(anonymous namespace)::"
@@ -417,6 +430,34 @@ struct erased_spec_of {
   }
   static std::string spec_name() { return cpp_type_name(typeid(S)); }
 
+  // Each state in a slot of its own (a `std::vector<bool>` holds no `bool`).
+  struct kept_slot {
+    state value;
+  };
+  using kept = std::vector<kept_slot>;
+  static void* new_kept_states() { return new kept(); }
+  static void delete_kept_states(void* p) noexcept { delete static_cast<kept*>(p); }
+  static bool keep_and_step(void* k, const void* x, void* p) {
+    state& current = *static_cast<state*>(p);
+    std::optional<state> next;
+    try {
+      next.emplace(S::next_state(c(x), current));
+    } catch (...) {
+      return false;
+    }
+    try {
+      static_cast<kept*>(k)->push_back(kept_slot{std::move(current)});
+    } catch (...) {
+      current = *std::move(next);
+      throw;
+    }
+    current = *std::move(next);
+    return true;
+  }
+  static const void* kept_state(const void* p, std::size_t k) {
+    return &(*static_cast<const kept*>(p))[k].value;
+  }
+
   static constexpr erased_spec table = {
       &new_init_state,
       &copy_state,
@@ -451,6 +492,10 @@ struct erased_spec_of {
       &draw_all,
       cpp_cmd_or_null(),
       &spec_name,
+      &new_kept_states,
+      &delete_kept_states,
+      &keep_and_step,
+      &kept_state,
   };
 };
 
