@@ -2,6 +2,7 @@
 // over the table of a specification, compiled here.
 #include "STM/detail/sequence_engine.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -20,25 +21,6 @@ namespace {
 
 /// The walks' access to an erased specification.
 struct erased_access : erased_model {};
-
-/// The access of the draws of a sequence: with `keeps`, the draws of a
-/// judged sequence, each state the draw steps past is kept for the run
-/// (`validity_note::step_drawn`).
-struct drawing_access : erased_model {
-  bool keeps = false;
-  state after(const cmd& c, const state& s) const {
-    state next = s;
-    step_or_keep(c, next);
-    return next;
-  }
-  void step_or_keep(const cmd& c, state& s) const {
-    if (keeps) {
-      validity_note::step_drawn(*spec, c, s.get());
-    } else {
-      erased_model::step_or_keep(c, s);
-    }
-  }
-};
 
 /// The command `source` draws in `state`.
 cmd_ref draw_from(const erased_spec& spec, const arb_source& source, const void* state,
@@ -84,11 +66,10 @@ QCheck::Iter::iter<erased_list> shrink_list_standard(
 
 namespace {
 
-/// `n` commands as `draw_sequence` draws them from `from` with `draw` (the
-/// model stepped by `access`); all at once by the table when they are all
-/// drawn from `from`.
-template <class Access, class Draw>
-erased_list draw_commands(const Access& access, const Draw& draw, const state_box& from,
+/// `n` commands as `draw_sequence` draws them from `from` with `draw`; all
+/// at once by the table when they are all drawn from `from`.
+template <class Draw>
+erased_list draw_commands(const erased_access& access, const Draw& draw, const state_box& from,
                           std::int64_t n, bool ignores_state, QCheck::Random_state& st) {
   if (n <= 0) return {};
   if (ignores_state) return access.spec->draw_all(from.get(), static_cast<std::size_t>(n), st);
@@ -130,7 +111,6 @@ QCheck::arbitrary<erased_list> sequences_from(const erased_spec& spec, const voi
   // A swarm case draws commands it then drops: they are not judged.
   const bool swarm = !as_engine && resolved_swarm(opts->swarm);
   const bool judged = noted && !spec.arb_cmd_ignores_state && !redraw && !swarm;
-  const drawing_access drawer{{t}, judged};
   const auto draw = [t, judged](const state_box& s, QCheck::Random_state& st) {
     cmd_ref c = t->draw(s.get(), st);
     if (judged) validity_note::judge_drawn(*t, c, s.get());
@@ -154,15 +134,15 @@ QCheck::arbitrary<erased_list> sequences_from(const erased_spec& spec, const voi
                                   : Internal::walk::sequence_arbitrary<shrinking::standard>(
                                         access, draw, from, how, valid, elem, print, kind);
   // The lengths of `sequence_arbitrary`.
-  sequences.gen = [drawer, draw, from, how, size = QCheck::Gen::nat()](QCheck::Random_state& st) {
+  sequences.gen = [access, draw, from, how, size = QCheck::Gen::nat()](QCheck::Random_state& st) {
     const std::int64_t n = STM::detail::bounded_length(size(st), how.max_cmds);
-    return draw_commands(drawer, draw, from, n, how.ignores_state, st);
+    return draw_commands(access, draw, from, n, how.ignores_state, st);
   };
   if (length) {
-    sequences.gen = [drawer, draw, from, how,
+    sequences.gen = [access, draw, from, how,
                      length = *std::move(length)](QCheck::Random_state& st) {
       const std::int64_t n = length(st);
-      return draw_commands(drawer, draw, from, n, how.ignores_state, st);
+      return draw_commands(access, draw, from, n, how.ignores_state, st);
     };
   }
   if (opts != nullptr && opts->engine_sequences) {
@@ -170,9 +150,8 @@ QCheck::arbitrary<erased_list> sequences_from(const erased_spec& spec, const voi
   } else if (opts != nullptr) {
     // Lengths under the bound of the case; commands drawn again until their
     // precondition holds.
-    sequences.gen = [t, access, drawer, draw, from, how, noted, redraw, swarm,
-                     grow = opts->grow_lengths, tries = opts->redraws,
-                     size = QCheck::Gen::nat()](QCheck::Random_state& st) {
+    sequences.gen = [t, access, draw, from, how, noted, redraw, swarm, grow = opts->grow_lengths,
+                     tries = opts->redraws, size = QCheck::Gen::nat()](QCheck::Random_state& st) {
       const std::int64_t bound = next_length_bound(how.max_cmds, grow);
       const std::int64_t n = STM::detail::bounded_length(size(st), bound);
       if (swarm) {
@@ -188,7 +167,7 @@ QCheck::arbitrary<erased_list> sequences_from(const erased_spec& spec, const voi
         if (noted) validity_note::record(*t, l, true);
         return l;
       }
-      if (!redraw) return draw_commands(drawer, draw, from, n, how.ignores_state, st);
+      if (!redraw) return draw_commands(access, draw, from, n, how.ignores_state, st);
       erased_list l =
           Internal::walk::draw_valid_sequence(access, draw, from, n, how.ignores_state, tries, st);
       if (noted) validity_note::record(*t, l, true);
@@ -257,18 +236,17 @@ std::optional<judged_run> lock_step(const erased_spec& spec, judge_ref judge, co
   Internal::forget_failing_call();
   std::vector<res> results;
   results.reserve(cmds.size());
-  // The model steps along from a copy of `state`, or from the last of the
-  // states the commands were drawn in, when they are kept.
-  const std::size_t known = kept != nullptr && kept->size() < cmds.size() ? kept->size() : 0;
+  // The calls drawn in a kept state read it; the model steps along from a
+  // copy of the last one kept (of `state` when none is), from its call on.
+  const std::size_t known = kept != nullptr ? std::min(kept->size(), cmds.size()) : 0;
   state_box current = state_box::copy_of(spec, known == 0 ? state : (*kept)[known - 1]);
-  if (known > 0) spec.step(cmds[known - 1].get(), current.get());
   for (std::size_t i = 0; i < cmds.size(); ++i) {
     const void* c = cmds[i].get();
     results.push_back(spec.run(c, sut));
     const void* before = i < known ? (*kept)[i] : current.get();
     if (std::shared_ptr<const void> finding = judge(c, before, results.back()))
       return stopped_run(cmds, results, std::move(finding));
-    if (i >= known) spec.step(c, current.get());
+    if (i + 1 >= known) spec.step(c, current.get());
   }
   return std::nullopt;
 }

@@ -21,10 +21,9 @@ kept_states::~kept_states() {
   if (p_ != nullptr) spec_->delete_kept_states(p_);
 }
 
-bool kept_states::keep_and_step(const void* c, void* state) {
-  if (!spec_->keep_and_step(p_, c, state)) return false;
+void kept_states::keep(const void* state) {
+  spec_->keep_state(p_, state);
   ++size_;
-  return true;
 }
 
 const void* kept_states::operator[](std::size_t k) const {
@@ -95,7 +94,7 @@ drawing::~drawing() {
 void drawing::done(const erased_list& cmds) {
   if (!current.judged) return;
   record(*current.spec, cmds, current.holds);
-  if (current.holds && current.keeps && current.states.size() + 1 == cmds.size())
+  if (current.holds && current.keeps && current.states.size() == cmds.size())
     last.states = std::move(current.states);
 }
 
@@ -105,23 +104,18 @@ void judge_drawn(const erased_spec& spec, const cmd_ref& c, const void* state) n
     current.holds = spec.precond(c.get(), state);
   } catch (...) {
     current.judged = false;
+    return;
+  }
+  if (!current.holds || !current.keeps) return;
+  try {
+    current.states.keep(state);
+  } catch (...) {
+    current.keeps = false;
   }
 }
 
-void step_drawn(const erased_spec& spec, const cmd_ref& c, void* state) noexcept {
-  if (current.spec == &spec && current.judged && current.holds && current.keeps) {
-    try {
-      if (!current.states.keep_and_step(c.get(), state)) current.keeps = false;
-    } catch (...) {
-      // Stepped, not kept.
-      current.keeps = false;
-    }
-    return;
-  }
-  try {
-    spec.step(c.get(), state);
-  } catch (...) {
-  }
+void model_threw(const erased_spec& spec) noexcept {
+  if (current.spec == &spec) current.keeps = false;
 }
 
 void record(const erased_spec& spec, const erased_list& cmds, bool ok) {

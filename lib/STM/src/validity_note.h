@@ -11,14 +11,13 @@
 // state it was drawn from, up to the first that fails. A `precond` that
 // throws while drawing leaves no note, so that the run throws it as before.
 //
-// The states the commands were drawn in are kept with the note too, moved
-// aside as the draw steps the model past them: the run reads the model state
-// before each call from them instead of stepping the model a second time.
-// The draw never steps past its last command, so the run steps to the state
-// before the last call itself, and after that call, so that a `next_state`
-// that throws there still ends the run. A `next_state` that throws while
-// drawing keeps no states: the run steps the model itself and meets the
-// exception where it did before.
+// The states the commands were drawn in are kept with the note too, each a
+// copy: the run reads the model state before each call from them instead of
+// stepping the model a second time, and steps it only after the last call
+// (whose state nothing drew from), so that a `next_state` that throws there
+// still ends the run. A `next_state` that throws while drawing keeps no
+// states: the run steps the model itself and meets the exception where it
+// did before.
 #pragma once
 
 #include <cstddef>
@@ -38,9 +37,8 @@ class kept_states {
   ~kept_states();
   explicit operator bool() const noexcept { return p_ != nullptr; }
   std::size_t size() const noexcept { return size_; }
-  /// `*state` becomes `next_state(c, *state)`, the state before it appended;
-  /// false, nothing changed, when `next_state` throws.
-  bool keep_and_step(const void* c, void* state);
+  /// Appends a copy of `state`.
+  void keep(const void* state);
   /// The state appended `k`-th.
   const void* operator[](std::size_t k) const;
 
@@ -76,11 +74,9 @@ class drawing {
 /// preconditions hold.
 void judge_drawn(const erased_spec& spec, const cmd_ref& c, const void* state) noexcept;
 
-/// The draw steps `state`, the state the command `c` of `spec` was drawn
-/// in, past `c` (`next_state`; the state is kept when that throws): the state
-/// before it joins the states of the sequence being drawn while the
-/// preconditions hold.
-void step_drawn(const erased_spec& spec, const cmd_ref& c, void* state) noexcept;
+/// A `next_state` of `spec` threw while the model was stepped, and the state
+/// was kept as it was: the states of the sequence being drawn are not kept.
+void model_threw(const erased_spec& spec) noexcept;
 
 /// Notes that the preconditions of `cmds` from the initial state hold (`ok`)
 /// or not.
@@ -91,9 +87,8 @@ void record(const erased_spec& spec, const erased_list& cmds, bool ok);
 /// `take_states`.
 std::optional<bool> take(const erased_spec& spec, const erased_list& cmds);
 
-/// The states the commands of `cmds` were drawn in, one per command but the
-/// last, when the verdict `take` has just given was about this very list and
-/// kept them; empty otherwise. They are used up.
+/// The states the commands of `cmds` were drawn in, one per command, when the verdict `take` has
+/// just given was about this very list and kept them; empty otherwise. They are used up.
 kept_states take_states(const erased_spec& spec, const erased_list& cmds) noexcept;
 
 }  // namespace STM::detail::validity_note

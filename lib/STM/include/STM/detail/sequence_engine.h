@@ -101,9 +101,9 @@ class kept_states;
 /// run stopped (`Internal::note_failing_call`). The model steps with
 /// `next_state` only over the calls the judge accepted; an exception from
 /// `run`, the judge or `next_state` propagates. With `kept`, the states the
-/// first commands of `cmds` were drawn in from `state` (fewer than
-/// `cmds.size()`), the judge reads the state before those calls there, and
-/// the model steps from the last of them on.
+/// first commands of `cmds` were drawn in from `state`, the judge reads the
+/// state before those calls there, and the model steps from the last of
+/// them on.
 std::optional<judged_run> lock_step(const erased_spec& spec, judge_ref judge, const void* state,
                                     void* sut, const erased_list& cmds,
                                     const validity_note::kept_states* kept = nullptr);

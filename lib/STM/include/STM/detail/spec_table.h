@@ -148,10 +148,8 @@ struct erased_spec {
   // model again (see "validity_note.h").
   void* (*new_kept_states)();
   void (*delete_kept_states)(void* kept) noexcept;
-  /// The state becomes `next_state(cmd, state)`, the state before it moved
-  /// to the end of `kept`; false, nothing changed, when `next_state` throws.
-  /// An exception from appending propagates, the state stepped.
-  bool (*keep_and_step)(void* kept, const void* cmd, void* state);
+  /// Appends a copy of `state`.
+  void (*keep_state)(void* kept, const void* state);
   /// The state appended `k`-th.
   const void* (*kept_state)(const void* kept, std::size_t k);
 };
@@ -437,22 +435,8 @@ struct erased_spec_of {
   using kept = std::vector<kept_slot>;
   static void* new_kept_states() { return new kept(); }
   static void delete_kept_states(void* p) noexcept { delete static_cast<kept*>(p); }
-  static bool keep_and_step(void* k, const void* x, void* p) {
-    state& current = *static_cast<state*>(p);
-    std::optional<state> next;
-    try {
-      next.emplace(S::next_state(c(x), current));
-    } catch (...) {
-      return false;
-    }
-    try {
-      static_cast<kept*>(k)->push_back(kept_slot{std::move(current)});
-    } catch (...) {
-      current = *std::move(next);
-      throw;
-    }
-    current = *std::move(next);
-    return true;
+  static void keep_state(void* p, const void* x) {
+    static_cast<kept*>(p)->push_back(kept_slot{s(x)});
   }
   static const void* kept_state(const void* p, std::size_t k) {
     return &(*static_cast<const kept*>(p))[k].value;
@@ -494,7 +478,7 @@ struct erased_spec_of {
       &spec_name,
       &new_kept_states,
       &delete_kept_states,
-      &keep_and_step,
+      &keep_state,
       &kept_state,
   };
 };
