@@ -52,13 +52,15 @@ struct taken_states {
 
 thread_local taken_states taken;
 
+// Trivial, so that reaching it for every command drawn costs no
+// initialisation check: the states belong to the `drawing`.
 struct drawing_state {
   const erased_spec* spec = nullptr;
   bool judged = false;
   bool holds = true;
-  /// Whether `states` still holds the state of every command drawn.
+  /// Whether `*states` still holds the state of every command drawn.
   bool keeps = false;
-  kept_states states;
+  kept_states* states = nullptr;
 };
 
 thread_local drawing_state current;
@@ -70,32 +72,25 @@ drawing::drawing(const erased_spec& spec, bool judged) noexcept
       outer_judged_(current.judged),
       outer_holds_(current.holds),
       outer_keeps_(current.keeps),
-      outer_states_(std::move(current.states)) {
-  current.spec = &spec;
-  current.judged = judged;
-  current.holds = true;
-  current.keeps = false;
+      outer_states_(current.states) {
+  current = {&spec, judged, true, false, &states_};
   if (!judged) return;
   try {
-    current.states = kept_states(spec);
+    states_ = kept_states(spec);
     current.keeps = true;
   } catch (...) {
   }
 }
 
 drawing::~drawing() {
-  current.spec = outer_spec_;
-  current.judged = outer_judged_;
-  current.holds = outer_holds_;
-  current.keeps = outer_keeps_;
-  current.states = std::move(outer_states_);
+  current = {outer_spec_, outer_judged_, outer_holds_, outer_keeps_, outer_states_};
 }
 
 void drawing::done(const erased_list& cmds) {
   if (!current.judged) return;
   record(*current.spec, cmds, current.holds);
-  if (current.holds && current.keeps && current.states.size() == cmds.size())
-    last.states = std::move(current.states);
+  if (current.holds && current.keeps && current.states->size() == cmds.size())
+    last.states = std::move(*current.states);
 }
 
 void judge_drawn(const erased_spec& spec, const cmd_ref& c, const void* state) noexcept {
@@ -108,7 +103,7 @@ void judge_drawn(const erased_spec& spec, const cmd_ref& c, const void* state) n
   }
   if (!current.holds || !current.keeps) return;
   try {
-    current.states.keep(state);
+    current.states->keep(state);
   } catch (...) {
     current.keeps = false;
   }

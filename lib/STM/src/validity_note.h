@@ -66,7 +66,9 @@ class drawing {
   bool outer_judged_;
   bool outer_holds_;
   bool outer_keeps_;
-  kept_states outer_states_;
+  kept_states* outer_states_;
+  // The states of the commands drawn while it lives.
+  kept_states states_;
 };
 
 /// The command `c` was drawn in `state`: its precondition there joins the

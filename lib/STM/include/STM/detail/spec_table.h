@@ -430,14 +430,13 @@ struct erased_spec_of {
 
   // Each state in a slot of its own (a `std::vector<bool>` holds no `bool`).
   struct kept_slot {
+    explicit kept_slot(const state& x) : value(x) {}
     state value;
   };
   using kept = std::vector<kept_slot>;
   static void* new_kept_states() { return new kept(); }
   static void delete_kept_states(void* p) noexcept { delete static_cast<kept*>(p); }
-  static void keep_state(void* p, const void* x) {
-    static_cast<kept*>(p)->push_back(kept_slot{s(x)});
-  }
+  static void keep_state(void* p, const void* x) { static_cast<kept*>(p)->emplace_back(s(x)); }
   static const void* kept_state(const void* p, std::size_t k) {
     return &(*static_cast<const kept*>(p))[k].value;
   }
