@@ -167,10 +167,16 @@ function(stm_executable name)
 endfunction()
 
 # stm_gtest(<name> SOURCES ... [DEPS ...]): a GoogleTest program registered with ctest.
+# With STM_UNITY_TESTS its files are compiled as one translation unit, so
+# they share one anonymous namespace: a file whose helpers would clash with
+# another's keeps them in a namespace named after the file inside it.
 function(stm_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock
                                         stm_sanitizers stm_warnings)
+  if(STM_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -11,7 +11,7 @@ build="$root/build-tsan"
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSTM_WARNINGS_AS_ERRORS=ON -DSTM_BUILD_BENCHMARKS=OFF -DSTM_TEST_AREAS=STM \
+  -DSTM_WARNINGS_AS_ERRORS=ON -DSTM_BUILD_BENCHMARKS=OFF -DSTM_TEST_AREAS=STM -DSTM_UNITY_TESTS=ON \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 targets=(STM_parallel_test STM_campaign_test STM_sched_test example_parallel_counter

@@ -24,7 +24,7 @@ Support::outcome run_campaign_fixture(const std::string& filter, std::vector<std
 
 // The failure text GoogleTest printed for `test`, from its failure line
 // (with the file and line it names) to its end line.
-std::string failure_of(const std::string& out, const std::string& test) {
+std::string failure_in_run(const std::string& out, const std::string& test) {
   const std::string run_line = "[ RUN      ] " + test + "\n";
   const std::size_t run = out.find(run_line);
   if (run == std::string::npos) return "<did not run>";
@@ -62,7 +62,7 @@ std::vector<std::string> verdicts(const Support::outcome& run) {
     const std::string test = fails_block + std::to_string(k);
     out.push_back(run.out.find("[       OK ] " + test + " (") != std::string::npos
                       ? ""
-                      : failure_of(run.out, test));
+                      : failure_in_run(run.out, test));
   }
   return out;
 }
@@ -105,7 +105,7 @@ TEST(GtestCampaign, EveryBlockReplaysAloneByItsName) {
       argv.push_back("--gtest_color=no");
       const Support::outcome alone = Support::run_program(argv, replay_env);
       EXPECT_EQ(alone.exit_status, 1);
-      EXPECT_EQ(failure_of(alone.out, test), whole[k]);
+      EXPECT_EQ(failure_in_run(alone.out, test), whole[k]);
     }
   }
 }

@@ -22,7 +22,7 @@ arbitrary<std::int64_t> ints_to(std::int64_t bound) {
               Shrink::shrinker<std::int64_t>(Shrink::int_));
 }
 
-QT::result run(const QT::t& test, bool statistics = false) {
+QT::result run_seeded(const QT::t& test, bool statistics = false) {
   Random_state st = Random_state::make(11);
   return QT::check(test, st, false, nullptr, statistics);
 }
@@ -40,8 +40,8 @@ TEST(Examples, RunFirstInOrderAndLeaveTheDrawnCasesAsTheyWere) {
         return true;
       },
       ints{-5, 2000, -7});
-  const QT::result r0 = run(plain);
-  const QT::result r = run(with);
+  const QT::result r0 = run_seeded(plain);
+  const QT::result r = run_seeded(with);
   EXPECT_EQ(r.outcome, QT::state::success);
   EXPECT_EQ(r.examples, 3);
   // Outside every count: the same drawn, passed and expected as without.
@@ -63,7 +63,7 @@ TEST(Examples, AFailingExampleStopsBeforeAnyDrawAndShrinksLikeADrawnInput) {
         return true;
       },
       ints{3, 500, 900});
-  const QT::result r = run(t);
+  const QT::result r = run_seeded(t);
   ASSERT_EQ(r.outcome, QT::state::failed);
   EXPECT_EQ(r.generated, 0);
   EXPECT_EQ(r.examples, 2);  // the third never ran
@@ -87,7 +87,7 @@ TEST(Examples, AnErroringExampleIsNamedAndADrawnFailureIsNot) {
         return true;
       },
       ints{1000});
-  const QT::result e = run(erroring);
+  const QT::result e = run_seeded(erroring);
   ASSERT_EQ(e.outcome, QT::state::errored);
   EXPECT_EQ(e.errored, 1);
   EXPECT_EQ(e.instances.at(0).example, 1);
@@ -95,7 +95,7 @@ TEST(Examples, AnErroringExampleIsNamedAndADrawnFailureIsNot) {
 
   const auto drawn = QT::make(
       100, "d", ints_to(1000), [](const std::int64_t& x) { return x < 500; }, ints{1, 2});
-  const QT::result d = run(drawn);
+  const QT::result d = run_seeded(drawn);
   ASSERT_EQ(d.outcome, QT::state::failed);
   EXPECT_EQ(d.examples, 2);
   EXPECT_EQ(d.instances.at(0).example, 0);
@@ -110,7 +110,7 @@ TEST(Examples, ADiscardedExampleErrorsTheTestAndNamesIt) {
         return true;
       },
       ints{1, -4});
-  const QT::result r = run(t);
+  const QT::result r = run_seeded(t);
   ASSERT_EQ(r.outcome, QT::state::errored);
   EXPECT_EQ(r.generated, 0);
   ASSERT_TRUE(r.exception.has_value());
@@ -126,7 +126,7 @@ TEST(Examples, AreNotTalliedInTheStatistics) {
   edit_extras(arb).collect = [](const std::int64_t& x) { return x > 9 ? "example" : "drawn"; };
   const auto t = QT::make(
       30, "t", arb, [](const std::int64_t&) { return true; }, ints{100, 200});
-  const QT::result r = run(t, true);
+  const QT::result r = run_seeded(t, true);
   ASSERT_EQ(r.collected.size(), 1U);
   EXPECT_EQ(r.collected[0].first, "drawn");
   EXPECT_EQ(r.collected[0].second, 30);
@@ -138,7 +138,7 @@ TEST(RegressionTest, WrittenForTheShrunkInputWithTheTestsName) {
     return name + ": " + std::to_string(x);
   };
   const QT::result failed =
-      run(QT::make(100, "below 500", arb, [](const std::int64_t& x) { return x < 500; }));
+      run_seeded(QT::make(100, "below 500", arb, [](const std::int64_t& x) { return x < 500; }));
   ASSERT_EQ(failed.outcome, QT::state::failed);
   EXPECT_EQ(failed.instances.at(0).regression_test, "below 500: 500");
 
@@ -147,12 +147,12 @@ TEST(RegressionTest, WrittenForTheShrunkInputWithTheTestsName) {
     throw Exn::Failure("no source");
   };
   const QT::result unwritten =
-      run(QT::make(100, "below 500", arb, [](const std::int64_t& x) { return x < 500; }));
+      run_seeded(QT::make(100, "below 500", arb, [](const std::int64_t& x) { return x < 500; }));
   ASSERT_EQ(unwritten.outcome, QT::state::failed);
   EXPECT_FALSE(unwritten.instances.at(0).regression_test.has_value());
 
-  const QT::result plain =
-      run(QT::make(100, "below 500", ints_to(1000), [](const std::int64_t& x) { return x < 500; }));
+  const QT::result plain = run_seeded(
+      QT::make(100, "below 500", ints_to(1000), [](const std::int64_t& x) { return x < 500; }));
   EXPECT_FALSE(plain.instances.at(0).regression_test.has_value());
 }
 

@@ -10,23 +10,23 @@
 
 namespace {
 
-namespace R = QCheck_base_runner;
+namespace Runner = QCheck_base_runner;
 
 // Restores the process-wide cells whatever a case set.
 struct cells_scope {
-  std::int64_t seed = R::seed();
-  bool host = R::host_replays();
-  std::string environment = R::replay_environment();
+  std::int64_t seed = Runner::seed();
+  bool host = Runner::host_replays();
+  std::string environment = Runner::replay_environment();
   ~cells_scope() {
-    R::set_seed(seed);
-    R::set_host_replays(host);
-    R::set_replay_environment(environment);
+    Runner::set_seed(seed);
+    Runner::set_host_replays(host);
+    Runner::set_replay_environment(environment);
   }
 };
 
 TEST(ReplayLine, GivenSeedAndQuotedProgram) {
   const cells_scope restore;
-  R::set_host_replays(false);
+  Runner::set_host_replays(false);
   const std::string unknown = "N, where N is the random seed printed at the start of the run\n";
   struct row {
     std::int64_t seed;
@@ -44,16 +44,16 @@ TEST(ReplayLine, GivenSeedAndQuotedProgram) {
       {7, "", "replay with: '' --seed 7\n"},
   };
   for (const row& r : rows) {
-    R::set_seed(r.seed);
-    EXPECT_EQ(R::replay_line(r.program), r.line) << r.program;
+    Runner::set_seed(r.seed);
+    EXPECT_EQ(Runner::replay_line(r.program), r.line) << r.program;
   }
   // A campaign's variables come before the program, as a shell reads them.
-  R::set_replay_environment("STM_BLOCK_SIZE=7 STM_SHARD=1/3 ");
-  R::set_seed(9);
-  EXPECT_EQ(R::replay_line("./prog"),
+  Runner::set_replay_environment("STM_BLOCK_SIZE=7 STM_SHARD=1/3 ");
+  Runner::set_seed(9);
+  EXPECT_EQ(Runner::replay_line("./prog"),
             "replay with: STM_BLOCK_SIZE=7 STM_SHARD=1/3 ./prog --seed 9\n");
-  R::set_host_replays(true);
-  EXPECT_EQ(R::replay_line("./prog"), "");
+  Runner::set_host_replays(true);
+  EXPECT_EQ(Runner::replay_line("./prog"), "");
 }
 
 TEST(ReplayLine, ShellWords) {
@@ -65,7 +65,7 @@ TEST(ReplayLine, ShellWords) {
       {"'", "''\\'''"},
       {"\n", "'\n'"},
   };
-  for (const auto& [text, word] : rows) EXPECT_EQ(R::shell_word(text), word) << text;
+  for (const auto& [text, word] : rows) EXPECT_EQ(Runner::shell_word(text), word) << text;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "util/vertical.h"
 
 namespace {
+namespace agree_test {
 
 using namespace Counter;
 using M = STM::Internal::Make<careful>;
@@ -182,4 +183,5 @@ TEST_F(Agree, ConsistencyTestPassesWhenPreconditionsAreRespected) {
   EXPECT_GT(counted.precond, 300);
 }
 
+}  // namespace agree_test
 }  // namespace

@@ -13,6 +13,7 @@
 #include "support/counting_counter_spec.h"
 
 namespace {
+namespace draw_all_test {
 
 using table = STM::detail::erased_spec_of<Counter::careful>;
 
@@ -54,4 +55,5 @@ TEST(DrawAll, CommandOutlivesItsList) {
   EXPECT_EQ(kept.use_count(), 1);
 }
 
+}  // namespace draw_all_test
 }  // namespace

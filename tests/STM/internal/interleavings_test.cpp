@@ -16,6 +16,7 @@
 #include "support/counting_counter_spec.h"
 
 namespace {
+namespace interleavings_test {
 
 // The counter, declared to have states that behave alike when equal (true:
 // everything it does is a function of the counter's value).
@@ -55,14 +56,16 @@ struct coarse_spec {
 // The same model, declared (wrongly) to have states that behave alike.
 struct coarse_alike : coarse_spec {};
 
+}  // namespace interleavings_test
 }  // namespace
 
 template <>
-inline constexpr bool STM::equal_states_behave_alike<careful_alike> = true;
+inline constexpr bool STM::equal_states_behave_alike<interleavings_test::careful_alike> = true;
 template <>
-inline constexpr bool STM::equal_states_behave_alike<coarse_alike> = true;
+inline constexpr bool STM::equal_states_behave_alike<interleavings_test::coarse_alike> = true;
 
 namespace {
+namespace interleavings_test {
 
 using namespace Counter;
 using M = STM::Internal::Make<careful>;
@@ -311,4 +314,5 @@ TEST_F(Interleavings, LongListsNeedNoDeepRecursion) {
   EXPECT_TRUE(M::all_interleavings_ok({}, {}, list(20000, need(0)), 0));
 }
 
+}  // namespace interleavings_test
 }  // namespace

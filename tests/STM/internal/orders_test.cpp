@@ -19,6 +19,7 @@
 #include "values/unit.h"
 
 namespace {
+namespace orders_test {
 
 // An account: add n, take one (only when something is there), read the
 // balance. Reads are judged; `steps` counts the judgements.
@@ -54,12 +55,14 @@ struct account_spec {
 // The same model, declared to have states that behave alike when equal.
 struct account_alike : account_spec {};
 
+}  // namespace orders_test
 }  // namespace
 
 template <>
-inline constexpr bool STM::equal_states_behave_alike<account_alike> = true;
+inline constexpr bool STM::equal_states_behave_alike<orders_test::account_alike> = true;
 
 namespace {
+namespace orders_test {
 
 using cmd = account_spec::cmd;
 using op = account_spec::op;
@@ -307,4 +310,5 @@ TEST(Orders, DeclaredStatesMemoiseTheSearch) {
   EXPECT_LE(memoised, 3 * 125);
 }
 
+}  // namespace orders_test
 }  // namespace

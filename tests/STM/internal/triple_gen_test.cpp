@@ -17,6 +17,7 @@
 #include "util/vertical.h"
 
 namespace {
+namespace triple_gen_test {
 
 using namespace Counter;
 using M = STM::Internal::Make<careful>;
@@ -138,4 +139,5 @@ TEST(Arb_triple, CommandsTripleUsesTheSpecificationsCommands) {
   for (int i = 0; i < 50; ++i) EXPECT_EQ(a.gen(s1), b.gen(s2));
 }
 
+}  // namespace triple_gen_test
 }  // namespace

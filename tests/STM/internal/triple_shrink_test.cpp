@@ -12,6 +12,7 @@
 #include "support/counting_counter_spec.h"
 
 namespace {
+namespace triple_shrink_test {
 
 using namespace Counter;
 using M = STM::Internal::Make<careful>;
@@ -149,4 +150,5 @@ TEST_F(Shrink_triple, BuildsCandidatesOnlyWhenReached) {
   EXPECT_EQ(taken.precond, counted.precond);
 }
 
+}  // namespace triple_shrink_test
 }  // namespace

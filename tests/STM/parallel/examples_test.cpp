@@ -14,6 +14,7 @@
 #include "support/caught.h"
 
 namespace {
+namespace examples_test {
 
 using namespace Shared;
 
@@ -94,4 +95,5 @@ TEST_F(Parallel_examples, TriplesThatCannotRunAreRefusedWhenTheTestIsMade) {
   }
 }
 
+}  // namespace examples_test
 }  // namespace

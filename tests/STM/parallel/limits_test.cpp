@@ -24,16 +24,19 @@
 #include "support/caught.h"
 
 namespace {
+namespace limits_test {
 
 /// The atomic counter, declared to have states that behave alike when equal.
 struct atomic_alike : Shared::atomic_spec {};
 
+}  // namespace limits_test
 }  // namespace
 
 template <>
-inline constexpr bool STM::equal_states_behave_alike<atomic_alike> = true;
+inline constexpr bool STM::equal_states_behave_alike<limits_test::atomic_alike> = true;
 
 namespace {
+namespace limits_test {
 
 using namespace Shared;
 using QCheck::Test::state;
@@ -149,4 +152,5 @@ TEST_F(Limits, AnInterleavingSearchTooLongToFinishErrorsTheTest) {
   }
 }
 
+}  // namespace limits_test
 }  // namespace

@@ -19,6 +19,7 @@
 #include "support/counting_counter_spec.h"
 
 namespace {
+namespace list_sources_test {
 
 using namespace Counter;
 using typed = STM::detail::typed_sequences<careful>;
@@ -141,4 +142,5 @@ TEST(ListSources, ShapesWithoutASourcePerListAreRefused) {
   EXPECT_EQ(Exn::to_string(none), "Invalid_argument(\"lists_gen: no list to draw\")");
 }
 
+}  // namespace list_sources_test
 }  // namespace

@@ -23,6 +23,7 @@
 #include "support/counting_counter_spec.h"
 
 namespace {
+namespace lists_test {
 
 using namespace Shared;
 using QCheck::Test::state;
@@ -346,4 +347,5 @@ TEST_F(Lists, ThreadsOutsideTwoToEightAreRejected) {
   }
 }
 
+}  // namespace lists_test
 }  // namespace

@@ -19,16 +19,20 @@
 #include "support/caught.h"
 
 namespace {
+namespace parallel_test_test {
 
 /// The racy counter, shrunk by the thorough shrinker.
 struct racy_thorough_spec : Shared::racy_spec {};
 
+}  // namespace parallel_test_test
 }  // namespace
 
 template <>
-inline constexpr STM::shrinking STM::shrink_mode<racy_thorough_spec> = STM::shrinking::thorough;
+inline constexpr STM::shrinking STM::shrink_mode<parallel_test_test::racy_thorough_spec> =
+    STM::shrinking::thorough;
 
 namespace {
+namespace parallel_test_test {
 
 using namespace Shared;
 using QCheck::Test::state;
@@ -188,4 +192,5 @@ TEST_F(Parallel_test, BadOptionsAreInvalidArguments) {
   }
 }
 
+}  // namespace parallel_test_test
 }  // namespace

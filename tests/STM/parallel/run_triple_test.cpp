@@ -19,6 +19,7 @@
 #include "support/caught.h"
 
 namespace {
+namespace run_triple_test {
 
 using namespace Shared;
 
@@ -207,4 +208,5 @@ TEST_F(Run_triple, TripleBreakingAPreconditionInSomeInterleavingIsDiscarded) {
   EXPECT_EQ(hook.created, 0);
 }
 
+}  // namespace run_triple_test
 }  // namespace

@@ -21,6 +21,7 @@
 #include "values/unit.h"
 
 namespace {
+namespace triple_shrink_test {
 
 /// Integer commands; the state counts the commands done. A command x shrinks
 /// to x / 2 only when that is at least the state it is shrunk in, so which
@@ -48,12 +49,15 @@ struct numbers {
   static bool postcond(const cmd&, const state&, const STM::res&) { return true; }
 };
 
+}  // namespace triple_shrink_test
 }  // namespace
 
 template <int Forbidden, STM::shrinking Mode>
-inline constexpr STM::shrinking STM::shrink_mode<numbers<Forbidden, Mode>> = Mode;
+inline constexpr STM::shrinking STM::shrink_mode<triple_shrink_test::numbers<Forbidden, Mode>> =
+    Mode;
 
 namespace {
+namespace triple_shrink_test {
 
 using list = std::vector<int>;
 using triple = std::tuple<list, list, list>;
@@ -131,4 +135,5 @@ TEST(TripleShrink, ThoroughCandidatesStopWhenTheConsumerStops) {
   }
 }
 
+}  // namespace triple_shrink_test
 }  // namespace

@@ -11,6 +11,7 @@
 #include "exn/exn.h"
 
 namespace {
+namespace arbitraries_test {
 
 using QCheck::Iter::to_vector;
 
@@ -116,4 +117,5 @@ TEST(ElementOf, DrawsEveryElementAndShrinksTowardsEarlierOnes) {
   EXPECT_THROW(STM::Arb::element_of<int>({}, nullptr), Exn::Invalid_argument);
 }
 
+}  // namespace arbitraries_test
 }  // namespace

@@ -18,6 +18,7 @@
 #include "support/breakable_counter_spec.h"
 
 namespace {
+namespace campaign_test {
 
 struct counter {
   std::atomic<std::int64_t> value{0};
@@ -145,4 +146,5 @@ TEST(Campaign, TheSequentialFaultShowsAfterTheFirstBlock) {
   EXPECT_EQ(first.outcome, QCheck::Test::state::success);
 }
 
+}  // namespace campaign_test
 }  // namespace

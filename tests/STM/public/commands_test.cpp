@@ -17,6 +17,7 @@
 #include "exn/exn.h"
 
 namespace {
+namespace commands_test {
 
 struct add {
   std::int64_t n;
@@ -468,4 +469,5 @@ TEST(Commands, AnIntegerFieldNeverTakesAValueItsTypeCannotHold) {
                                            "narrow -99 300 1 -1"}));
 }
 
+}  // namespace commands_test
 }  // namespace

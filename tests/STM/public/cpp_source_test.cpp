@@ -8,6 +8,7 @@
 #include <string>
 
 namespace {
+namespace cpp_source_test {
 
 struct row {
   std::string input;
@@ -43,4 +44,5 @@ TEST(CppString, ANulByteKeepsTheLength) {
   EXPECT_EQ(std::string("a\000b", 3), s);
 }
 
+}  // namespace cpp_source_test
 }  // namespace

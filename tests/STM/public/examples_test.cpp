@@ -16,6 +16,7 @@
 #include "support/caught.h"
 
 namespace {
+namespace examples_test {
 
 using Counter_test::correct;
 using Counter_test::faulty;
@@ -87,4 +88,5 @@ TEST(SequentialExamples, ExamplesThatCannotRunAreRefusedWhenTheTestIsMade) {
   }
 }
 
+}  // namespace examples_test
 }  // namespace

@@ -14,6 +14,7 @@
 #include "support/breakable_counter_spec.h"
 
 namespace {
+namespace expect_test {
 
 using Counter_test::faulty;
 using add = faulty::add;
@@ -157,4 +158,5 @@ TEST(Expect, TheShrunkCounterexampleShowsTheExpectation) {
   EXPECT_EQ(got, want + 1) << line;
 }
 
+}  // namespace expect_test
 }  // namespace

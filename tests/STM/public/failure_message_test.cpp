@@ -9,6 +9,7 @@
 #include "STM/sequential.h"
 
 namespace {
+namespace failure_message_test {
 
 using calls = std::vector<std::pair<std::string, std::string>>;
 
@@ -54,4 +55,5 @@ TEST(FailureMessage, Layouts) {
   }
 }
 
+}  // namespace failure_message_test
 }  // namespace

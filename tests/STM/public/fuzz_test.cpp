@@ -18,6 +18,7 @@
 #include "support/process.h"
 
 namespace {
+namespace fuzz_test {
 
 using Faulty = Counter_test::faulty;  // adds one too many from 5 on
 
@@ -121,4 +122,5 @@ TEST(FuzzMutate, AnInputWithoutCommandsGoesToTheByteMutator) {
   EXPECT_EQ(empty_list, bytes(4, 0xAA));
 }
 
+}  // namespace fuzz_test
 }  // namespace

@@ -12,19 +12,22 @@
 #include "support/breakable_counter_spec.h"
 
 namespace {
+namespace length_bound_test {
 
 struct bounded : Counter_test::correct {};
 struct unbounded : Counter_test::correct {};
 struct largest_bound : Counter_test::correct {};
 
+}  // namespace length_bound_test
 }  // namespace
 
 template <>
-inline constexpr std::int64_t STM::max_cmds<bounded> = 3;
+inline constexpr std::int64_t STM::max_cmds<length_bound_test::bounded> = 3;
 template <>
-inline constexpr std::int64_t STM::max_cmds<largest_bound> = INT64_MAX;
+inline constexpr std::int64_t STM::max_cmds<length_bound_test::largest_bound> = INT64_MAX;
 
 namespace {
+namespace length_bound_test {
 
 template <class S>
 std::set<std::size_t> lengths(int n) {
@@ -59,4 +62,5 @@ TEST(LengthBound, TheLargestBoundDrawsAsNoBound) {
             QCheck::Test::state::success);
 }
 
+}  // namespace length_bound_test
 }  // namespace

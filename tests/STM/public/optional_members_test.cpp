@@ -11,6 +11,7 @@
 #include "support/breakable_counter_spec.h"
 
 namespace {
+namespace optional_members_test {
 
 using Counter_test::correct;
 using Counter_test::faulty;
@@ -192,4 +193,5 @@ TEST(InitRun, CalledOnceBeforeEverySystemOfEveryCaseAndCandidate) {
   EXPECT_EQ(init_runs, 0);
 }
 
+}  // namespace optional_members_test
 }  // namespace

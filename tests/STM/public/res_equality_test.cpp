@@ -12,6 +12,7 @@
 #include "values/result.h"
 
 namespace {
+namespace res_equality_test {
 
 using check_result = Values::result<bool, Exn::value>;
 
@@ -67,4 +68,5 @@ TEST(ResEquality, ComparisonsWithoutAnAnswerThrow) {
   EXPECT_FALSE(a == STM::value(STM::int_, 1));
 }
 
+}  // namespace res_equality_test
 }  // namespace

@@ -13,6 +13,7 @@
 #include "support/breakable_counter_spec.h"
 
 namespace {
+namespace sequential_test_test {
 
 using Counter_test::correct;
 using Counter_test::faulty;
@@ -168,9 +169,11 @@ TEST(SequentialTest, ASequenceBreakingAPreconditionIsDiscardedWithoutASystem) {
   EXPECT_EQ(Counter_test::cleanups, 0);
 }
 
+}  // namespace sequential_test_test
 }  // namespace
 
 namespace {
+namespace sequential_test_test {
 
 // The agreement test with a judge of its own: every drawn list has the
 // length the given draw says; a finding fails the case through `report`,
@@ -215,4 +218,5 @@ TEST(AgreementTest, AJudgeOfItsOwnOverListsOfTheGivenLength) {
   EXPECT_EQ(Counter_test::cleanups, Counter_test::inits);
 }
 
+}  // namespace sequential_test_test
 }  // namespace

@@ -20,6 +20,7 @@
 #include "qcheck/test.h"
 
 namespace {
+namespace swarm_test {
 
 /// A counter that `reset` clears, wrong once it reached `Broken_at`: three
 /// resets for each incr keep it low unless a case leaves reset out. Records
@@ -140,4 +141,5 @@ TEST(Swarm, EnvironmentChoosesWhenTheOptionIsUnset) {
   unsetenv("STM_SWARM");
 }
 
+}  // namespace swarm_test
 }  // namespace

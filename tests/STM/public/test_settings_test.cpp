@@ -24,6 +24,7 @@
 #include "sequence_walks.h"
 
 namespace {
+namespace test_settings_test {
 
 /// Sets an environment variable for the scope, and restores it after.
 class scoped_env {
@@ -97,12 +98,14 @@ struct door {
 using declared_50 = door<50>;
 using undeclared = door<0>;
 
+}  // namespace test_settings_test
 }  // namespace
 
 template <>
-inline constexpr std::int64_t STM::max_cmds<declared_50> = 50;
+inline constexpr std::int64_t STM::max_cmds<test_settings_test::declared_50> = 50;
 
 namespace {
+namespace test_settings_test {
 
 /// The lengths of the cases of one run of `test`.
 std::vector<std::size_t> lengths_of_run(const QCheck::Test::t& test, std::int64_t seed = 3) {
@@ -297,4 +300,5 @@ TEST(TestSettings, TheShrinkerIsChosenByOptionThenEnvironmentThenDeclaration) {
   }
 }
 
+}  // namespace test_settings_test
 }  // namespace

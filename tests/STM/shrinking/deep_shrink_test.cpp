@@ -244,7 +244,7 @@ struct always_wrong {
   }
 };
 
-std::size_t reported_length(const QCheck::Test::result& r) {
+std::size_t reported_line_breaks(const QCheck::Test::result& r) {
   const std::string& text = r.instances.front().text;
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -275,7 +275,7 @@ TEST(DeepShrink, TheBudgetStopsAShrinkAndReportsTheSmallestFailureSoFar) {
     // Three candidates allow at most three steps, and the same first
     // failure is reported shrunk that far.
     EXPECT_LE(stopped.instances.front().shrink_steps, 3);
-    EXPECT_GT(reported_length(stopped), 1u);
+    EXPECT_GT(reported_line_breaks(stopped), 1u);
     // Every candidate with a read runs for 2 ms, past the millisecond the
     // budget allows from the first candidate: the one kept at most.
     EXPECT_LE(timed.instances.front().shrink_steps, 1);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "show.h"
+#include "tagged.h"
 #include "vetra_runtime/quorelstdlib_bag.h"
 
 namespace {
@@ -120,13 +121,7 @@ TEST(Bag, WholeBagOperations) {
   EXPECT_EQ(seen, (std::vector<std::string>{"3", "2"}));
 }
 
-// Elements that compare by key only but carry a tag that tells them apart.
-struct tagged {
-  int key;
-  char tag;
-  friend bool operator==(const tagged& a, const tagged& b) { return a.key == b.key; }
-  friend auto operator<=>(const tagged& a, const tagged& b) { return a.key <=> b.key; }
-};
+using Cases::tagged;
 
 TEST(Bag, AddingAnEqualElementKeepsTheStoredOne) {
   auto b = Bag::of_list(Plist::plist<tagged>{{1, 'a'}, {2, 'b'}, {1, 'c'}});

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "show.h"
+#include "tagged.h"
 #include "vetra_runtime/quorelstdlib_set.h"
 
 namespace {
@@ -92,16 +93,7 @@ TEST(Set, WholeSetOperations) {
   EXPECT_ROWS(rows);
 }
 
-struct tagged {
-  int key;
-  char tag;
-  // Sets compare with <=> alone; == is there to agree with it, as an element
-  // type must.
-  [[maybe_unused]] friend bool operator==(const tagged& a, const tagged& b) {
-    return a.key == b.key;
-  }
-  friend auto operator<=>(const tagged& a, const tagged& b) { return a.key <=> b.key; }
-};
+using Cases::tagged;
 
 TEST(Set, AddingAnEqualElementKeepsTheStoredOne) {
   auto s = Set::of_list(Plist::plist<tagged>{{1, 'a'}, {2, 'b'}, {1, 'c'}});
