@@ -3,12 +3,9 @@
 // seed repeats a run with any compiler ("draws" counts calls to the state).
 #pragma once
 
-#include <atomic>
 #include <concepts>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -22,13 +19,11 @@
 
 namespace QCheck::Gen {
 
-/// A generator of T: an immutable callable T(Random_state&). Copies are
-/// cheap: a small callable that copies without throwing (a lambda capturing
-/// a few numbers or a persistent list) is held in place, with no allocation,
-/// so that the generators made for every draw (the arbitrary of each model
-/// state) stay cheap; a larger one is shared, its memory from a per-thread
-/// block cache. A default-constructed or moved-from generator is empty and
-/// must not be called.
+/// A generator of T: a shared, immutable callable T(Random_state&). Copies
+/// are cheap (they share the callable). The callable's memory comes from a
+/// per-thread block cache, so that generators made for every draw (the
+/// arbitrary of each model state) stay cheap too. A default-constructed
+/// generator is empty and must not be called.
 template <class T>
 class gen {
  public:
@@ -40,122 +35,25 @@ class gen {
   requires(!std::same_as<std::remove_cvref_t<F>, gen> &&
            std::is_invocable_r_v<T, const std::remove_cvref_t<F>&, Random_state&>)
       gen(F&& f)  // NOLINT: implicit, so that a lambda is a generator
-  {
-    using C = std::remove_cvref_t<F>;
-    if constexpr (in_place<C>) {
-      ::new (static_cast<void*>(buf_)) C(std::forward<F>(f));
-    } else {
-      shared<C>* p = shared_allocator<C>().allocate(1);
-      try {
-        ::new (static_cast<void*>(p)) shared<C>{{1}, C(std::forward<F>(f))};
-      } catch (...) {
-        shared_allocator<C>().deallocate(p, 1);
-        throw;
-      }
-      ::new (static_cast<void*>(buf_)) shared<C>*(p);
-    }
-    ops_ = &ops_of<C>;
-  }
-  gen(const gen& o) noexcept : ops_(o.ops_) {
-    if (ops_ != nullptr) ops_->copy(o.buf_, buf_);
-  }
-  gen(gen&& o) noexcept : ops_(std::exchange(o.ops_, nullptr)) {
-    if (ops_ != nullptr) ops_->move(o.buf_, buf_);
-  }
-  gen& operator=(const gen& o) noexcept {
-    if (this != &o) {
-      reset();
-      if (o.ops_ != nullptr) o.ops_->copy(o.buf_, buf_);
-      ops_ = o.ops_;
-    }
-    return *this;
-  }
-  gen& operator=(gen&& o) noexcept {
-    if (this != &o) {
-      reset();
-      if (o.ops_ != nullptr) o.ops_->move(o.buf_, buf_);
-      ops_ = std::exchange(o.ops_, nullptr);
-    }
-    return *this;
-  }
-  ~gen() { reset(); }
+      : impl_(std::allocate_shared<model<std::remove_cvref_t<F>>>(
+            Plist::cached_allocator<model<std::remove_cvref_t<F>>>(), std::forward<F>(f))) {}
 
   /// Draws one value.
-  T operator()(Random_state& st) const { return ops_->draw(buf_, st); }
-  explicit operator bool() const noexcept { return ops_ != nullptr; }
+  T operator()(Random_state& st) const { return impl_->draw(st); }
+  explicit operator bool() const noexcept { return impl_ != nullptr; }
 
  private:
-  // One word: a generator is as small as a pointer to a shared callable.
-  static constexpr std::size_t room = sizeof(void*);
-  template <class C>
-  static constexpr bool in_place =
-      sizeof(C) <= room && alignof(C) <= alignof(void*) &&
-      std::is_nothrow_copy_constructible_v<C>&& std::is_nothrow_move_constructible_v<C>;
-  // A larger callable, shared by the copies: counted, freed by the last.
-  template <class C>
-  struct shared {
-    std::atomic<std::size_t> count;
-    C f;
+  struct base {
+    virtual ~base() = default;
+    virtual T draw(Random_state& st) const = 0;
   };
-  template <class C>
-  using shared_allocator = Plist::cached_allocator<shared<C>>;
-  // What the buffer holds for a callable of type C.
-  template <class C>
-  using held = std::conditional_t<in_place<C>, C, shared<C>*>;
-
-  // How the held callable is called, copied, moved (the source destroyed)
-  // and destroyed; one table per callable type.
-  struct operations {
-    T (*draw)(const void* at, Random_state& st);
-    void (*copy)(const void* from, void* to) noexcept;
-    void (*move)(void* from, void* to) noexcept;
-    void (*destroy)(void* at) noexcept;
+  template <class F>
+  struct model final : base {
+    explicit model(F fn) : f(std::move(fn)) {}
+    T draw(Random_state& st) const override { return f(st); }
+    F f;
   };
-  template <class C>
-  static T draw_as(const void* at, Random_state& st) {
-    if constexpr (in_place<C>) {
-      return (*static_cast<const C*>(at))(st);
-    } else {
-      return (*static_cast<shared<C>* const*>(at))->f(st);
-    }
-  }
-  template <class C>
-  static void copy_as(const void* from, void* to) noexcept {
-    if constexpr (in_place<C>) {
-      ::new (to) C(*static_cast<const C*>(from));
-    } else {
-      shared<C>* p = *static_cast<shared<C>* const*>(from);
-      p->count.fetch_add(1, std::memory_order_relaxed);
-      ::new (to) shared<C>*(p);
-    }
-  }
-  template <class C>
-  static void move_as(void* from, void* to) noexcept {
-    held<C>& source = *static_cast<held<C>*>(from);
-    ::new (to) held<C>(std::move(source));
-    if constexpr (in_place<C>) source.~C();
-  }
-  template <class C>
-  static void destroy_as(void* at) noexcept {
-    if constexpr (in_place<C>) {
-      static_cast<C*>(at)->~C();
-    } else {
-      shared<C>* p = *static_cast<shared<C>**>(at);
-      if (p->count.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        p->~shared<C>();
-        shared_allocator<C>().deallocate(p, 1);
-      }
-    }
-  }
-  template <class C>
-  static constexpr operations ops_of = {&draw_as<C>, &copy_as<C>, &move_as<C>, &destroy_as<C>};
-
-  void reset() noexcept {
-    if (ops_ != nullptr) std::exchange(ops_, nullptr)->destroy(buf_);
-  }
-
-  const operations* ops_ = nullptr;
-  alignas(void*) unsigned char buf_[room];
+  std::shared_ptr<const base> impl_;
 };
 
 /// Uniform over the native integers -2^62 .. 2^62-1. One draw.
