@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "STM/detail/lists_engine.h"
 #include "controlled_text.h"
 
 namespace STM::detail {
@@ -14,7 +15,7 @@ namespace STM::detail {
 using sched::detail::op_kind;
 using sched::detail::thread_end;
 
-picture controlled_picture(const erased_spec& spec, const erased_triple& t,
+picture controlled_picture(const erased_spec& spec, const erased_lists& l,
                            const schedule_outcome& o, const std::string& verdict) {
   picture p;
   p.verdict = verdict;
@@ -23,9 +24,9 @@ picture controlled_picture(const erased_spec& spec, const erased_triple& t,
   // Before the lists' steps, the prefix's commands one column each: the
   // prefix ran alone, so its own order is all there is to show.
   std::size_t first = 0;
-  if (!o.in_prefix && !std::get<0>(t).empty()) {
+  if (!o.in_prefix && !l.prefix.empty()) {
     p.lanes.emplace_back("prefix");
-    std::vector<shown_command> prefix = shown_list(spec, t, o, 0);
+    std::vector<shown_command> prefix = shown_list(spec, l, o, 0);
     first = prefix.size();
     for (std::size_t i = 0; i < prefix.size(); ++i) {
       prefix[i].lane = 0;
@@ -34,19 +35,19 @@ picture controlled_picture(const erased_spec& spec, const erased_triple& t,
       p.spans.push_back(std::move(prefix[i]));
       p.ticks.push_back("p" + std::to_string(i + 1));
     }
-    p.note =
-        "The prefix ran alone before the two lists (p1, p2, ...); the steps are the switch points "
-        "of the lists' run in the order they ran.";
+    p.note = "The prefix ran alone before " + lists_phrase(l.lists.size(), o.names) +
+             " (p1, p2, ...); the steps are the switch points of the lists' run in the order "
+             "they ran.";
   }
   for (std::size_t i = 0; i < trace.size(); ++i) p.ticks.push_back(std::to_string(i + 1));
   const std::size_t steps_end = first + trace.size();
-  const std::size_t threads = o.in_prefix ? 1 : 2;
+  const std::size_t threads = o.in_prefix ? 1 : l.lists.size();
   const std::size_t lane0 = p.lanes.size();
   std::size_t not_run_columns = 0;
   for (std::size_t th = 0; th < threads; ++th) {
     const int thread = static_cast<int>(th);
     p.lanes.emplace_back(thread_name(o, thread));
-    std::vector<shown_command> cmds = shown_list(spec, t, o, list_index(o, thread));
+    std::vector<shown_command> cmds = shown_list(spec, l, o, list_index(o, thread));
     // The columns of the thread's steps, and the command each was in.
     std::vector<std::pair<std::size_t, std::size_t>> mine;
     for (std::size_t i = 0; i < trace.size(); ++i)

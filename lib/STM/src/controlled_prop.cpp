@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "STM/detail/triple_engine.h"
 #include "controlled_run.h"
 #include "controlled_text.h"
 #include "exn/exn.h"
@@ -79,17 +80,18 @@ std::optional<std::size_t> first_difference(const sched::detail::run_result& a,
   return std::nullopt;
 }
 
-class schedules_of_triple {
+class schedules_of_case {
  public:
-  schedules_of_triple(const erased_spec& spec, const erased_triple& t, const parallel_options& opts,
-                      const std::function<bool(const erased_observation&)>& explained,
-                      picture_sink* pictures)
-      : spec_(spec), t_(t), opts_(opts), explained_(explained), pictures_(pictures) {
+  schedules_of_case(const erased_spec& spec, const erased_lists& l, list_names names,
+                    const parallel_options& opts,
+                    const std::function<bool(const lists_observation&)>& explained,
+                    picture_sink* pictures)
+      : spec_(spec), l_(l), names_(names), opts_(opts), explained_(explained), pictures_(pictures) {
     settings_.spurious_wakeups = opts.schedule.spurious_wakeups;
     settings_.time_limit = opts.time_limit;
   }
 
-  schedule_outcome run(chooser& c) { return run_schedule(spec_, t_, c, settings_); }
+  schedule_outcome run(chooser& c) { return run_schedule(spec_, l_, c, settings_, names_); }
   schedule_outcome replay(const schedule& s, std::optional<std::size_t>* diverged = nullptr) {
     sched::detail::replay_chooser c(s);
     schedule_outcome o = run(c);
@@ -119,18 +121,20 @@ class schedules_of_triple {
 
   [[noreturn]] void fail(const schedule_outcome& o, failure kind, const std::string& where) {
     if (kind == failure::unexplained && !o.in_prefix &&
-        !explained_(erased_observation{o.obs.prefix, {}, {}})) {
+        !explained_(
+            lists_observation{o.obs.prefix, std::vector<erased_trace>(l_.lists.size()), {}})) {
       // The prefix alone breaks the model: no interleaving is involved.
-      const std::string m = failure_message(spec_, o.obs, 1, 1);
-      if (pictures_ != nullptr) pictures_->keep(m, observed_picture(spec_, o.obs, prefix_verdict));
+      const std::string m = lists_failure_message(spec_, o.obs, false, 1, 1, names_);
+      if (pictures_ != nullptr)
+        pictures_->keep(m, observed_picture(spec_, o.obs, names_, prefix_verdict));
       QCheck2::Test::fail_report(m);
     }
-    std::string m = controlled_results(spec_, t_, o, verdict(kind, where)) + "\n" +
-                    interleaving_text(spec_, t_, o);
+    std::string m = controlled_results(spec_, l_, o, verdict(kind, where)) + "\n" +
+                    interleaving_text(spec_, l_, o);
     m.pop_back();
     m += replay_text();
     if (pictures_ != nullptr)
-      pictures_->keep(m, controlled_picture(spec_, t_, o, verdict(kind, where)));
+      pictures_->keep(m, controlled_picture(spec_, l_, o, verdict(kind, where)));
     QCheck2::Test::fail_report(m);
   }
 
@@ -190,14 +194,14 @@ class schedules_of_triple {
     if (opts_.schedule.strategy == schedule_strategy::exhaustive)
       return "schedule " + std::to_string(i) + " of the " + strategy_name(opts_.schedule);
     return "schedule " + std::to_string(i) + " of " + std::to_string(opts_.schedule.schedules) +
-           " of this triple, " + strategy_name(opts_.schedule);
+           " of " + case_phrase(names_) + ", " + strategy_name(opts_.schedule);
   }
 
  private:
   std::string verdict(failure kind, const std::string& where) const {
     if (kind == failure::deadlock)
       return "deadlock: every unfinished thread is blocked (" + where + ")";
-    return "no interleaving of the two columns explains these results (" + where + ")";
+    return unexplained_words(l_.lists.size(), false, names_) + " (" + where + ")";
   }
 
   /// Keeps the smaller failing schedule: fewer preemptions, fewer
@@ -283,7 +287,7 @@ class schedules_of_triple {
     };
     std::string m = kind == failure::none
                         ? "the controlled run is not deterministic (" + where + ")\n"
-                        : controlled_results(spec_, t_, first, verdict(kind, where)) + "\n";
+                        : controlled_results(spec_, l_, first, verdict(kind, where)) + "\n";
     m += "replaying the schedule gave a different sequence of switch points: at step " +
          std::to_string(at + 1) + " the first run had " + show(first) + ", the replay " +
          show(again) +
@@ -295,43 +299,52 @@ class schedules_of_triple {
 
   [[noreturn]] void too_many(std::int64_t count) const {
     throw Exn::Failure("parallel_test: the exhaustive search ran " + std::to_string(count) +
-                       " schedules of one triple without covering every schedule with at most " +
+                       " schedules of one " + (names_ == list_names::triple ? "triple" : "case") +
+                       " without covering every schedule with at most " +
                        std::to_string(opts_.schedule.max_preemptions) +
                        " preemptions; a smaller max_preemptions or par_len keeps it short");
   }
 
   const erased_spec& spec_;
-  const erased_triple& t_;
+  const erased_lists& l_;
+  const list_names names_;
   const parallel_options& opts_;
-  const std::function<bool(const erased_observation&)>& explained_;
+  const std::function<bool(const lists_observation&)>& explained_;
   picture_sink* pictures_;
   sched::detail::run_settings settings_;
 };
 
-/// The seed of a triple's schedules: from its text alone, so that a seed
-/// gives the same triples and schedules under any runner.
-std::uint64_t seed_of(const erased_spec& spec, const erased_triple& t) {
-  return fnv(print_triple(spec, t), 0xcbf29ce484222325ULL);
+/// The seed of a case's schedules: from its text alone (a triple's as the
+/// two-list test prints it), so that a seed gives the same cases and
+/// schedules under any runner.
+std::uint64_t seed_of(const erased_spec& spec, const erased_lists& l, list_names names) {
+  const std::string text = names == list_names::triple
+                               ? print_triple(spec, {l.prefix, l.lists[0], l.lists[1]})
+                               : print_lists(spec, l);
+  return fnv(text, 0xcbf29ce484222325ULL);
 }
 
 /// Runs the test, then prints what the exhaustive search covered.
 class claiming_cell final : public QCheck::Test::forwarding_cell {
  public:
-  claiming_cell(QCheck::Test::t test, std::shared_ptr<exhaustive_tally> t, std::int64_t k)
-      : forwarding_cell(std::move(test)), tally_(std::move(t)), bound_(k) {}
+  claiming_cell(QCheck::Test::t test, std::shared_ptr<exhaustive_tally> t, std::int64_t k,
+                list_names names)
+      : forwarding_cell(std::move(test)), tally_(std::move(t)), bound_(k), names_(names) {}
   QCheck::Test::result run(QCheck::Random_state& st, std::int64_t count, std::int64_t max_gen,
                            const std::string& name, QCheck::Test::listener* events, bool statistics,
                            bool examples) const override {
-    tally_->triples.store(0);
+    tally_->cases.store(0);
     tally_->schedules.store(0);
     QCheck::Test::result r =
         forwarding_cell::run(st, count, max_gen, name, events, statistics, examples);
     if (r.outcome == QCheck::Test::state::success) {
-      const std::int64_t n = tally_->triples.load();
+      const std::int64_t n = tally_->cases.load();
+      const bool triples = names_ == list_names::triple;
       std::printf("%s: no schedule with at most %lld %s fails (%lld %s, %lld schedules)\n",
                   name.c_str(), static_cast<long long>(bound_),
                   bound_ == 1 ? "preemption" : "preemptions", static_cast<long long>(n),
-                  n == 1 ? "triple" : "triples", static_cast<long long>(tally_->schedules.load()));
+                  n == 1 ? (triples ? "triple" : "case") : (triples ? "triples" : "cases"),
+                  static_cast<long long>(tally_->schedules.load()));
       std::fflush(stdout);
     }
     return r;
@@ -340,26 +353,28 @@ class claiming_cell final : public QCheck::Test::forwarding_cell {
  private:
   std::shared_ptr<exhaustive_tally> tally_;
   std::int64_t bound_;
+  list_names names_;
 };
 
 }  // namespace
 
-bool controlled_prop(const erased_spec& spec, const erased_triple& t, const parallel_options& opts,
-                     const std::function<bool(const erased_observation&)>& explained,
+bool controlled_prop(const erased_spec& spec, const erased_lists& l, list_names names,
+                     const parallel_options& opts,
+                     const std::function<bool(const lists_observation&)>& explained,
                      exhaustive_tally* tally, picture_sink* pictures) {
-  schedules_of_triple run(spec, t, opts, explained, pictures);
+  schedules_of_case run(spec, l, names, opts, explained, pictures);
   const schedule_options& so = opts.schedule;
   if (so.strategy == schedule_strategy::exhaustive) {
     const std::int64_t n = run.exhaust();
     if (tally != nullptr) {
-      tally->triples.fetch_add(1);
+      tally->cases.fetch_add(1);
       tally->schedules.fetch_add(n);
     }
     return true;
   }
-  const std::uint64_t base = seed_of(spec, t);
+  const std::uint64_t base = seed_of(spec, l, names);
   std::size_t steps = 2;
-  for (const erased_list* l : {&std::get<1>(t), &std::get<2>(t)}) steps += 4 * l->size();
+  for (const erased_list& x : l.lists) steps += 4 * x.size();
   for (std::int64_t i = 1; i <= so.schedules; ++i) {
     const std::uint64_t seed = mix(base, static_cast<std::uint64_t>(i));
     std::optional<schedule_outcome> o;
@@ -367,7 +382,8 @@ bool controlled_prop(const erased_spec& spec, const erased_triple& t, const para
       sched::detail::random_chooser c(seed);
       o = run.run(c);
     } else {
-      sched::detail::pct_chooser c(seed, 2, static_cast<int>(so.pct_depth), steps);
+      sched::detail::pct_chooser c(seed, static_cast<int>(l.lists.size()),
+                                   static_cast<int>(so.pct_depth), steps);
       o = run.run(c);
     }
     steps = std::max(steps, o->run.decisions.size());
@@ -379,9 +395,10 @@ bool controlled_prop(const erased_spec& spec, const erased_triple& t, const para
 
 QCheck::Test::t with_exhaustive_claim(const QCheck::Test::t& test,
                                       std::shared_ptr<exhaustive_tally> tally,
-                                      std::int64_t max_preemptions) {
-  return QCheck::Test::t(test.name(), test.count(), test.long_factor(),
-                         std::make_shared<claiming_cell>(test, std::move(tally), max_preemptions));
+                                      std::int64_t max_preemptions, list_names names) {
+  return QCheck::Test::t(
+      test.name(), test.count(), test.long_factor(),
+      std::make_shared<claiming_cell>(test, std::move(tally), max_preemptions, names));
 }
 
 }  // namespace STM::detail

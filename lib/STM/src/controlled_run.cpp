@@ -1,14 +1,14 @@
-// One run of a triple under the controlled scheduler.
+// One run of a prefix and lists under the controlled scheduler.
 #include "controlled_run.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "STM/parallel_options.h"
+#include "STM/detail/parallel_timeout.h"
 #include "exn/exn.h"
-#include "triple_access.h"
 
 namespace STM::detail {
 namespace {
@@ -18,22 +18,22 @@ using sched::detail::run_end;
 /// Everything the worker threads touch, shared with them so that it
 /// outlives an abandoned run.
 struct shared_schedule_run {
-  shared_schedule_run(const erased_access& access, const erased_triple& t)
-      : a(access), sut(a.make_sut()), lists{std::get<0>(t), std::get<1>(t), std::get<2>(t)} {}
-  const erased_access a;
-  erased_access::sut sut;
-  const erased_list lists[3];
-  erased_trace obs[3];
+  shared_schedule_run(const erased_spec& s, const erased_lists& l)
+      : spec(&s), sut(s), prefix(l.prefix), lists(l.lists), obs(l.lists.size()) {}
+  const erased_spec* spec;
+  sut_box sut;
+  const erased_list prefix;
+  const std::vector<erased_list> lists;
+  erased_trace prefix_obs;
+  std::vector<erased_trace> obs;
 };
 
-void run_list(shared_schedule_run& st, int which) {
-  const erased_list& cmds = st.lists[which];
-  erased_trace& out = st.obs[which];
+void run_list(shared_schedule_run& st, const erased_list& cmds, erased_trace& out) {
   for (std::size_t i = 0; i < cmds.size(); ++i) {
     sched::detail::begin_command(i);
     res r = [&] {
       try {
-        return st.a.run(cmds[i], st.sut);
+        return st.spec->run(cmds[i].get(), st.sut.get());
       } catch (...) {
         return res(STM::exn, Exn::value::current());
       }
@@ -51,43 +51,48 @@ struct default_chooser final : sched::detail::chooser {
   }
 };
 
-std::string timeout_text(const shared_schedule_run& st, const sched::detail::run_settings& s) {
-  auto done = [&](int w) {
-    return std::to_string(st.obs[w].size()) + " of " + std::to_string(st.lists[w].size()) +
-           " returned";
+std::string timeout_text(const shared_schedule_run& st, const sched::detail::run_settings& s,
+                         list_names names) {
+  auto done = [](const erased_trace& obs, const erased_list& cmds) {
+    return std::to_string(obs.size()) + " of " + std::to_string(cmds.size()) + " returned";
   };
-  return "the commands did not return within " + std::to_string(s.time_limit.count()) +
-         " ms in the controlled mode (prefix: " + done(0) + ", left: " + done(1) +
-         ", right: " + done(2) +
+  std::string m = "the commands did not return within " + std::to_string(s.time_limit.count()) +
+                  " ms in the controlled mode (prefix: " + done(st.prefix_obs, st.prefix);
+  for (std::size_t k = 0; k < st.lists.size(); ++k)
+    m += ", " + list_name(k, names) + ": " + done(st.obs[k], st.lists[k]);
+  return m +
          "): a command ran on without reaching an instrumented primitive; its threads were "
          "abandoned and the system was not cleaned up";
 }
 
 }  // namespace
 
-schedule_outcome run_schedule(const erased_spec& spec, const erased_triple& t,
+schedule_outcome run_schedule(const erased_spec& spec, const erased_lists& l,
                               sched::detail::chooser& choose,
-                              const sched::detail::run_settings& settings) {
-  auto st = std::make_shared<shared_schedule_run>(erased_access(spec), t);
+                              const sched::detail::run_settings& settings, list_names names) {
+  auto st = std::make_shared<shared_schedule_run>(spec, l);
   schedule_outcome out;
+  out.names = names;
   try {
     default_chooser alone;
-    out.run = sched::detail::run_controlled({[st] { run_list(*st, 0); }}, alone, settings);
+    out.run = sched::detail::run_controlled({[st] { run_list(*st, st->prefix, st->prefix_obs); }},
+                                            alone, settings);
     if (out.run.end == run_end::finished) {
-      out.run = sched::detail::run_controlled(
-          {[st] { run_list(*st, 1); }, [st] { run_list(*st, 2); }}, choose, settings);
+      std::vector<std::function<void()>> bodies;
+      for (std::size_t k = 0; k < st->lists.size(); ++k)
+        bodies.emplace_back([st, k] { run_list(*st, st->lists[k], st->obs[k]); });
+      out.run = sched::detail::run_controlled(std::move(bodies), choose, settings);
     } else {
       out.in_prefix = true;
     }
   } catch (...) {
-    st->a.cleanup(st->sut);
+    spec.cleanup(st->sut.get());
     throw;
   }
-  if (out.run.end == run_end::timeout) throw Parallel_timeout(timeout_text(*st, settings));
-  st->a.cleanup(st->sut);
-  out.obs.prefix = std::move(st->obs[0]);
-  out.obs.left = std::move(st->obs[1]);
-  out.obs.right = std::move(st->obs[2]);
+  if (out.run.end == run_end::timeout) throw Parallel_timeout(timeout_text(*st, settings, names));
+  spec.cleanup(st->sut.get());
+  out.obs.prefix = std::move(st->prefix_obs);
+  out.obs.lists = std::move(st->obs);
   return out;
 }
 

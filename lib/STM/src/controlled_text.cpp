@@ -16,12 +16,12 @@ using sched::detail::op_kind;
 using sched::detail::run_end;
 using sched::detail::thread_end;
 
-const erased_list& list_of(const erased_triple& t, int which) {
-  return which == 0 ? std::get<0>(t) : which == 1 ? std::get<1>(t) : std::get<2>(t);
+const erased_list& list_of(const erased_lists& l, int which) {
+  return which == 0 ? l.prefix : l.lists[static_cast<std::size_t>(which - 1)];
 }
 
 const erased_trace& obs_of(const schedule_outcome& o, int which) {
-  return which == 0 ? o.obs.prefix : which == 1 ? o.obs.left : o.obs.right;
+  return which == 0 ? o.obs.prefix : o.obs.lists[static_cast<std::size_t>(which - 1)];
 }
 
 /// Whether the thread that ran list `which` was left blocked by a deadlock.
@@ -38,9 +38,9 @@ int list_index(const schedule_outcome& o, int thread) {
   return o.in_prefix ? 0 : thread + 1;
 }
 
-std::vector<shown_command> shown_list(const erased_spec& spec, const erased_triple& t,
+std::vector<shown_command> shown_list(const erased_spec& spec, const erased_lists& l,
                                       const schedule_outcome& o, int which) {
-  const erased_list& cmds = list_of(t, which);
+  const erased_list& cmds = list_of(l, which);
   const erased_trace& done = obs_of(o, which);
   std::vector<shown_command> out;
   for (std::size_t i = 0; i < cmds.size(); ++i) {
@@ -64,9 +64,8 @@ std::string object_text(const char* name, const char* kind, int number) {
   return name != nullptr ? std::string(name) : std::string(kind) + " " + std::to_string(number);
 }
 
-std::string command_text(const erased_spec& spec, const erased_triple& t, int which,
-                         std::size_t i) {
-  const erased_list& cmds = list_of(t, which);
+std::string command_text(const erased_spec& spec, const erased_lists& l, int which, std::size_t i) {
+  const erased_list& cmds = list_of(l, which);
   if (i >= cmds.size()) return "(after its last command)";
   return std::to_string(i + 1) + ". " + spec.show_cmd(cmds[i].get());
 }
@@ -74,20 +73,20 @@ std::string command_text(const erased_spec& spec, const erased_triple& t, int wh
 namespace {
 
 /// Each command of list `which` with its result, or why it has none.
-std::vector<std::string> column(const erased_spec& spec, const erased_triple& t,
+std::vector<std::string> column(const erased_spec& spec, const erased_lists& l,
                                 const schedule_outcome& o, int which) {
   std::vector<std::string> out;
-  for (shown_command& c : shown_list(spec, t, o, which))
+  for (shown_command& c : shown_list(spec, l, o, which))
     out.push_back(std::move(c.command) + " : " + std::move(c.result));
   return out;
 }
 
 /// Per thread of a deadlocked run: its command, what it holds and waits for.
-std::string deadlock_text(const erased_spec& spec, const erased_triple& t,
+std::string deadlock_text(const erased_spec& spec, const erased_lists& l,
                           const schedule_outcome& o) {
   std::size_t width = 0;
   for (std::size_t i = 0; i < o.run.threads.size(); ++i)
-    width = std::max(width, std::string(thread_name(o, static_cast<int>(i))).size());
+    width = std::max(width, thread_name(o, static_cast<int>(i)).size());
   std::string m;
   for (std::size_t i = 0; i < o.run.threads.size(); ++i) {
     const thread_end& e = o.run.threads[i];
@@ -98,7 +97,7 @@ std::string deadlock_text(const erased_spec& spec, const erased_triple& t,
       m += "finished\n";
       continue;
     }
-    m += "in " + command_text(spec, t, list_index(o, static_cast<int>(i)), e.command) + ": ";
+    m += "in " + command_text(spec, l, list_index(o, static_cast<int>(i)), e.command) + ": ";
     if (e.holds.empty()) {
       m += "holds nothing";
     } else {
@@ -113,7 +112,7 @@ std::string deadlock_text(const erased_spec& spec, const erased_triple& t,
       if (e.holder == static_cast<int>(i)) {
         m += " (which it holds itself)";
       } else if (e.holder >= 0) {
-        m += std::string(" (held by ") + thread_name(o, e.holder) + ")";
+        m += " (held by " + thread_name(o, e.holder) + ")";
       }
     } else if (e.blocked_on == op_kind::wait) {
       m += "; waits on " + object_text(e.name, "condition", e.object) + " (not notified)";
@@ -125,23 +124,25 @@ std::string deadlock_text(const erased_spec& spec, const erased_triple& t,
 
 }  // namespace
 
-const char* thread_name(const schedule_outcome& o, int thread) {
+std::string thread_name(const schedule_outcome& o, int thread) {
   if (o.in_prefix) return "prefix";
-  return thread == 0 ? "left" : "right";
+  return list_name(static_cast<std::size_t>(thread), o.names);
 }
 
-std::string controlled_results(const erased_spec& spec, const erased_triple& t,
+std::string controlled_results(const erased_spec& spec, const erased_lists& l,
                                const schedule_outcome& o, const std::string& verdict) {
   const auto show = [](const std::string& s) { return s; };
   std::string m = "Results observed in the controlled run:\n\n";
-  m += Util::print_triple_vertical(show, column(spec, t, o, 0), column(spec, t, o, 1),
-                                   column(spec, t, o, 2));
+  std::vector<std::vector<std::string>> columns;
+  for (std::size_t k = 1; k <= l.lists.size(); ++k)
+    columns.push_back(column(spec, l, o, static_cast<int>(k)));
+  m += Util::print_columns_vertical(show, column(spec, l, o, 0), columns);
   m += "\n" + verdict + "\n";
-  if (o.run.end == run_end::deadlock) m += "\n" + deadlock_text(spec, t, o);
+  if (o.run.end == run_end::deadlock) m += "\n" + deadlock_text(spec, l, o);
   return m;
 }
 
-std::string interleaving_text(const erased_spec& spec, const erased_triple& t,
+std::string interleaving_text(const erased_spec& spec, const erased_lists& l,
                               const schedule_outcome& o) {
   struct row {
     std::string step, thread, command, op;
@@ -152,7 +153,7 @@ std::string interleaving_text(const erased_spec& spec, const erased_triple& t,
   for (std::size_t i = 0; i < o.run.trace.size(); ++i) {
     const sched::detail::step& s = o.run.trace[i];
     rows.push_back({std::to_string(i + 1), thread_name(o, s.thread),
-                    command_text(spec, t, list_index(o, s.thread), s.command),
+                    command_text(spec, l, list_index(o, s.thread), s.command),
                     sched::detail::describe(s), s.preemption});
     if (s.preemption) ++preempted;
   }

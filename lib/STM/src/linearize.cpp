@@ -2,6 +2,7 @@
 // specification.
 #include "STM/detail/linearize.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,9 @@
 #include "search_states.h"
 
 namespace STM::detail {
+
+thread_local spare_states spares;
+
 namespace {
 
 /// The number of each point (c_1, ..., c_n) for the record of settled
@@ -27,29 +31,49 @@ std::optional<std::vector<std::uint64_t>> point_weights(const std::vector<std::s
   return w;
 }
 
-/// Depth-first search over the orders of lists of `len[k]` elements from
+/// Counts per list: in an array when there are `N` lists (the two of a
+/// triple, kept in registers), in a vector for any number (`N` = 0).
+template <std::size_t N>
+struct per_list {
+  using type = std::array<std::size_t, N>;
+  static type make(std::size_t) { return {}; }
+};
+template <>
+struct per_list<0> {
+  using type = std::vector<std::size_t>;
+  static type make(std::size_t n) { return type(n, 0); }
+};
+
+/// Depth-first search over the orders of `N` lists (any number for 0) of
+/// `len[k]` elements from
 /// the state in slot 0, list 0 tried first at every point. `take(k, c, s,
 /// into)` tells whether element c of list k is accepted in state s and, when
 /// it is, makes `into` the state after it; `may(k, done)` whether list k's
-/// next element may come now, with `done[j]` elements of each list j placed.
-/// `every`: every step of every order must be accepted (else some order
-/// accepted to the end). With `weights`, a point reached again with a state
-/// the record holds for it is skipped, and the record is given every point
-/// searched from to the end without an answer.
-template <class Take, class May>
-bool search_orders(const erased_spec& spec, const std::vector<std::size_t>& len, state_slots& slots,
-                   const Take& take, const May& may, bool every,
+/// next element may come now, with `done[j]` elements of each list j placed
+/// (`Timed`: without it every element may come). `every`: every step of
+/// every order must be accepted (else some order accepted to the end). With
+/// `Remember` (and `weights`, the numbers of the points), a point reached
+/// again with a state the record holds for it is skipped, and the record is
+/// given every point searched from to the end without an answer.
+/// Exceptions from `take` leave the search.
+template <std::size_t N, bool Remember, bool Timed, class Take, class May>
+bool search_orders(const erased_spec& spec, const std::vector<std::size_t>& lengths,
+                   state_slots& slots, const Take& take, const May& may, bool every,
                    const std::vector<std::uint64_t>* weights, std::uint64_t max_steps) {
   struct frame {
     std::size_t next;  // the next list to try from here
     std::size_t via;   // the list whose element led here
   };
+  const std::size_t lists = N != 0 ? N : lengths.size();
+  typename per_list<N>::type len = per_list<N>::make(lists);
   std::size_t total = 0;
-  for (std::size_t n : len) total += n;
-  const std::size_t lists = len.size();
+  for (std::size_t k = 0; k < lists; ++k) total += len[k] = lengths[k];
   std::optional<settled_states> settled;
-  if (weights != nullptr) settled.emplace(spec);
-  std::vector<std::size_t> done(lists, 0);
+  if constexpr (Remember) settled.emplace(spec);
+  typename per_list<N>::type done = per_list<N>::make(lists);
+  // The lists not yet done: one left means a single order is left.
+  std::size_t open = 0;
+  for (std::size_t k = 0; k < lists; ++k) open += len[k] > 0 ? 1 : 0;
   std::uint64_t at = 0;
   // The frame at depth d (index d of the stack) has its state in slot d.
   std::vector<frame> stack(total + 1);
@@ -59,8 +83,8 @@ bool search_orders(const erased_spec& spec, const std::vector<std::size_t>& len,
   std::uint64_t steps = 0;
   auto back = [&] {
     if (f == bottom) return false;
-    --done[f->via];
-    if (weights != nullptr) at -= (*weights)[f->via];
+    if (done[f->via]-- == len[f->via]) ++open;
+    if constexpr (Remember) at -= (*weights)[f->via];
     --f;
     return true;
   };
@@ -71,14 +95,37 @@ bool search_orders(const erased_spec& spec, const std::vector<std::size_t>& len,
       if (!back()) break;
       continue;
     }
+    if constexpr (!Remember) {
+      if (f->next == 0 && open == 1) {
+        // One list is left: its single order is walked without frames, as
+        // the search would take it.
+        std::size_t k = 0;
+        while (done[k] == len[k]) ++k;
+        bool through = true;
+        for (std::size_t c = done[k], e = d; c < len[k]; ++c, ++e) {
+          if (steps == max_steps) throw too_many_steps{steps};
+          ++steps;
+          if (!take(k, c, slots.at(e), slots.below(e))) {
+            through = false;
+            break;
+          }
+        }
+        if (through != every) return through;
+        if (!back()) break;
+        continue;
+      }
+    }
     if (f->next == lists) {
       // Searched to the end: true below for every order, false for some.
-      if (settled) settled->insert(at, slots.at(d));
+      if constexpr (Remember) settled->insert(at, slots.at(d));
       if (!back()) break;
       continue;
     }
     const std::size_t k = f->next++;
-    if (done[k] == len[k] || !may(k, done)) continue;
+    if (done[k] == len[k]) continue;
+    if constexpr (Timed) {
+      if (!may(k, done)) continue;
+    }
     if (steps == max_steps) throw too_many_steps{steps};
     ++steps;
     void* const next = slots.below(d);
@@ -86,23 +133,44 @@ bool search_orders(const erased_spec& spec, const std::vector<std::size_t>& len,
       if (every) return false;
       continue;
     }
-    if (settled && settled->contains(at + (*weights)[k], next)) continue;
-    ++done[k];
-    if (weights != nullptr) at += (*weights)[k];
+    if constexpr (Remember) {
+      if (settled->contains(at + (*weights)[k], next)) continue;
+      at += (*weights)[k];
+    }
+    if (++done[k] == len[k]) --open;
     *++f = frame{0, k};
   }
   return every;
 }
 
-/// The search, remembering settled states when the table has their keys
-/// and the points can be numbered.
-template <class Take, class May>
-bool search(const erased_spec& spec, const std::vector<std::size_t>& len, state_slots& slots,
-            const Take& take, const May& may, bool every, std::uint64_t max_steps) {
+/// The search of `N` lists, remembering settled states when the table has
+/// their keys and the points can be numbered; `may` is asked only when
+/// `timed`.
+template <std::size_t N, class Take, class May>
+bool search_of(const erased_spec& spec, const std::vector<std::size_t>& len, state_slots& slots,
+               const Take& take, const May& may, bool timed, bool every, std::uint64_t max_steps) {
   std::optional<std::vector<std::uint64_t>> w;
   if (spec.state_hash != nullptr || spec.state_less != nullptr) w = point_weights(len);
-  return search_orders(spec, len, slots, take, may, every, w ? &*w : nullptr, max_steps);
+  if (w) {
+    if (timed)
+      return search_orders<N, true, true>(spec, len, slots, take, may, every, &*w, max_steps);
+    return search_orders<N, true, false>(spec, len, slots, take, may, every, &*w, max_steps);
+  }
+  if (timed)
+    return search_orders<N, false, true>(spec, len, slots, take, may, every, nullptr, max_steps);
+  return search_orders<N, false, false>(spec, len, slots, take, may, every, nullptr, max_steps);
 }
+
+/// The search, with the two lists of a triple in registers.
+template <class Take, class May>
+bool search(const erased_spec& spec, const std::vector<std::size_t>& len, state_slots& slots,
+            const Take& take, const May& may, bool timed, bool every, std::uint64_t max_steps) {
+  if (len.size() == 2) return search_of<2>(spec, len, slots, take, may, timed, every, max_steps);
+  return search_of<0>(spec, len, slots, take, may, timed, every, max_steps);
+}
+
+/// Any element may come at any point: no real time is judged.
+constexpr auto any_time = [](std::size_t, const auto&) { return true; };
 
 std::size_t total_of(const std::vector<std::size_t>& len) {
   std::size_t n = 0;
@@ -125,43 +193,44 @@ bool all_orders_ok(const erased_spec& spec, cmd_span prefix, const std::vector<c
       [&lists, precond_step](std::size_t k, std::size_t c, const void* s, void* into) {
         return precond_step(lists[k][c], s, into);
       },
-      [](std::size_t, const std::vector<std::size_t>&) { return true; }, true, max_steps);
+      any_time, false, true, max_steps);
+}
+
+bool order_explains(const erased_spec& spec, observed_span prefix,
+                    const std::vector<observed_span>& lists, const void* state,
+                    const std::vector<std::vector<call_time>>* times, std::uint64_t max_steps) {
+  std::vector<std::size_t> len;
+  len.reserve(lists.size());
+  for (const observed_span& l : lists) len.push_back(l.cmds.size);
+  state_slots slots(spec, state, total_of(len));
+  if (!prefix_explained(spec, prefix, slots.first())) return false;
+  const auto postcond_step = spec.postcond_step;
+  auto take = [&lists, postcond_step](std::size_t k, std::size_t c, const void* s, void* into) {
+    const observed_span& o = lists[k];
+    return postcond_step(o.cmds[c], s, o.result(c), into);
+  };
+  if (times == nullptr) return search(spec, len, slots, take, any_time, false, false, max_steps);
+  // A call may come next unless the next call of another list (the one of
+  // that list that returned first) returned before it began.
+  const std::vector<std::vector<call_time>>& t = *times;
+  auto may = [&t, &len](std::size_t k, const auto& done) {
+    const std::int64_t begin = t[k][done[k]].begin;
+    for (std::size_t j = 0; j < len.size(); ++j) {
+      if (j != k && done[j] < len[j] && t[j][done[j]].end < begin) return false;
+    }
+    return true;
+  };
+  return search(spec, len, slots, take, may, true, false, max_steps);
 }
 
 order_verdict some_order_explains(const erased_spec& spec, observed_span prefix,
                                   const std::vector<observed_span>& lists, const void* state,
                                   const std::vector<std::vector<call_time>>* times,
                                   std::uint64_t max_steps) {
-  std::vector<std::size_t> len;
-  len.reserve(lists.size());
-  for (const observed_span& l : lists) len.push_back(l.cmds.size);
-  state_slots slots(spec, state, total_of(len));
-  if (!prefix_explained(spec, prefix, slots.first())) return order_verdict::unexplained;
-  const auto postcond_step = spec.postcond_step;
-  auto take = [&lists, postcond_step](std::size_t k, std::size_t c, const void* s, void* into) {
-    const observed_span& o = lists[k];
-    return postcond_step(o.cmds[c], s, o.result(c), into);
-  };
   try {
-    bool found = false;
-    if (times == nullptr) {
-      found = search(
-          spec, len, slots, take, [](std::size_t, const std::vector<std::size_t>&) { return true; },
-          false, max_steps);
-    } else {
-      // A call may come next unless the next call of another list (the one
-      // of that list that returned first) returned before it began.
-      const std::vector<std::vector<call_time>>& t = *times;
-      auto may = [&t, &len](std::size_t k, const std::vector<std::size_t>& done) {
-        const std::int64_t begin = t[k][done[k]].begin;
-        for (std::size_t j = 0; j < len.size(); ++j) {
-          if (j != k && done[j] < len[j] && t[j][done[j]].end < begin) return false;
-        }
-        return true;
-      };
-      found = search(spec, len, slots, take, may, false, max_steps);
-    }
-    return found ? order_verdict::explained : order_verdict::unexplained;
+    return order_explains(spec, prefix, lists, state, times, max_steps)
+               ? order_verdict::explained
+               : order_verdict::unexplained;
   } catch (const too_many_steps&) {
     return order_verdict::inconclusive;
   }

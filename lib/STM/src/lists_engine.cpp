@@ -12,9 +12,9 @@
 #include "STM/detail/interleavings.h"
 #include "erased_model.h"
 #include "exn/exn.h"
+#include "lists_walks.h"
 #include "qcheck/iter.h"
 #include "thorough_shrink.h"
-#include "triple_walks.h"
 #include "util/vertical.h"
 
 namespace STM::detail {

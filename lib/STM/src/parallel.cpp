@@ -26,23 +26,6 @@
 #include "run_messages.h"
 
 namespace STM::detail {
-namespace {
-
-/// The search's verdict, or the test's error when it would not finish.
-template <class Search>
-bool bounded(const char* what, const erased_triple& t, const Search& search) {
-  try {
-    return search();
-  } catch (const too_many_steps& e) {
-    throw Exn::Failure("parallel_test: " + std::string(what) + " gave up after " +
-                       std::to_string(e.steps) + " steps over the interleavings of lists of " +
-                       std::to_string(std::get<1>(t).size()) + " and " +
-                       std::to_string(std::get<2>(t).size()) +
-                       " commands; a smaller par_len keeps the search short");
-  }
-}
-
-}  // namespace
 
 std::uint64_t search_steps() {
   const char* v = std::getenv("STM_MAX_SEARCH_STEPS");
@@ -64,61 +47,27 @@ void rethrow_timeout(const Parallel_timeout& e, abandoned_runs* abandoned) {
                          " runs have been abandoned, so shrinking runs no further candidate");
 }
 
-namespace {
-
-/// The verdict of a stress run's picture, as its text words it.
-std::string stress_verdict(const erased_spec& spec, const erased_observation& o, std::int64_t run,
-                           std::int64_t repeat) {
-  const std::string when = run_of(run, repeat, "this triple");
-  if (prefix_alone_message(spec, o.prefix, o.left.size() + o.right.size(), "the two lists",
-                           "the triple", when))
-    return "the prefix's own results break the model " + when;
-  return "no interleaving of the two columns explains these results " + when;
+test_extras::test_extras(const parallel_options& opts)
+    : abandoned(std::make_shared<abandoned_runs>()), pictures_dir(picture_dir(opts.picture)) {
+  if (opts.mode == parallel_mode::controlled &&
+      opts.schedule.strategy == schedule_strategy::exhaustive)
+    tally = std::make_shared<exhaustive_tally>();
+  if (!pictures_dir.empty()) pictures = std::make_shared<picture_sink>();
 }
 
-bool prop(const erased_spec& spec, const erased_triple& t, const parallel_options& opts,
-          abandoned_runs* abandoned, exhaustive_tally* tally = nullptr,
-          picture_sink* pictures = nullptr) {
-  const std::uint64_t steps = search_steps();
-  const state_box init = state_box::initial(spec);
-  QCheck2::assume(bounded("the check of the preconditions", t, [&] {
-    return all_interleavings_ok(spec, span_of(std::get<0>(t)), span_of(std::get<1>(t)),
-                                span_of(std::get<2>(t)), init.get(), steps);
-  }));
-  if (abandoned != nullptr && abandoned->count.load() >= max_abandoned_runs) {
-    // Another hung run would only leave more behind: the triple that timed
-    // out last stands as the result.
-    return true;
-  }
-  if (opts.mode == parallel_mode::controlled) {
-    return controlled_prop(
-        spec, t, opts,
-        [&](const erased_observation& o) {
-          return bounded("the search for an interleaving", t, [&] {
-            return check_obs(spec, span_of(o.prefix), span_of(o.left), span_of(o.right), init.get(),
-                             steps);
-          });
-        },
-        tally, pictures);
-  }
-  for (std::int64_t k = 1; k <= opts.repeat; ++k) {
-    erased_observation o;
-    try {
-      o = run_triple(spec, t, opts.time_limit);
-    } catch (const Parallel_timeout& e) {
-      rethrow_timeout(e, abandoned);
-    }
-    if (!bounded("the search for an interleaving", t, [&] {
-          return check_obs(spec, span_of(o.prefix), span_of(o.left), span_of(o.right), init.get(),
-                           steps);
-        })) {
-      const std::string m = failure_message(spec, o, k, opts.repeat);
-      if (pictures != nullptr)
-        pictures->keep(m, observed_picture(spec, o, stress_verdict(spec, o, k, opts.repeat)));
-      QCheck2::Test::fail_report(m);
-    }
-  }
-  return true;
+QCheck::Test::t test_extras::wrap(QCheck::Test::t test, const parallel_options& opts,
+                                  list_names names) const {
+  QCheck::Test::t out = with_run_context(test);
+  if (pictures) out = with_picture(out, pictures, pictures_dir);
+  if (!tally) return out;
+  return with_exhaustive_claim(out, tally, opts.schedule.max_preemptions, names);
+}
+
+namespace {
+
+/// A triple as the prefix and two lists of the one property.
+erased_lists lists_of(const erased_triple& t) {
+  return {std::get<0>(t), {std::get<1>(t), std::get<2>(t)}};
 }
 
 /// The statistics and command kinds of a triple for the check loop.
@@ -147,7 +96,7 @@ void add_extras(const erased_spec& spec, QCheck::arbitrary<erased_triple>& arb) 
 }  // namespace
 
 bool parallel_prop(const erased_spec& spec, const erased_triple& t, const parallel_options& opts) {
-  return prop(spec, t, opts, nullptr);
+  return lists_prop(spec, lists_of(t), list_names::triple, opts, {});
 }
 
 QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::string name,
@@ -162,19 +111,18 @@ QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::
                                 std::to_string(max_parallel_threads));
   if (opts.mode == parallel_mode::controlled) {
     check_schedule_options(opts.schedule);
-    // The scheduler and its failure text know two lists beside a prefix.
-    if (opts.threads > 2 || opts.real_time)
-      throw Exn::Invalid_argument(
-          "parallel_test: the controlled mode runs two lists without real_time (threads = 2)");
+    // One thread runs at a time: real time orders nothing.
+    if (opts.real_time)
+      throw Exn::Invalid_argument("parallel_test: the controlled mode runs without real_time");
   }
   if (!opts.examples.empty()) check_examples(spec, opts.examples, search_steps(), "parallel_test");
   if (opts.threads > 2 || opts.real_time)
     return parallel_lists_test(spec, count, std::move(name), opts, shrinking_opts);
   const erased_spec* table = &spec;
-  auto abandoned = std::make_shared<abandoned_runs>();
+  const test_extras extras(opts);
   const triple_sources own = spec_sources(spec);
   QCheck::Gen::gen<erased_triple> gen =
-      fresh_cases(triple_gen(spec, opts.seq_len, opts.par_len, own), abandoned);
+      fresh_cases(triple_gen(spec, opts.seq_len, opts.par_len, own), extras.abandoned);
   QCheck::Print::string_of<erased_triple> print = [table](const erased_triple& t) {
     return print_triple(*table, t);
   };
@@ -183,24 +131,18 @@ QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::
       std::move(gen), std::move(print),
       budgeted(triple_shrinker(spec, shrink_triple(spec, own), mode), shrinking_opts.budget));
   add_extras(spec, arb);
-  const bool exhaustive = opts.mode == parallel_mode::controlled &&
-                          opts.schedule.strategy == schedule_strategy::exhaustive;
-  auto tally = exhaustive ? std::make_shared<exhaustive_tally>() : nullptr;
   // The examples travel with the test; the property needs none of them.
   std::vector<erased_triple> examples = opts.examples.triples();
   parallel_options run_opts = opts;
   run_opts.examples = {};
-  const std::string pictures_dir = picture_dir(opts.picture);
-  auto pictures = pictures_dir.empty() ? nullptr : std::make_shared<picture_sink>();
-  QCheck::Test::t test = with_run_context(QCheck::Test::make(
-      count, std::move(name), std::move(arb),
-      [table, run_opts, abandoned, tally, pictures](const erased_triple& t) {
-        return prop(*table, t, run_opts, abandoned.get(), tally.get(), pictures.get());
-      },
-      std::move(examples)));
-  if (pictures) test = with_picture(test, pictures, pictures_dir);
-  if (!exhaustive) return test;
-  return with_exhaustive_claim(test, std::move(tally), opts.schedule.max_preemptions);
+  return extras.wrap(QCheck::Test::make(
+                         count, std::move(name), std::move(arb),
+                         [table, run_opts, extras](const erased_triple& t) {
+                           return lists_prop(*table, lists_of(t), list_names::triple, run_opts,
+                                             extras.context());
+                         },
+                         std::move(examples)),
+                     opts, list_names::triple);
 }
 
 }  // namespace STM::detail

@@ -1,5 +1,6 @@
 // What the parallel test of two lists (parallel.cpp) and of more
-// (parallel_lists.cpp) share.
+// (parallel_lists.cpp) share: the property of a case and what its cases
+// share.
 #pragma once
 
 #include <atomic>
@@ -8,8 +9,9 @@
 #include <string>
 #include <utility>
 
+#include "STM/detail/lists_engine.h"
+#include "STM/detail/parallel_timeout.h"
 #include "STM/detail/spec_table.h"
-#include "STM/detail/triple_run.h"
 #include "STM/parallel_options.h"
 #include "STM/test_settings.h"
 #include "qcheck/gen.h"
@@ -46,6 +48,40 @@ std::uint64_t search_steps();
 /// `abandoned` is null), else with a note that shrinking runs no further
 /// candidate.
 [[noreturn]] void rethrow_timeout(const Parallel_timeout& e, abandoned_runs* abandoned);
+
+struct exhaustive_tally;
+class picture_sink;
+
+/// What the property of a case shares with the other cases of its test;
+/// each may be null.
+struct case_context {
+  abandoned_runs* abandoned = nullptr;
+  exhaustive_tally* tally = nullptr;
+  picture_sink* pictures = nullptr;
+};
+
+/// The parallel test's property of one case, `l` named as `names` says:
+/// every order of the lists must respect the preconditions (else the case
+/// is discarded), then each of `opts.repeat` runs (or each schedule of the
+/// controlled mode) must be explained by some order of its calls, else the
+/// user failure shows the run. A search out of budget errors the test.
+bool lists_prop(const erased_spec& spec, const erased_lists& l, list_names names,
+                const parallel_options& opts, const case_context& context);
+
+/// What a parallel test's cases share, made for `opts`: the abandoned runs,
+/// and as the options ask the exhaustive search's tally and the pictures.
+struct test_extras {
+  explicit test_extras(const parallel_options& opts);
+  case_context context() const { return {abandoned.get(), tally.get(), pictures.get()}; }
+  /// `test` writing the pictures and claiming what the exhaustive search
+  /// covered, when `opts` asks for them.
+  QCheck::Test::t wrap(QCheck::Test::t test, const parallel_options& opts, list_names names) const;
+
+  std::shared_ptr<abandoned_runs> abandoned;
+  std::shared_ptr<exhaustive_tally> tally;
+  std::shared_ptr<picture_sink> pictures;
+  std::string pictures_dir;
+};
 
 /// The parallel test over `opts.threads` lists (options already checked).
 QCheck::Test::t parallel_lists_test(const erased_spec& spec, std::int64_t count, std::string name,

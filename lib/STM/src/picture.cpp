@@ -246,31 +246,33 @@ std::string picture_html(const picture& p, const std::string& test) {
   return h;
 }
 
-picture observed_picture(const erased_spec& spec, const erased_observation& o,
+picture observed_picture(const erased_spec& spec, const lists_observation& o, list_names names,
                          const std::string& verdict) {
   picture p;
   p.verdict = verdict;
   p.axis = "command";
-  p.note =
-      "The stress mode records no schedule: each lane shows its thread's commands in the "
-      "thread's own order, the prefix before both lists; commands in the same column did not "
-      "necessarily run at the same time.";
+  p.note = std::string(
+               "The stress mode records no schedule: each lane shows its thread's commands in the "
+               "thread's own order, the prefix before ") +
+           (o.lists.size() == 2 ? "both lists" : "the lists") +
+           "; commands in the same column did not necessarily run at the same time.";
   const std::size_t first = o.prefix.size();
-  std::size_t columns = first + std::max(o.left.size(), o.right.size());
+  std::size_t longest = 0;
+  for (const erased_trace& l : o.lists) longest = std::max(longest, l.size());
+  const std::size_t columns = first + longest;
   for (std::size_t c = 0; c < columns; ++c)
     p.ticks.push_back(c < first ? "p" + std::to_string(c + 1) : std::to_string(c - first + 1));
-  auto lane = [&](const char* name, const erased_trace& trace, std::size_t from) {
+  auto lane = [&](std::string name, const erased_trace& trace, std::size_t from) {
     if (trace.empty()) return;
     const std::size_t l = p.lanes.size();
-    p.lanes.emplace_back(name);
+    p.lanes.push_back(std::move(name));
     for (std::size_t i = 0; i < trace.size(); ++i) {
       p.spans.push_back({l, from + i, from + i + 1, spec.show_cmd(trace[i].first.get()),
                          show_res(trace[i].second), picture::span::kind::returned});
     }
   };
   lane("prefix", o.prefix, 0);
-  lane("left", o.left, first);
-  lane("right", o.right, first);
+  for (std::size_t k = 0; k < o.lists.size(); ++k) lane(list_name(k, names), o.lists[k], first);
   return p;
 }
 

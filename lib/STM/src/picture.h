@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "STM/detail/lists_engine.h"
 #include "STM/detail/spec_table.h"
-#include "STM/detail/triple_run.h"
 
 namespace STM::detail {
 
@@ -63,8 +63,9 @@ std::string html_escape(std::string_view s);
 std::string picture_html(const picture& p, const std::string& test);
 
 /// The picture of an observation of the stress mode: no schedule, so each
-/// lane's spans are in the thread's own order; the prefix before both lists.
-picture observed_picture(const erased_spec& spec, const erased_observation& o,
+/// lane's spans are in the thread's own order; the prefix before the lists,
+/// named as `names` says.
+picture observed_picture(const erased_spec& spec, const lists_observation& o, list_names names,
                          const std::string& verdict);
 
 }  // namespace STM::detail

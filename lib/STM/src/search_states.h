@@ -34,7 +34,7 @@ struct spare_states {
     states.clear();
   }
 };
-/// The spares of this thread (defined in interleavings.cpp).
+/// The spares of this thread (defined in linearize.cpp).
 extern thread_local spare_states spares;
 
 /// The states of a search, one per depth (commands done after the prefix):

@@ -1,5 +1,5 @@
-// The searches over orders of several lists: on two lists they answer as
-// the two-list searches do, on every generated triple; on three lists, the
+// The searches over orders of several lists: on drawn histories of two to
+// four lists they answer as their definitions do; on three lists, the
 // orders they accept and reject, with and without real time; the budget
 // gives "inconclusive", never "explained"; and with a declaration that equal
 // states behave alike the search is memoised.
@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "STM/detail/interleavings.h"
 #include "STM/detail/linearize.h"
 #include "STM/rtype_show.h"
 #include "STM/spec.h"
@@ -136,15 +137,18 @@ std::vector<observed> draw_cmds(QCheck::Random_state& st, std::int64_t max) {
   return out;
 }
 
-/// A history of two lists after a prefix as a run could show it: the
-/// commands drawn, then the reads given the balances of one interleaving
-/// drawn at random; half of the time one read is then off by one, which
-/// some other interleaving may or may not explain.
+/// A history of 2 to 4 lists after a prefix as a run could show it: the
+/// commands drawn (the more lists, the shorter), then the reads given the
+/// balances of one order drawn at random; half of the time one read is
+/// then off by one, which some other order may or may not explain.
 struct history {
-  std::vector<observed> prefix, left, right;
+  std::vector<observed> prefix;
+  std::vector<std::vector<observed>> lists;
 };
 history draw_history(QCheck::Random_state& st) {
-  history h{draw_cmds(st, 2), draw_cmds(st, 4), draw_cmds(st, 4)};
+  const std::int64_t k = 2 + QCheck::Gen::int_bound(2)(st);
+  history h{draw_cmds(st, 2), {}};
+  for (std::int64_t i = 0; i < k; ++i) h.lists.push_back(draw_cmds(st, 6 - k));
   std::int64_t balance = 0;
   std::vector<observed*> reads;
   auto play = [&](observed& o) {
@@ -157,10 +161,15 @@ history draw_history(QCheck::Random_state& st) {
     }
   };
   for (observed& o : h.prefix) play(o);
-  std::size_t i = 0, j = 0;
-  while (i < h.left.size() || j < h.right.size()) {
-    const bool left = j == h.right.size() || (i < h.left.size() && QCheck::Gen::bool_()(st));
-    play(left ? h.left[i++] : h.right[j++]);
+  std::vector<std::size_t> at(h.lists.size(), 0);
+  for (;;) {
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < h.lists.size(); ++i)
+      if (at[i] < h.lists[i].size()) open.push_back(i);
+    if (open.empty()) break;
+    const std::size_t i = open[static_cast<std::size_t>(
+        QCheck::Gen::int_bound(static_cast<std::int64_t>(open.size()) - 1)(st))];
+    play(h.lists[i][at[i]++]);
   }
   if (!reads.empty() && QCheck::Gen::bool_()(st)) {
     observed& o = *reads[static_cast<std::size_t>(
@@ -171,35 +180,84 @@ history draw_history(QCheck::Random_state& st) {
   return h;
 }
 
-// The two-list searches are the reference: on two lists the searches over
-// orders must give the same answer on every triple, plain and memoised.
-TEST(Orders, OnTwoListsTheyAnswerAsTheInterleavingSearches) {
+// The answers straight from their definitions, over the account itself:
+// every order tried, recursively, nothing remembered.
+bool every_order_ok(std::int64_t s, const std::vector<std::vector<observed>>& lists,
+                    std::vector<std::size_t>& at) {
+  for (std::size_t k = 0; k < lists.size(); ++k) {
+    if (at[k] == lists[k].size()) continue;
+    const cmd& c = lists[k][at[k]].first;
+    if (!account_spec::precond(c, s)) return false;
+    ++at[k];
+    const bool ok = every_order_ok(account_spec::next_state(c, s), lists, at);
+    --at[k];
+    if (!ok) return false;
+  }
+  return true;
+}
+bool some_order_fits(std::int64_t s, const std::vector<std::vector<observed>>& lists,
+                     std::vector<std::size_t>& at) {
+  bool placed_all = true;
+  for (std::size_t k = 0; k < lists.size(); ++k) {
+    if (at[k] == lists[k].size()) continue;
+    placed_all = false;
+    const auto& [c, r] = lists[k][at[k]];
+    if (!account_spec::postcond(c, s, r)) continue;
+    ++at[k];
+    const bool ok = some_order_fits(account_spec::next_state(c, s), lists, at);
+    --at[k];
+    if (ok) return true;
+  }
+  return placed_all;
+}
+
+// On drawn histories of two to four lists the searches, plain and memoised,
+// give the answers of the definitions; on two lists the interleaving
+// searches give them too.
+TEST(Orders, OnDrawnHistoriesTheyAnswerAsTheDefinitions) {
   QCheck::Random_state st = QCheck::Random_state::make(7);
   int explained = 0, valid = 0;
-  for (int trial = 0; trial < 1000; ++trial) {
+  for (int trial = 0; trial < 600; ++trial) {
     const history h = draw_history(st);
-    SCOPED_TRACE("trial " + std::to_string(trial));
-    const std::int64_t init = 0;
-    const bool ok = STM::detail::all_interleavings_ok(
-        table<account_spec>(), STM::detail::span_of(cmds_of(h.prefix), false),
-        STM::detail::span_of(cmds_of(h.left), false), STM::detail::span_of(cmds_of(h.right), false),
-        &init);
-    EXPECT_EQ(all_ok<account_spec>(cmds_of(h.prefix), {cmds_of(h.left), cmds_of(h.right)}), ok);
-    EXPECT_EQ(all_ok<account_alike>(cmds_of(h.prefix), {cmds_of(h.left), cmds_of(h.right)}), ok);
+    SCOPED_TRACE("trial " + std::to_string(trial) + ", " + std::to_string(h.lists.size()) +
+                 " lists");
+    std::int64_t s = 0;
+    bool prefix_ok = true, prefix_fits = true;
+    for (const auto& [c, r] : h.prefix) {
+      prefix_ok = prefix_ok && account_spec::precond(c, s);
+      prefix_fits = prefix_fits && account_spec::postcond(c, s, r);
+      s = account_spec::next_state(c, s);
+    }
+    std::vector<std::size_t> at(h.lists.size(), 0);
+    const bool ok = prefix_ok && every_order_ok(s, h.lists, at);
+    std::vector<std::vector<cmd>> cmds;
+    for (const auto& l : h.lists) cmds.push_back(cmds_of(l));
+    EXPECT_EQ(all_ok<account_spec>(cmds_of(h.prefix), cmds), ok);
+    EXPECT_EQ(all_ok<account_alike>(cmds_of(h.prefix), cmds), ok);
     valid += ok;
     if (!ok) continue;
-    const bool obs = STM::detail::check_obs(
-        table<account_spec>(), STM::detail::span_of(h.prefix, false),
-        STM::detail::span_of(h.left, false), STM::detail::span_of(h.right, false), &init);
-    const order_verdict want = obs ? order_verdict::explained : order_verdict::unexplained;
-    EXPECT_EQ(explains<account_spec>(h.prefix, {h.left, h.right}), want);
-    EXPECT_EQ(explains<account_alike>(h.prefix, {h.left, h.right}), want);
-    explained += obs;
+    const bool fits = prefix_fits && some_order_fits(s, h.lists, at);
+    const order_verdict want = fits ? order_verdict::explained : order_verdict::unexplained;
+    EXPECT_EQ(explains<account_spec>(h.prefix, h.lists), want);
+    EXPECT_EQ(explains<account_alike>(h.prefix, h.lists), want);
+    if (h.lists.size() == 2) {
+      const std::int64_t init = 0;
+      EXPECT_EQ(STM::detail::all_interleavings_ok(table<account_alike>(),
+                                                  STM::detail::span_of(cmds_of(h.prefix), false),
+                                                  STM::detail::span_of(cmds[0], false),
+                                                  STM::detail::span_of(cmds[1], false), &init),
+                ok);
+      EXPECT_EQ(STM::detail::check_obs(table<account_spec>(), STM::detail::span_of(h.prefix, false),
+                                       STM::detail::span_of(h.lists[0], false),
+                                       STM::detail::span_of(h.lists[1], false), &init),
+                fits);
+    }
+    explained += fits;
   }
   // Both answers come up often enough for the comparison to mean something.
-  EXPECT_GT(valid, 200);
-  EXPECT_GT(explained, 100);
-  EXPECT_LT(explained, valid - 100);
+  EXPECT_GT(valid, 150);
+  EXPECT_GT(explained, 60);
+  EXPECT_LT(explained, valid - 60);
 }
 
 TEST(Orders, ThreeListsOrdersAcceptedAndRejected) {

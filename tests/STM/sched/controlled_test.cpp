@@ -144,19 +144,38 @@ TEST(Controlled, AFaultThatNeedsAPreemptionPassesTheBoundZeroAndFailsTheBoundOne
             "     6  left    1. incr sut  fetch_add atomic 1");
 }
 
+// On two threads and on three, where the texts name the threads by number.
 TEST(Controlled, OppositeLockOrdersAreADeadlockWithWhatEachThreadHoldsAndWaitsFor) {
-  const QCheck::Test::t test = STM::parallel_test<Bank_spec<Bank<false>>>(
-      100, "bank", controlled(STM::parallel_options{}.schedule.strategy));
-  for (std::int64_t seed : {1, 2}) {
-    const checked c = check(test, seed);
-    ASSERT_EQ(c.outcome, state::failed) << c.message;
-    EXPECT_NE(c.message.find("deadlock: every unfinished thread is blocked"), std::string::npos)
-        << c.message;
-    EXPECT_EQ(count_of(c.message, std::regex(R"(: holds mutex \d; waits for mutex \d \(held by )"
-                                             R"((left|right)\))")),
-              2u)
-        << c.message;
-    EXPECT_EQ(count_of(c.message, std::regex("transfer sut [ab] [ab] : blocked")), 2u) << c.message;
+  struct on {
+    std::int64_t threads;
+    std::vector<std::int64_t> seeds;
+    const char* names;
+  };
+  for (const on& r : {on{2, {1, 2}, "(left|right)"}, on{3, {1}, R"(list \d)"}}) {
+    STM::parallel_options o = controlled(STM::parallel_options{}.schedule.strategy);
+    o.threads = r.threads;
+    if (r.threads > 2) {
+      // Short lists and fewer schedules keep the runs of three threads cheap.
+      o.seq_len = 1;
+      o.par_len = 2;
+      o.schedule.schedules = 10;
+    }
+    const QCheck::Test::t test = STM::parallel_test<Bank_spec<Bank<false>>>(100, "bank", o);
+    for (std::int64_t seed : r.seeds) {
+      SCOPED_TRACE(std::to_string(r.threads) + " threads, seed " + std::to_string(seed));
+      const checked c = check(test, seed);
+      ASSERT_EQ(c.outcome, state::failed) << c.message;
+      EXPECT_NE(c.message.find("deadlock: every unfinished thread is blocked"), std::string::npos)
+          << c.message;
+      EXPECT_EQ(
+          count_of(c.message,
+                   std::regex(std::string(R"(: holds mutex \d; waits for mutex \d \(held by )") +
+                              r.names + R"(\))")),
+          2u)
+          << c.message;
+      EXPECT_EQ(count_of(c.message, std::regex("transfer sut [ab] [ab] : blocked")), 2u)
+          << c.message;
+    }
   }
 }
 
@@ -232,6 +251,65 @@ TEST(Controlled, TheCorrectModulesPassEveryScheduleWithinTheBoundAndTheTestSaysS
   }
 }
 
+// More lists than two: each on a thread of its own under the same
+// strategies, the texts naming the lists by number, a failure replaying to
+// the same text from the same seed.
+TEST(Controlled, OnThreeAndFourThreadsEveryStrategyFindsTheRaceAndReplaysIt) {
+  struct run {
+    std::int64_t threads;
+    STM::schedule_strategy s;
+  };
+  // The strategies' own code knows the number of threads; the random walk
+  // is the cheapest to run on four.
+  for (const run r :
+       {run{3, STM::schedule_strategy::pct}, run{3, STM::schedule_strategy::exhaustive},
+        run{4, STM::schedule_strategy::random_walk}}) {
+    SCOPED_TRACE(std::to_string(r.threads) + " threads, strategy " +
+                 std::to_string(static_cast<int>(r.s)));
+    STM::parallel_options o = controlled(r.s);
+    o.threads = r.threads;
+    o.seq_len = 1;
+    o.par_len = 2;
+    o.schedule.schedules = 10;
+    o.schedule.max_preemptions = 1;
+    const QCheck::Test::t test = STM::parallel_test<Racy_counter>(20, "bounded counter", o);
+    const checked first = check(test, 1);
+    ASSERT_EQ(first.outcome, state::failed) << first.message;
+    EXPECT_NE(first.message.find("no order of the calls of the " + std::to_string(r.threads) +
+                                 " columns that keeps the order of each column explains "
+                                 "these results (schedule "),
+              std::string::npos)
+        << first.message;
+    // The exhaustive search tries fewer preemptions first.
+    if (r.s == STM::schedule_strategy::exhaustive) {
+      EXPECT_NE(first.message.find("Interleaving, 1 preemption (marked *):"), std::string::npos)
+          << first.message;
+    }
+    // The threads are the numbered lists; two of them race.
+    EXPECT_GE(count_of(first.message, std::regex(R"(\n[* ] +\d+  list \d  )")), 4u)
+        << first.message;
+    EXPECT_EQ(count_of(first.message, std::regex(R"(  (left|right)  )")), 0u) << first.message;
+    EXPECT_EQ(check(test, 1).message, first.message);
+  }
+}
+
+TEST(Controlled, OnThreeThreadsTheCorrectCounterPassesTheExhaustiveSearchAndTheTestSaysSo) {
+  const Support::outcome o = Support::run_in_child([] {
+    STM::parallel_options opts = controlled(STM::schedule_strategy::exhaustive);
+    opts.threads = 3;
+    opts.schedule.max_preemptions = 1;
+    return check(STM::parallel_test<Correct_counter>(5, "counter", opts), 1).outcome ==
+                   state::success
+               ? 0
+               : 1;
+  });
+  EXPECT_EQ(o.exit_status, 0) << o.out << o.err;
+  EXPECT_TRUE(std::regex_search(
+      o.out, std::regex(R"((^|\n)counter: no schedule with at most 1 preemption fails \(5 cases, )"
+                        R"(\d+ schedules\)\n)")))
+      << o.out;
+}
+
 TEST(Controlled, AnExhaustiveSearchPastItsScheduleLimitErrorsTheTest) {
   STM::parallel_options o = controlled(STM::schedule_strategy::exhaustive);
   o.schedule.max_exhaustive_schedules = 3;
@@ -256,10 +334,9 @@ TEST(Controlled, BadScheduleOptionsAreRejected) {
        [](STM::parallel_options& o) { o.schedule.max_preemptions = -1; }},
       {"schedule.max_exhaustive_schedules must be >= 1",
        [](STM::parallel_options& o) { o.schedule.max_exhaustive_schedules = 0; }},
-      // The scheduler runs a prefix and two lists; more lists, or a judge in
-      // real time, are the stress mode's.
-      {"the controlled mode runs two lists", [](STM::parallel_options& o) { o.threads = 3; }},
-      {"the controlled mode runs two lists", [](STM::parallel_options& o) { o.real_time = true; }},
+      // One thread runs at a time, so a judge in real time is the stress mode's.
+      {"the controlled mode runs without real_time",
+       [](STM::parallel_options& o) { o.real_time = true; }},
   };
   for (const bad& b : cases) {
     STM::parallel_options o = controlled(STM::schedule_strategy::pct);

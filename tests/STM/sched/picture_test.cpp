@@ -280,37 +280,78 @@ struct Claim_spec : Fixtures::Unit_spec<Claims, Claim> {
   }
 };
 
-TEST(Picture, AStressFailureShowsTheObservedResultsInEachThreadsOrderEscaped) {
-  const picture_dir dir("stress");
-  STM::parallel_options o;
-  o.repeat = 1;
-  o.picture = dir.path.string();
-  o.examples = STM::triple_examples_of<Claim_spec>({{{}, {Claim{}, Claim{}}, {Claim{}}}});
-  const std::string m = failure_of(STM::parallel_test<Claim_spec>(0, "claims", o), 1);
-  const std::string html = page_of(m);
-  ASSERT_FALSE(html.empty()) << m;
-  // The user's texts appear only escaped.
-  EXPECT_EQ(html.find("<b class"), std::string::npos);
-  EXPECT_EQ(html.find("<script>document"), std::string::npos);
-  const std::string cmd = "&lt;b class=&quot;x&quot;&gt;claim &amp; &#39;b&#39;&lt;/b&gt;";
-  const std::string res =
-      "&quot;&lt;/div&gt;&lt;script&gt;document.title=&#39;first&#39;&lt;/script&gt;&quot;";
-  // Shrunk to a claim in the prefix and one on the right: no schedule, so
-  // the right's command comes after the prefix's, each with its result.
-  const page p = parse(html);
-  EXPECT_EQ(p.lanes, (std::vector<std::string>{"prefix", "right"})) << m;
-  EXPECT_TRUE(p.steps.empty());
-  ASSERT_EQ(p.spans.size(), 2u) << html;
-  for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(p.spans[i].lane, p.lanes[i]);
-    EXPECT_EQ(p.spans[i].kind, "returned");
-    EXPECT_EQ(p.spans[i].command, cmd);
-    EXPECT_EQ(p.spans[i].result, res);
-    EXPECT_EQ(p.spans[i].begin, 2 + static_cast<int>(i));
-    EXPECT_EQ(p.spans[i].end, 3 + static_cast<int>(i));
+// On more threads than two, a lane per list, named as the text names the
+// threads, each step on the lane of its thread in the text's order.
+TEST(Picture, OnThreeThreadsAControlledRaceDrawsALanePerList) {
+  const picture_dir dir("lanes");
+  STM::parallel_options o = controlled_to(dir);
+  o.threads = 3;
+  o.seq_len = 1;
+  o.par_len = 2;
+  o.schedule.schedules = 10;
+  const std::string m = failure_of(STM::parallel_test<Racy_counter>(20, "counter", o), 1);
+  const page p = parse(page_of(m));
+  ASSERT_GE(p.lanes.size(), 3u) << m;
+  EXPECT_EQ(std::vector<std::string>(p.lanes.end() - 3, p.lanes.end()),
+            (std::vector<std::string>{"list 1", "list 2", "list 3"}))
+      << m;
+  const std::vector<std::smatch> rows = all(
+      m,
+      std::regex(R"(\n(\*| ) +(\d+)  (list \d) +(\d+\. .+?|\(after its last command\))  +(\S.*))"));
+  ASSERT_FALSE(rows.empty()) << m;
+  ASSERT_EQ(p.steps.size(), rows.size()) << m;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(p.steps[i].lane, rows[i][3]) << "step " << i + 1;
+    EXPECT_EQ(p.steps[i].operation, rows[i][5]) << "step " << i + 1;
+    EXPECT_EQ(p.steps[i].preemption, rows[i][1] == "*") << "step " << i + 1;
   }
-  EXPECT_NE(html.find("no interleaving of the two columns explains these results (run 1 of 1"),
-            std::string::npos);
+}
+
+// On two threads and on three, where the lanes are the numbered lists.
+TEST(Picture, AStressFailureShowsTheObservedResultsInEachThreadsOrderEscaped) {
+  struct on {
+    std::int64_t threads;
+    const char* lane;
+    const char* verdict;
+  };
+  for (const on& r :
+       {on{2, "right", "no interleaving of the two columns explains these results (run 1 of 1"},
+        on{3, "list 2",
+           "no order of the calls of the 3 columns that keeps the order of each column explains "
+           "these results (run 1 of 1"}}) {
+    SCOPED_TRACE(r.threads);
+    const picture_dir dir("stress");
+    STM::parallel_options o;
+    o.repeat = 1;
+    o.threads = r.threads;
+    o.picture = dir.path.string();
+    o.examples = STM::triple_examples_of<Claim_spec>({{{}, {Claim{}, Claim{}}, {Claim{}}}});
+    const std::string m = failure_of(STM::parallel_test<Claim_spec>(0, "claims", o), 1);
+    const std::string html = page_of(m);
+    ASSERT_FALSE(html.empty()) << m;
+    // The user's texts appear only escaped.
+    EXPECT_EQ(html.find("<b class"), std::string::npos);
+    EXPECT_EQ(html.find("<script>document"), std::string::npos);
+    const std::string cmd = "&lt;b class=&quot;x&quot;&gt;claim &amp; &#39;b&#39;&lt;/b&gt;";
+    const std::string res =
+        "&quot;&lt;/div&gt;&lt;script&gt;document.title=&#39;first&#39;&lt;/script&gt;&quot;";
+    // Shrunk to a claim in the prefix and one on the second list: no
+    // schedule, so that list's command comes after the prefix's, each with
+    // its result.
+    const page p = parse(html);
+    EXPECT_EQ(p.lanes, (std::vector<std::string>{"prefix", r.lane})) << m;
+    EXPECT_TRUE(p.steps.empty());
+    ASSERT_EQ(p.spans.size(), 2u) << html;
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(p.spans[i].lane, p.lanes[i]);
+      EXPECT_EQ(p.spans[i].kind, "returned");
+      EXPECT_EQ(p.spans[i].command, cmd);
+      EXPECT_EQ(p.spans[i].result, res);
+      EXPECT_EQ(p.spans[i].begin, 2 + static_cast<int>(i));
+      EXPECT_EQ(p.spans[i].end, 3 + static_cast<int>(i));
+    }
+    EXPECT_NE(html.find(r.verdict), std::string::npos);
+  }
 }
 
 }  // namespace

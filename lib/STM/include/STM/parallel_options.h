@@ -10,18 +10,19 @@
 
 namespace STM {
 
-/// How the parallel test runs the two lists of a triple.
+/// How the parallel test runs the lists of a case (the two of a triple, or
+/// `threads` lists).
 enum class parallel_mode {
-  /// On two real threads released together, `repeat` times: timing decides
-  /// the interleaving.
+  /// On real threads, one per list, released together, `repeat` times:
+  /// timing decides the interleaving.
   stress,
-  /// On two threads that run one at a time, switching only at the
+  /// On threads, one per list, that run one at a time, switching only at the
   /// operations of the instrumented primitives ("STM/sched.h"), as a
   /// strategy chooses: any failure replays exactly.
   controlled,
 };
 
-/// How the controlled mode chooses the schedules of a triple.
+/// How the controlled mode chooses the schedules of a case.
 enum class schedule_strategy {
   /// Each switch point picks a thread uniformly among those that can go on.
   random_walk,
@@ -80,8 +81,8 @@ struct parallel_options {
   /// time, `schedule` decides; `repeat` is not used).
   parallel_mode mode = parallel_mode::stress;
   schedule_options schedule{};
-  /// A directory: a failure (of two lists, in either mode) also writes a
-  /// picture of the run there, one HTML page per test named after it, and
+  /// A directory: a failure (in either mode, one lane per thread) also
+  /// writes a picture of the run there, one HTML page per test named after it, and
   /// names the file on a line after the failure's text. Empty: the
   /// environment's STM_PICTURE, when set, says where; else no picture.
   std::string picture = {};

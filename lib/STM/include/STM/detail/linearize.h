@@ -11,21 +11,30 @@
 // k done, lists tried in their order at every point. A specification that
 // declares `STM::equal_states_behave_alike` (the table then has the keys of
 // settled states) lets them skip a point reached again with a state equal
-// to one already searched from there, as the two-list searches of
-// "STM/detail/interleavings.h" do: the search is then memoised over (the
+// to one already searched from there: the search is then memoised over (the
 // calls placed, model state), and commuting calls no longer cost every
-// order.
+// order. The searches over the interleavings of two lists
+// ("STM/detail/interleavings.h") are these with two lists.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
-#include "STM/detail/interleavings.h"
 #include "STM/detail/spec_table.h"
 #include "STM/res.h"
 
 namespace STM::detail {
+
+/// No bound on the steps of a search.
+inline constexpr std::uint64_t unbounded_steps = std::numeric_limits<std::uint64_t>::max();
+
+/// Thrown by a search that has taken its `max_steps` steps (one command
+/// tried at one position) without settling its answer.
+struct too_many_steps {
+  std::uint64_t steps;
+};
 
 /// When one call began and ended, in any unit of one clock (the parallel
 /// test: nanoseconds of `std::chrono::steady_clock` since the run began).
@@ -49,6 +58,14 @@ enum class order_verdict : unsigned char {
 /// point) without an answer.
 bool all_orders_ok(const erased_spec& spec, cmd_span prefix, const std::vector<cmd_span>& lists,
                    const void* state, std::uint64_t max_steps = unbounded_steps);
+
+/// Whether some order of `lists` after `prefix` explains the observed
+/// results from `state`, as `some_order_explains` answers it;
+/// `too_many_steps` after `max_steps` steps without an answer.
+bool order_explains(const erased_spec& spec, observed_span prefix,
+                    const std::vector<observed_span>& lists, const void* state,
+                    const std::vector<std::vector<call_time>>* times = nullptr,
+                    std::uint64_t max_steps = unbounded_steps);
 
 /// Whether some order of `lists` after `prefix` explains the observed
 /// results from `state`; when `times` is given (for each list, the time of

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "STM/detail/linearize.h"  // IWYU pragma: export
+#include "STM/detail/parallel_timeout.h"
 #include "STM/detail/sequence_engine.h"
 #include "STM/detail/spec_table.h"
 #include "STM/res.h"
@@ -85,12 +86,35 @@ QCheck::Shrink::shrinker<erased_lists> thorough_lists_candidates(const erased_sp
 QCheck::Shrink::shrinker<erased_lists> lists_shrinker(const erased_spec& spec, std::size_t threads,
                                                       shrinking mode);
 
-/// The commands of a run with their results and, for each list, when each
-/// call began and ended (nanoseconds since the threads were released).
+/// The commands of a run with their results and, when the run was timed,
+/// for each list when each call began and ended (nanoseconds since the
+/// threads were released).
 struct lists_observation {
   erased_trace prefix;
   std::vector<erased_trace> lists;
   std::vector<std::vector<call_time>> times;
+};
+
+/// How the texts of a run name its lists: "list 1", "list 2" and so on, or,
+/// for the triple of the two-list test, "left" and "right" with the
+/// triple's own wording.
+enum class list_names : unsigned char { numbered, triple };
+
+/// The name of list `k` (0-based) in the texts: "list 3", "left", "right".
+std::string list_name(std::size_t k, list_names names);
+/// The lists as a whole in the texts: "the two lists", "the 3 lists".
+std::string lists_phrase(std::size_t n, list_names names);
+/// The verdict on results that no order of `n` lists explains, "no
+/// interleaving of the two columns explains these results" for the triple.
+std::string unexplained_words(std::size_t n, bool real_time, list_names names);
+/// The case the texts speak of: "this triple", "these lists".
+std::string case_phrase(list_names names);
+
+/// What a run records beside the results and how its texts word it.
+struct lists_run_options {
+  /// Whether each call's begin and end are measured (`lists_observation::times`).
+  bool timed = true;
+  list_names names = list_names::numbered;
 };
 
 /// One run of `l`: a fresh system, the prefix then each list on a thread of
@@ -98,15 +122,24 @@ struct lists_observation {
 /// `run` becomes the command's result, an `STM::exn` value.
 /// `Parallel_timeout` when the commands did not finish within `limit`: the
 /// system is then abandoned with the threads, which own what they touch.
-lists_observation run_lists(const erased_spec& spec, const erased_lists& l,
-                            std::chrono::milliseconds limit);
+lists_observation run_lists(const erased_spec& spec, erased_lists l,
+                            std::chrono::milliseconds limit, lists_run_options options = {});
 
 /// The message of an unexplained run: the lists in columns with each
-/// command's result, the verdict (saying whether real time was required)
-/// and the replay line. When the prefix's own results already break the
-/// model, the prefix as a failing sequence instead.
+/// command's result, the verdict (saying whether real time was required,
+/// when the times are shown) and the replay line. When the prefix's own
+/// results already break the model, the prefix as a failing sequence
+/// instead. Without a replay line it ends with the verdict, without a
+/// newline.
 std::string lists_failure_message(const erased_spec& spec, const lists_observation& o,
-                                  bool real_time, std::int64_t run, std::int64_t repeat);
+                                  bool real_time, std::int64_t run, std::int64_t repeat,
+                                  list_names names = list_names::numbered);
+
+/// The verdict of that message alone, on one line: that the prefix's own
+/// results break the model, or that no order explains the results.
+std::string lists_verdict(const erased_spec& spec, const lists_observation& o, bool real_time,
+                          std::int64_t run, std::int64_t repeat,
+                          list_names names = list_names::numbered);
 
 /// Offers to `k` the lists with one command of `cmds` replaced by one of the
 /// candidates of `source`'s arbitrary in the state before it, front to back

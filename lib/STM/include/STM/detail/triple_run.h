@@ -1,31 +1,18 @@
-// One run of a triple on two threads and the message of a run no
-// interleaving explains, over the table of a specification (compiled once in
-// the library), with typed forms for the engine's own tests and benchmarks.
+// One run of a triple on two threads over the table of a specification: the
+// run of a prefix and two lists of "STM/detail/lists_engine.h" (compiled
+// once in the library) with the triple's wording, and typed forms for the
+// engine's own tests and benchmarks.
 #pragma once
 
-#include <cstdint>
-#include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
+#include "STM/detail/parallel_timeout.h"  // IWYU pragma: export
 #include "STM/detail/spec_table.h"
 #include "STM/detail/triple_engine.h"
 #include "STM/res.h"
 #include "STM/spec.h"
-#include "exn/exn.h"
 #include "values/duration.h"
-
-namespace STM {
-
-/// Raised when the commands of a parallel run (the prefix and every list)
-/// did not finish within the time limit.
-struct Parallel_timeout : Exn::exception {
-  explicit Parallel_timeout(std::string message);
-  const std::string& message() const { return std::get<std::string>(args()[0]); }
-};
-
-}  // namespace STM
 
 namespace STM::detail {
 
@@ -37,28 +24,18 @@ struct observation {
 using erased_observation = observation<cmd_ref>;
 
 /// One run of `t`: a fresh system, the prefix then the two lists on two
-/// threads, then `cleanup`. An exception escaping `run` becomes the
-/// command's result, an `STM::exn` value. `Parallel_timeout` when the
-/// commands did not finish within `limit`: the system is then abandoned with
-/// the threads, which hold the commands (so `t` must own them).
+/// threads, then `cleanup` (`run_lists`, untimed). An exception escaping
+/// `run` becomes the command's result, an `STM::exn` value.
+/// `Parallel_timeout` when the commands did not finish within `limit`: the
+/// system is then abandoned with the threads, which hold the commands (so
+/// `t` must own them).
 erased_observation run_triple(const erased_spec& spec, const erased_triple& t,
                               std::chrono::milliseconds limit);
-
-/// The message of an unexplained run: the triple in three columns, each
-/// command with its result, the verdict and, on a line of its own, how to
-/// replay. When the prefix's own results already break the model, the
-/// prefix is shown as a failing sequence instead (`STM::failure_message`).
-/// Without a replay line it ends with the verdict, without a newline.
-std::string failure_message(const erased_spec& spec, const erased_observation& o, std::int64_t run,
-                            std::int64_t repeat);
 
 /// The typed forms over `S`'s table.
 template <Spec S>
 observation<typename S::cmd> run_triple(const typed_triple_t<S>& t,
                                         std::chrono::milliseconds limit);
-template <Spec S>
-std::string failure_message(const observation<typename S::cmd>& o, std::int64_t run,
-                            std::int64_t repeat);
 
 /// The shrinker of the parallel test's triples of `S`: the engine's
 /// `shrink_triple`, then the thorough candidates when `S` declares the
@@ -75,14 +52,6 @@ observation<typename S::cmd> run_triple(const typed_triple_t<S>& t,
   // Owned copies: an abandoned run keeps its commands after this returns.
   erased_observation o = run_triple(typed::table(), typed::owned(t), limit);
   return {typed::copy(o.prefix), typed::copy(o.left), typed::copy(o.right)};
-}
-
-template <Spec S>
-std::string failure_message(const observation<typename S::cmd>& o, std::int64_t run,
-                            std::int64_t repeat) {
-  using typed = typed_triple<S>;
-  const erased_observation e{typed::alias(o.prefix), typed::alias(o.left), typed::alias(o.right)};
-  return failure_message(typed::table(), e, run, repeat);
 }
 
 template <Spec S>

@@ -1,5 +1,5 @@
 // The worker threads of a parallel run.
-#include "two_threads.h"
+#include "worker_threads.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -99,15 +99,6 @@ void cancel(rendezvous& rv) noexcept {
 }
 
 }  // namespace
-
-bool run_two(std::function<void()> prefix, std::function<void()> left, std::function<void()> right,
-             std::chrono::milliseconds limit) {
-  std::vector<std::function<void()>> bodies;
-  bodies.reserve(2);
-  bodies.push_back(std::move(left));
-  bodies.push_back(std::move(right));
-  return run_threads(std::move(prefix), std::move(bodies), limit);
-}
 
 bool run_threads(std::function<void()> prefix, std::vector<std::function<void()>> bodies,
                  std::chrono::milliseconds limit) {

@@ -1,27 +1,18 @@
-// The walks shared by the triple and the lists engines, written over an
-// access as in "sequence_walks.h": the single commands of a list shrunk
-// along the states it reaches, and the types the run of a triple
-// (triple_run.cpp) is written with. Instantiated for the erased access in
-// the library.
+// The walk of the lists engine (lists_engine.cpp), which also shrinks the
+// triples, written over an access as in "sequence_walks.h": the single
+// commands of a list shrunk along the states it reaches. Instantiated for
+// the erased access in the library.
 #pragma once
 
 #include <cstddef>
-#include <tuple>
-#include <utility>
 #include <vector>
 
-#include "STM/res.h"
 #include "qcheck/iter.h"
 
 namespace STM::Internal::walk {
 
 template <class A>
 using cmd_list_of = std::vector<typename A::cmd>;
-template <class A>
-using triple_of = std::tuple<cmd_list_of<A>, cmd_list_of<A>, cmd_list_of<A>>;
-/// Executed commands with their results, in order.
-template <class A>
-using trace_of = std::vector<std::pair<typename A::cmd, res>>;
 
 /// Offers to `k` the lists with one command of `cmds` replaced by one of the
 /// candidates `elem(command, state)` gives in the state before it, front to
