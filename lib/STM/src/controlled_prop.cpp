@@ -396,8 +396,7 @@ bool controlled_prop(const erased_spec& spec, const erased_lists& l, list_names 
 QCheck::Test::t with_exhaustive_claim(const QCheck::Test::t& test,
                                       std::shared_ptr<exhaustive_tally> tally,
                                       std::int64_t max_preemptions, list_names names) {
-  return QCheck::Test::t(
-      test.name(), test.count(), test.long_factor(),
+  return test.with_body(
       std::make_shared<claiming_cell>(test, std::move(tally), max_preemptions, names));
 }
 

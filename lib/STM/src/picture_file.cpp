@@ -93,8 +93,7 @@ std::string picture_path(const std::string& dir, const std::string& name) {
 
 QCheck::Test::t with_picture(const QCheck::Test::t& test, std::shared_ptr<picture_sink> sink,
                              std::string dir) {
-  return QCheck::Test::t(
-      test.name(), test.count(), test.long_factor(),
+  return test.with_body(
       std::make_shared<const picture_cell>(test, std::move(sink), std::move(dir)));
 }
 

@@ -52,8 +52,7 @@ run_context* current_run() noexcept {
 }
 
 QCheck::Test::t with_run_context(const QCheck::Test::t& test) {
-  return QCheck::Test::t(test.name(), test.count(), test.long_factor(),
-                         std::make_shared<const context_cell>(test));
+  return test.with_body(std::make_shared<const context_cell>(test));
 }
 
 std::int64_t next_length_bound(std::int64_t max, bool grow) noexcept {

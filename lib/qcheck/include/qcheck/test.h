@@ -68,6 +68,13 @@ class t {
   t(std::string name, std::int64_t count, std::int64_t long_factor, std::shared_ptr<const cell> c)
       : name_(std::move(name)), count_(count), long_factor_(long_factor), cell_(std::move(c)) {}
   const cell& body() const noexcept { return *cell_; }
+  /// This test with the body `c`, everything else kept (name, counts,
+  /// campaign): how a wrapper around a test's body makes the wrapped test.
+  t with_body(std::shared_ptr<const cell> c) const {
+    t copy = *this;
+    copy.cell_ = std::move(c);
+    return copy;
+  }
 
   /// How `check` runs the test as a campaign ("qcheck/campaign.h"); unset:
   /// one stream, in order, on the calling thread.
