@@ -117,23 +117,25 @@ void record(const erased_spec& spec, const erased_list& cmds, bool ok) {
   last.spec = &spec;
   last.cmds = cmds;
   last.holds = ok;
-  last.states = kept_states();
+  if (last.states) last.states = kept_states();
 }
 
 std::optional<bool> take(const erased_spec& spec, const erased_list& cmds) {
-  taken = taken_states{};
+  if (taken.spec != nullptr) taken = taken_states{};
   if (last.spec != &spec || last.cmds.size() != cmds.size()) return std::nullopt;
   for (std::size_t i = 0; i < cmds.size(); ++i) {
     if (last.cmds[i].get() != cmds[i].get()) return std::nullopt;
   }
   const bool holds = last.holds;
   if (last.states) taken = taken_states{&spec, cmds.data(), cmds.size(), std::move(last.states)};
-  last = note{};
+  last.spec = nullptr;
+  last.cmds.clear();
   return holds;
 }
 
 kept_states take_states(const erased_spec& spec, const erased_list& cmds) noexcept {
   kept_states out;
+  if (taken.spec == nullptr) return out;
   if (taken.spec == &spec && taken.cmds == cmds.data() && taken.size == cmds.size())
     out = std::move(taken.states);
   taken = taken_states{};
