@@ -4,6 +4,7 @@
 #pragma once
 
 #include "STM/detail/spec_table.h"
+#include "validity_note.h"
 
 namespace STM::detail {
 
@@ -25,6 +26,8 @@ struct erased_model {
     try {
       spec->step(c.get(), s.get());
     } catch (...) {
+      // The states of a sequence being drawn no longer follow the model.
+      validity_note::model_threw(*spec);
     }
   }
   void step(const cmd& c, state& s) const { spec->step(c.get(), s.get()); }

@@ -2,11 +2,14 @@
 // over the table of a specification, compiled here.
 #include "STM/detail/sequence_engine.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "erased_model.h"
 #include "qcheck/shrink.h"
@@ -21,10 +24,7 @@ namespace STM::detail {
 namespace {
 
 /// The walks' access to an erased specification.
-struct erased_access : erased_model {
-  using sut = void*;
-  res run(const cmd& c, sut& x) const { return spec->run(c.get(), x); }
-};
+struct erased_access : erased_model {};
 
 /// The command `source` draws in `state`.
 cmd_ref draw_from(const erased_spec& spec, const arb_source& source, const void* state,
@@ -214,19 +214,45 @@ QCheck::arbitrary<erased_list> test_sequences(const erased_spec& spec,
   return sequences_from(spec, init.get(), true, std::nullopt, &opts);
 }
 
+namespace {
+
+/// The run stopped at the call `results.size()` of `cmds` with `finding`:
+/// the executed calls, each command with its result. Apart from the loop of
+/// `lock_step`, so that an exception leaving the loop unwinds a small frame.
+judged_run stopped_run(const erased_list& cmds, std::vector<res>& results,
+                       std::shared_ptr<const void> finding) {
+  Internal::note_failing_call(cmds.size(), results.size());
+  erased_trace executed;
+  executed.reserve(results.size());
+  for (std::size_t j = 0; j < results.size(); ++j)
+    executed.emplace_back(cmds[j], std::move(results[j]));
+  return judged_run{std::move(executed), std::move(finding)};
+}
+
+}  // namespace
+
 std::optional<judged_run> lock_step(const erased_spec& spec, judge_ref judge, const void* state,
-                                    void* sut, const erased_list& cmds) {
-  auto outcome = Internal::walk::lock_step(
-      erased_access{{&spec}},
-      [judge](const cmd_ref& c, const state_box& before,
-              const res& r) -> std::optional<std::shared_ptr<const void>> {
-        std::shared_ptr<const void> finding = judge(c.get(), before.get(), r);
-        if (!finding) return std::nullopt;
-        return finding;
-      },
-      state_box::copy_of(spec, state), sut, cmds);
-  if (!outcome) return std::nullopt;
-  return judged_run{std::move(outcome->first), std::move(outcome->second)};
+                                    void* sut, const erased_list& cmds,
+                                    const validity_note::kept_states* kept) {
+  // Only the results are kept while the run goes on; they are paired with
+  // their commands once a finding needs them, so a passing run copies no
+  // command. The model is not asked for the state after the judged call.
+  Internal::forget_failing_call();
+  std::vector<res> results;
+  results.reserve(cmds.size());
+  // The calls drawn in a kept state read it; the model steps along from a
+  // copy of the last one kept (of `state` when none is), from its call on.
+  const std::size_t known = kept != nullptr ? std::min(kept->size(), cmds.size()) : 0;
+  state_box current = state_box::copy_of(spec, known == 0 ? state : (*kept)[known - 1]);
+  for (std::size_t i = 0; i < cmds.size(); ++i) {
+    const void* c = cmds[i].get();
+    results.push_back(spec.run(c, sut));
+    const void* before = i < known ? (*kept)[i] : current.get();
+    if (std::shared_ptr<const void> finding = judge(c, before, results.back()))
+      return stopped_run(cmds, results, std::move(finding));
+    if (i + 1 >= known) spec.step(c, current.get());
+  }
+  return std::nullopt;
 }
 
 QCheck::Gen::gen<erased_list> fixed_length_gen(const erased_spec& spec, arb_source source,

@@ -1,21 +1,18 @@
 // The walks along a command sequence that every sequential test makes:
-// drawing the sequence state by state, checking its preconditions, running
-// it on the system in lock-step with the model, and the arbitrary of
-// sequences built from them. Each is written once over an access to the
-// model and the system. The sequential engine instantiates them once, in the
+// drawing the sequence state by state, checking its preconditions, and the
+// arbitrary of sequences built from them. Each is written once over an
+// access to the model. The sequential engine instantiates them once, in the
 // library, over the table of a specification (src/sequence_engine.cpp); the
 // lists engine (lists_engine.cpp), which also draws triples, draws each list
 // with it.
 //
-// An access `a` of type `A` gives the types `A::cmd`, `A::state`, `A::sut`
-// and:
+// An access `a` of type `A` gives the types `A::cmd` and `A::state`, and:
 //   a.precond(c, s) -> bool
 //   a.after(c, s) -> A::state    the state after `c`, or `s` itself when
 //                                `next_state` throws
 //   a.step_or_keep(c, s)         `s` becomes `a.after(c, s)`
 //   a.step(c, s)                 `s` becomes `next_state(c, s)`; an exception
 //                                propagates and leaves `s` as it was
-//   a.run(c, sut) -> res
 #pragma once
 
 #include <cstddef>
@@ -68,21 +65,6 @@ template <class A, class Draw>
 QCheck::Gen::gen<std::vector<typename A::cmd>> sequence_gen(const A& a, Draw draw,
                                                             const typename A::state& s,
                                                             QCheck::Gen::gen<std::int64_t> size);
-
-/// The finding type of a judge `J` asked `judge(c, state, result)`.
-template <class J, class A>
-using finding_of = typename std::invoke_result_t<const J&, const typename A::cmd&,
-                                                 const typename A::state&, const res&>::value_type;
-
-/// Runs `cmds` on `sut` and the model in lock-step, asking `judge(c, state,
-/// result)` after each call for a finding (an optional); stops at the first
-/// one with the executed (command, result) pairs, the judged call last, and
-/// notes where the run stopped (`note_failing_call`). The model steps only
-/// over the calls the judge accepted.
-template <class A, class Judge>
-auto lock_step(const A& a, const Judge& judge, const typename A::state& s, typename A::sut& sut,
-               const std::vector<typename A::cmd>& cmds)
-    -> std::optional<std::pair<std::vector<std::pair<typename A::cmd, res>>, finding_of<Judge, A>>>;
 
 /// The standard candidates for a failing list: the spine removals
 /// (`QCheck::Shrink::list_spine`), then each command replaced by the
@@ -183,35 +165,6 @@ QCheck::Gen::gen<std::vector<typename A::cmd>> sequence_gen(const A& a, Draw dra
           return draw_sequence(a, draw, s, n, false, st);
         });
   });
-}
-
-template <class A, class Judge>
-auto lock_step(const A& a, const Judge& judge, const typename A::state& s, typename A::sut& sut,
-               const std::vector<typename A::cmd>& cmds)
-    -> std::optional<
-        std::pair<std::vector<std::pair<typename A::cmd, res>>, finding_of<Judge, A>>> {
-  // Only the results are kept while the run goes on; they are paired with
-  // their commands once a finding needs them, so a passing run copies no
-  // command. The model is not asked for the state after the judged call.
-  forget_failing_call();
-  std::vector<res> results;
-  results.reserve(cmds.size());
-  typename A::state current = s;
-  for (std::size_t i = 0; i < cmds.size(); ++i) {
-    const auto& c = cmds[i];
-    results.push_back(a.run(c, sut));
-    auto finding = judge(c, current, results.back());
-    if (finding) {
-      note_failing_call(cmds.size(), i + 1);
-      std::vector<std::pair<typename A::cmd, res>> executed;
-      executed.reserve(results.size());
-      for (std::size_t j = 0; j < results.size(); ++j)
-        executed.emplace_back(cmds[j], std::move(results[j]));
-      return std::pair(std::move(executed), *std::move(finding));
-    }
-    a.step(c, current);
-  }
-  return std::nullopt;
 }
 
 template <class Cmd>

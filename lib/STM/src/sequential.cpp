@@ -39,6 +39,7 @@ using fresh_ref = Values::function_ref<std::shared_ptr<const void>(void* sut)>;
 fresh_run run_on_fresh_system(const erased_spec& spec, judge_ref judge, const state_box& init,
                               const erased_list& cmds, const fresh_ref* on_fresh = nullptr) {
   Internal::forget_failing_call();
+  const validity_note::kept_states kept = validity_note::take_states(spec, cmds);
   sut_box sut(spec);
   fresh_run out;
   try {
@@ -47,7 +48,8 @@ fresh_run run_on_fresh_system(const erased_spec& spec, judge_ref judge, const st
         out.stopped = judged_run{{}, std::move(found)};
       }
     }
-    if (!out.stopped) out.stopped = lock_step(spec, judge, init.get(), sut.get(), cmds);
+    if (!out.stopped)
+      out.stopped = lock_step(spec, judge, init.get(), sut.get(), cmds, kept ? &kept : nullptr);
   } catch (...) {
     out.raised = std::current_exception();
   }

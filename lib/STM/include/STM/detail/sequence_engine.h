@@ -110,13 +110,21 @@ struct judged_run {
   std::shared_ptr<const void> finding;
 };
 
+namespace validity_note {
+class kept_states;
+}
+
 /// Runs `cmds` on `sut` and the model in lock-step from `state`, asking
 /// `judge` after each call; stops at the first finding, and notes where the
 /// run stopped (`Internal::note_failing_call`). The model steps with
 /// `next_state` only over the calls the judge accepted; an exception from
-/// `run`, the judge or `next_state` propagates.
+/// `run`, the judge or `next_state` propagates. With `kept`, the states the
+/// first commands of `cmds` were drawn in from `state`, the judge reads the
+/// state before those calls there, and the model steps from the last of
+/// them on.
 std::optional<judged_run> lock_step(const erased_spec& spec, judge_ref judge, const void* state,
-                                    void* sut, const erased_list& cmds);
+                                    void* sut, const erased_list& cmds,
+                                    const validity_note::kept_states* kept = nullptr);
 
 // ---------------------------------------------------------------------------
 // Typed command lists of a specification seen by this engine: a typed list

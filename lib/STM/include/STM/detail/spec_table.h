@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -142,6 +143,16 @@ struct erased_spec {
   std::string (*cpp_cmd)(const void* cmd);
   /// The specification's type as C++ names it, for the source of a test.
   std::string (*spec_name)();
+
+  // States kept in order in one block, each a copy: the states the commands
+  // of a sequence were drawn in, which its run reads instead of stepping the
+  // model again (see "validity_note.h").
+  void* (*new_kept_states)();
+  void (*delete_kept_states)(void* kept) noexcept;
+  /// Appends a copy of `state`.
+  void (*keep_state)(void* kept, const void* state);
+  /// The state appended `k`-th.
+  const void* (*kept_state)(const void* kept, std::size_t k);
 
   /// `n` commands, each drawn from `arb_cmd(state)` (as `draw` draws them,
   /// in turn), kept in one block that they share.
@@ -420,6 +431,19 @@ struct erased_spec_of {
   }
   static std::string spec_name() { return cpp_type_name(typeid(S)); }
 
+  // Each state in a slot of its own (a `std::vector<bool>` holds no `bool`).
+  struct kept_slot {
+    explicit kept_slot(const state& x) : value(x) {}
+    state value;
+  };
+  using kept = std::vector<kept_slot>;
+  static void* new_kept_states() { return new kept(); }
+  static void delete_kept_states(void* p) noexcept { delete static_cast<kept*>(p); }
+  static void keep_state(void* p, const void* x) { static_cast<kept*>(p)->emplace_back(s(x)); }
+  static const void* kept_state(const void* p, std::size_t k) {
+    return &(*static_cast<const kept*>(p))[k].value;
+  }
+
   static constexpr erased_spec table = {
       &new_init_state,
       &copy_state,
@@ -457,6 +481,10 @@ struct erased_spec_of {
       alignof(cmd),
       cpp_cmd_or_null(),
       &spec_name,
+      &new_kept_states,
+      &delete_kept_states,
+      &keep_state,
+      &kept_state,
   };
 };
 
