@@ -152,7 +152,7 @@ bool sequential_prop(const erased_spec& spec, const state_box& init, const erase
 }
 
 std::optional<judged_run> agreement_run(const erased_spec& spec, const state_box& init,
-                                        agreement_ref a, const erased_list& cmds) {
+                                        erased_agreement a, const erased_list& cmds) {
   a.before();
   QCheck2::assume(valid_from_initial(spec, init, cmds));
   fresh_run run = run_on_fresh_system(spec, a.judge, init, cmds);
@@ -186,24 +186,33 @@ QCheck::Test::t sequential_test(const erased_spec& spec, std::int64_t count, std
       opts.examples.lists()));
 }
 
-std::optional<judged_run> agreement_run(const erased_spec& spec, agreement_ref a,
-                                        const erased_list& cmds) {
-  return agreement_run(spec, state_box::initial(spec), a, cmds);
+}  // namespace detail
+
+std::string spec_table_ref::show_cmd(const erased_cmd& c) const {
+  return table_->show_cmd(c.get());
 }
 
-QCheck::Test::t agreement_test(
-    const erased_spec& spec, std::int64_t count, std::string name,
-    std::function<bool(Values::function_ref<std::optional<judged_run>(agreement_ref)>)> run,
+std::optional<judged_run> run_agreement(spec_table_ref spec, erased_agreement a,
+                                        const erased_cmds& cmds) {
+  return detail::agreement_run(*spec.table_, detail::state_box::initial(*spec.table_), a, cmds);
+}
+
+QCheck::Test::t erased_agreement_test(
+    spec_table_ref spec, std::int64_t count, std::string name,
+    std::function<bool(Values::function_ref<std::optional<judged_run>(erased_agreement)>)> run,
     std::optional<QCheck::Gen::gen<std::int64_t>> length) {
-  const erased_spec* t = &spec;
+  const detail::erased_spec* t = spec.table_;
   return QCheck::Test::make(
-      count, std::move(name), initial_sequences(spec, std::move(length)),
-      [t, run = std::move(run), init = state_box::initial(spec)](const erased_list& l) {
-        return run([&](agreement_ref a) { return agreement_run(*t, init, a, l); });
+      count, std::move(name), detail::initial_sequences(*t, std::move(length)),
+      [t, run = std::move(run), init = detail::state_box::initial(*t)](const erased_cmds& l) {
+        return run([&](erased_agreement a) { return detail::agreement_run(*t, init, a, l); });
       });
 }
 
-}  // namespace detail
+std::optional<judged_run> run_lock_step(spec_table_ref spec, erased_judge judge, const void* state,
+                                        void* sut, const erased_cmds& cmds) {
+  return detail::lock_step(*spec.table_, judge, state, sut, cmds);
+}
 
 namespace {
 

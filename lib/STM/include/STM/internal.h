@@ -4,6 +4,6 @@
 // those of command triples.
 #pragma once
 
-#include "STM/detail/make_sequential.h"  // IWYU pragma: export
-#include "STM/detail/make_triple.h"      // IWYU pragma: export
-#include "STM/internal_make.h"           // IWYU pragma: export
+#include "STM/detail/make_triple.h"   // IWYU pragma: export
+#include "STM/internal_make.h"        // IWYU pragma: export
+#include "STM/internal_sequential.h"  // IWYU pragma: export

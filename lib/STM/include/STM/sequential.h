@@ -144,6 +144,90 @@ QCheck::Test::t agreement_test(std::int64_t count, std::string name, agreement<S
                                std::optional<QCheck::Gen::gen<std::int64_t>> length = std::nullopt);
 
 // ---------------------------------------------------------------------------
+// The agreement run over a specification's compiled table, for a library
+// that judges runs itself (with findings and reports of its own): commands,
+// states, systems and findings erased, the walks compiled once in the
+// engine. The typed agreement above is built on these.
+
+/// A command of a specification, erased: shared, of the specification's
+/// command type.
+using erased_cmd = std::shared_ptr<const void>;
+/// A command list, erased.
+using erased_cmds = std::vector<erased_cmd>;
+/// Executed calls with their results, in order, the commands erased.
+using erased_calls = std::vector<std::pair<erased_cmd, res>>;
+/// A judge of one call: given the command, the model state before it (both
+/// of the specification's types) and the result, a finding of the judge's
+/// own type, or null when the call is accepted.
+using erased_judge = detail::judge_ref;
+/// What a judged run stopped at: `calls`, the judged call last, and
+/// `finding`, the judge's finding about it.
+using judged_run = detail::judged_run;
+
+/// An agreement over erased commands, states and findings, for one run:
+/// `before` is called first, `judge` judges each call.
+struct erased_agreement {
+  Values::function_ref<void()> before;
+  erased_judge judge;
+};
+
+/// A handle on the compiled table of functions of a specification, made by
+/// `spec_table_of<S>()`; cheap to copy, valid for the whole program.
+class spec_table_ref {
+ public:
+  /// The text of `c`, a command of the specification, as `show_cmd` gives it.
+  std::string show_cmd(const erased_cmd& c) const;
+
+ private:
+  explicit spec_table_ref(const detail::erased_spec& t) noexcept : table_(&t) {}
+  const detail::erased_spec* table_;
+
+  template <class S>
+  friend spec_table_ref spec_table_of() noexcept;
+  friend std::optional<judged_run> run_agreement(spec_table_ref, erased_agreement,
+                                                 const erased_cmds&);
+  friend QCheck::Test::t erased_agreement_test(
+      spec_table_ref, std::int64_t, std::string,
+      std::function<bool(Values::function_ref<std::optional<judged_run>(erased_agreement)>)>,
+      std::optional<QCheck::Gen::gen<std::int64_t>>);
+  friend std::optional<judged_run> run_lock_step(spec_table_ref, erased_judge, const void*, void*,
+                                                 const erased_cmds&);
+};
+
+/// The compiled table of `S`.
+template <class S>
+spec_table_ref spec_table_of() noexcept;
+/// The commands of `cmds` erased, aliased: valid while `cmds` lives.
+template <class S>
+erased_cmds alias_cmds(const std::vector<typename S::cmd>& cmds);
+/// Typed copies of erased calls of `S`.
+template <class S>
+std::vector<std::pair<typename S::cmd, res>> typed_calls(const erased_calls& calls);
+
+/// `agreement_prop` up to the report: `a.before()`; the list is discarded
+/// (`QCheck2::assume`) unless its preconditions hold from `init_state`; a
+/// fresh system runs `cmds` in lock-step with the model, judged by
+/// `a.judge`, up to the first finding; `cleanup` is called exactly once,
+/// then an exception of `cleanup` propagates, else one of the run. Gives the
+/// run that stopped at a finding, nothing when every call was accepted.
+std::optional<judged_run> run_agreement(spec_table_ref spec, erased_agreement a,
+                                        const erased_cmds& cmds);
+/// `agreement_test` over erased lists: on each list the test calls `run`
+/// with a function that runs it by `run_agreement` with the agreement it is
+/// given; `run` returns the property's verdict (or fails it by throwing).
+/// `length` as for `agreement_test`.
+QCheck::Test::t erased_agreement_test(
+    spec_table_ref spec, std::int64_t count, std::string name,
+    std::function<bool(Values::function_ref<std::optional<judged_run>(erased_agreement)>)> run,
+    std::optional<QCheck::Gen::gen<std::int64_t>> length = std::nullopt);
+/// The lock-step run alone, on a system and from a state of the caller's:
+/// runs `cmds` on `sut` and the model from `state`, asking `judge` after each
+/// call, the model stepping only over accepted calls; stops at the first
+/// finding. No precondition check, no `cleanup`; exceptions propagate.
+std::optional<judged_run> run_lock_step(spec_table_ref spec, erased_judge judge, const void* state,
+                                        void* sut, const erased_cmds& cmds);
+
+// ---------------------------------------------------------------------------
 
 namespace detail {
 
@@ -152,23 +236,6 @@ namespace detail {
 bool sequential_prop(const erased_spec& spec, const erased_list& cmds);
 QCheck::Test::t sequential_test(const erased_spec& spec, std::int64_t count, std::string name,
                                 const sequential_options& opts);
-
-/// An agreement over erased commands, states and findings, for one run.
-struct agreement_ref {
-  Values::function_ref<void()> before;
-  judge_ref judge;
-};
-/// `agreement_prop` over the table of a specification, up to the report:
-/// the run that stopped at a finding, nothing when the property holds.
-std::optional<judged_run> agreement_run(const erased_spec& spec, agreement_ref a,
-                                        const erased_list& cmds);
-/// `agreement_test` over the table of a specification: `run` is called on
-/// each list with a function that runs it by `agreement_run`, and gives the
-/// property's verdict.
-QCheck::Test::t agreement_test(
-    const erased_spec& spec, std::int64_t count, std::string name,
-    std::function<bool(Values::function_ref<std::optional<judged_run>(agreement_ref)>)> run,
-    std::optional<QCheck::Gen::gen<std::int64_t>> length);
 
 /// A typed agreement over the engine, for one run.
 template <class S, class Finding>
@@ -195,7 +262,7 @@ class typed_agreement {
       if (!found) return nullptr;
       return std::make_shared<const Finding>(*std::move(found));
     };
-    std::optional<judged_run> stopped = run_erased(agreement_ref{before, judge});
+    std::optional<judged_run> stopped = run_erased(erased_agreement{before, judge});
     if (!stopped) return true;
     a_.report(typed_sequences<S>::copy(stopped->calls),
               *static_cast<const Finding*>(stopped->finding.get()));
@@ -228,12 +295,26 @@ QCheck::Test::t sequential_test(std::int64_t count, std::string name,
   }
 }
 
+template <class S>
+spec_table_ref spec_table_of() noexcept {
+  static_assert(detail::no_member_declarations<S>());
+  return spec_table_ref(detail::erased_spec_of<S>::table);
+}
+
+template <class S>
+erased_cmds alias_cmds(const std::vector<typename S::cmd>& cmds) {
+  return detail::typed_sequences<S>::alias(cmds);
+}
+
+template <class S>
+std::vector<std::pair<typename S::cmd, res>> typed_calls(const erased_calls& calls) {
+  return detail::typed_sequences<S>::copy(calls);
+}
+
 template <class S, class Finding>
 bool agreement_prop(const agreement<S, Finding>& a, const std::vector<typename S::cmd>& cmds) {
-  static_assert(detail::no_member_declarations<S>());
-  using typed = detail::typed_sequences<S>;
-  return detail::typed_agreement<S, Finding>(a).verdict([&cmds](detail::agreement_ref erased) {
-    return detail::agreement_run(typed::table(), erased, typed::alias(cmds));
+  return detail::typed_agreement<S, Finding>(a).verdict([&cmds](erased_agreement erased) {
+    return run_agreement(spec_table_of<S>(), erased, alias_cmds<S>(cmds));
   });
 }
 
@@ -242,10 +323,9 @@ QCheck::Test::t agreement_test(std::int64_t count, std::string name, agreement<S
                                std::optional<QCheck::Gen::gen<std::int64_t>> length) {
   static_assert(detail::no_member_declarations<S>());
   static_assert(max_cmds<S> >= 0, "STM::max_cmds must not be negative");
-  return detail::agreement_test(
-      detail::typed_sequences<S>::table(), count, std::move(name),
-      [a = std::move(a)](
-          Values::function_ref<std::optional<detail::judged_run>(detail::agreement_ref)> run) {
+  return erased_agreement_test(
+      spec_table_of<S>(), count, std::move(name),
+      [a = std::move(a)](Values::function_ref<std::optional<judged_run>(erased_agreement)> run) {
         return detail::typed_agreement<S, Finding>(a).verdict(run);
       },
       std::move(length));

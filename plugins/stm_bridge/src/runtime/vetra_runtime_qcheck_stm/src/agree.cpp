@@ -25,13 +25,13 @@ struct report_judge {
 /// The verdict of one run of the agreement, `run` given the erased form of
 /// it: true, or the violation message of its report (never returns then).
 template <class Run>
-bool verdict(const STM::detail::erased_spec& spec, const std::function<void()>& check_init,
+bool verdict(STM::spec_table_ref spec, const std::function<void()>& check_init,
              check_post_ref check_post, const Run& run) {
   const auto before = [&check_init] {
     if (check_init) check_init();
   };
   const report_judge judge{check_post};
-  std::optional<STM::detail::judged_run> stopped = run(STM::detail::agreement_ref{before, judge});
+  std::optional<STM::judged_run> stopped = run(STM::erased_agreement{before, judge});
   if (!stopped) return true;
   const report& found = *static_cast<const report*>(stopped->finding.get());
   // Shown at once, so that an exception raised by a command's or a result's
@@ -39,7 +39,7 @@ bool verdict(const STM::detail::erased_spec& spec, const std::function<void()>& 
   shown_calls calls;
   calls.reserve(stopped->calls.size());
   for (const auto& [c, r] : stopped->calls) {
-    std::string c_text = spec.show_cmd(c.get());
+    std::string c_text = spec.show_cmd(c);
     calls.emplace_back(std::move(c_text), show_res(r));
   }
   message(calls, found);
@@ -47,30 +47,29 @@ bool verdict(const STM::detail::erased_spec& spec, const std::function<void()>& 
 
 }  // namespace
 
-bool agree_prop(const STM::detail::erased_spec& spec, const std::function<void()>& check_init,
-                check_post_ref check_post, const STM::detail::erased_list& cmds) {
-  return verdict(spec, check_init, check_post, [&](STM::detail::agreement_ref a) {
-    return STM::detail::agreement_run(spec, a, cmds);
-  });
+bool agree_prop(STM::spec_table_ref spec, const std::function<void()>& check_init,
+                check_post_ref check_post, const STM::erased_cmds& cmds) {
+  return verdict(spec, check_init, check_post,
+                 [&](STM::erased_agreement a) { return STM::run_agreement(spec, a, cmds); });
 }
 
-QCheck::Test::t agree_test(const STM::detail::erased_spec& spec, std::int64_t count,
-                           std::string name, std::function<void()> check_init,
-                           erased_check_post check_post) {
-  const STM::detail::erased_spec* t = &spec;
-  return STM::detail::agreement_test(
+QCheck::Test::t agree_test(STM::spec_table_ref spec, std::int64_t count, std::string name,
+                           std::function<void()> check_init, erased_check_post check_post) {
+  return STM::erased_agreement_test(
       spec, count, std::move(name),
-      [t, check_init = std::move(check_init), check_post = std::move(check_post)](
-          Values::function_ref<std::optional<STM::detail::judged_run>(STM::detail::agreement_ref)>
-              run) { return verdict(*t, check_init, check_post, run); },
+      [spec, check_init = std::move(check_init), check_post = std::move(check_post)](
+          Values::function_ref<std::optional<STM::judged_run>(STM::erased_agreement)> run) {
+        return verdict(spec, check_init, check_post, run);
+      },
       std::nullopt);
 }
 
-std::optional<std::pair<STM::detail::erased_trace, report>> check_disagree(
-    const STM::detail::erased_spec& spec, check_post_ref check_post, const void* state, void* sut,
-    const STM::detail::erased_list& cmds) {
-  std::optional<STM::detail::judged_run> stopped =
-      STM::detail::lock_step(spec, report_judge{check_post}, state, sut, cmds);
+std::optional<std::pair<STM::erased_calls, report>> check_disagree(STM::spec_table_ref spec,
+                                                                   check_post_ref check_post,
+                                                                   const void* state, void* sut,
+                                                                   const STM::erased_cmds& cmds) {
+  std::optional<STM::judged_run> stopped =
+      STM::run_lock_step(spec, report_judge{check_post}, state, sut, cmds);
   if (!stopped) return std::nullopt;
   return std::pair(std::move(stopped->calls), *static_cast<const report*>(stopped->finding.get()));
 }

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "STM/detail/make_sequential.h"
 #include "STM/internal_make.h"
+#include "STM/internal_sequential.h"
 #include "STM/spec.h"
 #include "format/formatter.h"
 #include "qcheck/test.h"

@@ -6,8 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "STM/detail/sequence_engine.h"
-#include "STM/detail/spec_table.h"
+#include "STM/sequential.h"
 #include "format/formatter.h"
 #include "values/function_ref.h"
 #include "vetra_runtime_qcheck_stm/dummy.h"
@@ -39,14 +38,14 @@ using check_post_ref = Values::function_ref<std::optional<report>(
 /// over the table of `S`: the engine's agreement and lock-step run with
 /// `check_post` as the judge and the violation message as the report,
 /// compiled once here.
-bool agree_prop(const STM::detail::erased_spec& spec, const std::function<void()>& check_init,
-                check_post_ref check_post, const STM::detail::erased_list& cmds);
-QCheck::Test::t agree_test(const STM::detail::erased_spec& spec, std::int64_t count,
-                           std::string name, std::function<void()> check_init,
-                           erased_check_post check_post);
-std::optional<std::pair<STM::detail::erased_trace, report>> check_disagree(
-    const STM::detail::erased_spec& spec, check_post_ref check_post, const void* state, void* sut,
-    const STM::detail::erased_list& cmds);
+bool agree_prop(STM::spec_table_ref spec, const std::function<void()>& check_init,
+                check_post_ref check_post, const STM::erased_cmds& cmds);
+QCheck::Test::t agree_test(STM::spec_table_ref spec, std::int64_t count, std::string name,
+                           std::function<void()> check_init, erased_check_post check_post);
+std::optional<std::pair<STM::erased_calls, report>> check_disagree(STM::spec_table_ref spec,
+                                                                   check_post_ref check_post,
+                                                                   const void* state, void* sut,
+                                                                   const STM::erased_cmds& cmds);
 
 /// `check_post` of `S` over erased arguments: owning it (`F` the checker's
 /// type) or referring to it (`F` a reference).
@@ -98,30 +97,25 @@ void Make<S>::message(const trace& t, const report& r) {
 template <STM::Spec S>
 std::optional<std::pair<typename Make<S>::trace, report>> Make<S>::check_disagree(
     const check_post_fn& check_post, const state& s, sut& sut, const cmd_list& cmds) {
-  using typed = STM::detail::typed_sequences<S>;
-  auto found = detail::check_disagree(typed::table(), detail::post_ref<S>{check_post}, &s, &sut,
-                                      typed::alias(cmds));
+  auto found = detail::check_disagree(STM::spec_table_of<S>(), detail::post_ref<S>{check_post}, &s,
+                                      &sut, STM::alias_cmds<S>(cmds));
   if (!found) return std::nullopt;
-  return std::pair(typed::copy(found->first), std::move(found->second));
+  return std::pair(STM::typed_calls<S>(found->first), std::move(found->second));
 }
 
 template <STM::Spec S>
 bool Make<S>::agree_prop(const check_init_fn& check_init, const check_post_fn& check_post,
                          const cmd_list& cmds) {
-  static_assert(STM::detail::no_member_declarations<S>());
-  using typed = STM::detail::typed_sequences<S>;
-  return detail::agree_prop(typed::table(), check_init, detail::post_ref<S>{check_post},
-                            typed::alias(cmds));
+  return detail::agree_prop(STM::spec_table_of<S>(), check_init, detail::post_ref<S>{check_post},
+                            STM::alias_cmds<S>(cmds));
 }
 
 template <STM::Spec S>
 QCheck::Test::t Make<S>::agree_test(std::int64_t count, std::string name, check_init_fn check_init,
                                     check_post_fn check_post) {
-  static_assert(STM::detail::no_member_declarations<S>());
   static_assert(STM::max_cmds<S> >= 0, "STM::max_cmds must not be negative");
   // Over the engine's own lists: nothing is converted per case.
-  return detail::agree_test(STM::detail::typed_sequences<S>::table(), count, std::move(name),
-                            std::move(check_init),
+  return detail::agree_test(STM::spec_table_of<S>(), count, std::move(name), std::move(check_init),
                             detail::erased_post<S, check_post_fn>{std::move(check_post)});
 }
 
