@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "STM/detail/sequence_engine.h"
 #include "STM/detail/spec_table.h"
+#include "STM/detail/typed_lists.h"
 #include "STM/res.h"
 #include "STM/spec.h"
 #include "STM/test_settings.h"
@@ -264,7 +264,7 @@ class typed_agreement {
     };
     std::optional<judged_run> stopped = run_erased(erased_agreement{before, judge});
     if (!stopped) return true;
-    a_.report(typed_sequences<S>::copy(stopped->calls),
+    a_.report(typed_lists<S>::copy(stopped->calls),
               *static_cast<const Finding*>(stopped->finding.get()));
     return false;
   }
@@ -278,7 +278,7 @@ class typed_agreement {
 template <class S>
 bool sequential_prop(const std::vector<typename S::cmd>& cmds) {
   static_assert(detail::no_member_declarations<S>());
-  using typed = detail::typed_sequences<S>;
+  using typed = detail::typed_lists<S>;
   return detail::sequential_prop(typed::table(), typed::alias(cmds));
 }
 
@@ -303,12 +303,12 @@ spec_table_ref spec_table_of() noexcept {
 
 template <class S>
 erased_cmds alias_cmds(const std::vector<typename S::cmd>& cmds) {
-  return detail::typed_sequences<S>::alias(cmds);
+  return detail::typed_lists<S>::alias(cmds);
 }
 
 template <class S>
 std::vector<std::pair<typename S::cmd, res>> typed_calls(const erased_calls& calls) {
-  return detail::typed_sequences<S>::copy(calls);
+  return detail::typed_lists<S>::copy(calls);
 }
 
 template <class S, class Finding>

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "STM/detail/spec_table.h"
+#include "STM/detail/typed_lists.h"
 #include "STM/res.h"
 #include "STM/test_settings.h"
 #include "plist/block_cache.h"
@@ -79,9 +80,6 @@ QCheck::Gen::gen<erased_list> fixed_length_gen(const erased_spec& spec, arb_sour
                                                const void* state, std::int64_t n);
 /// The spine candidates of `cmds` (`QCheck::Shrink::list_spine`).
 QCheck::Iter::iter<erased_list> shrink_list_spine(const erased_list& cmds);
-/// The commands of `cmds` (values of the specification's command type),
-/// aliased: not owned.
-erased_list alias_list(cmd_span cmds);
 
 /// The test that the sequences `sequence_arbitrary` draws from the initial
 /// state satisfy their preconditions, with `count` cases and the name `name`
@@ -96,19 +94,6 @@ QCheck::Test::t consistency_test(const erased_spec& spec, std::int64_t count, st
 /// `initial_sequences` within the budget.
 QCheck::arbitrary<erased_list> test_sequences(const erased_spec& spec,
                                               const sequential_options& opts);
-
-/// A judge of one call: given the command, the model state before it and the
-/// result, a finding (a value of the judge's own type), or null when the
-/// call is accepted.
-using judge_ref = Values::function_ref<std::shared_ptr<const void>(
-    const void* cmd, const void* state, const res& r)>;
-
-/// What `lock_step` stopped at: the executed calls, the judged one last,
-/// and the judge's finding about it.
-struct judged_run {
-  erased_trace calls;
-  std::shared_ptr<const void> finding;
-};
 
 namespace validity_note {
 class kept_states;
@@ -127,62 +112,22 @@ std::optional<judged_run> lock_step(const erased_spec& spec, judge_ref judge, co
                                     const validity_note::kept_states* kept = nullptr);
 
 // ---------------------------------------------------------------------------
-// Typed command lists of a specification seen by this engine: a typed list
-// becomes an erased one by aliasing its commands (no copy, valid while the
-// typed list lives), an erased one becomes typed by copying its commands;
-// arbitraries, shrinkers and command sources cross the same way.
+// Typed command lists of a specification seen by this engine ("typed_lists.h"):
+// arbitraries, shrinkers and command sources cross between typed and erased
+// lists as the lists do.
 
 template <class S>
-struct typed_sequences {
+struct typed_sequences : typed_lists<S> {
+  using base = typed_lists<S>;
   using cmd = typename S::cmd;
   using state = typename S::state;
   using list = std::vector<cmd>;
   using trace = std::vector<std::pair<cmd, res>>;
   using arb_fn = std::function<QCheck::arbitrary<cmd>(const state&)>;
-
-  static const erased_spec& table() noexcept { return erased_spec_of<S>::table; }
-
-  /// `c` itself, not owned.
-  static cmd_ref alias(const cmd& c) noexcept { return cmd_ref(cmd_ref(), &c); }
-  static erased_list alias(const list& l) { return alias_list(span_of(l, false)); }
-
-  static const cmd& typed(const cmd_ref& c) noexcept { return *static_cast<const cmd*>(c.get()); }
-  /// Reads the elements of an erased list or trace as typed values, so that
-  /// a typed copy is built by the range constructor, with no growth path.
-  template <class From, class To>
-  struct reader {
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = To;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = To;
-    typename std::vector<From>::const_iterator at;
-    To operator*() const {
-      if constexpr (std::is_same_v<From, cmd_ref>) {
-        return typed(*at);
-      } else {
-        return To(typed(at->first), at->second);
-      }
-    }
-    reader& operator++() {
-      ++at;
-      return *this;
-    }
-    reader operator++(int) {
-      reader was = *this;
-      ++at;
-      return was;
-    }
-    bool operator==(const reader& o) const { return at == o.at; }
-  };
-  static list copy(const erased_list& l) {
-    using r = reader<cmd_ref, cmd>;
-    return list(r{l.begin()}, r{l.end()});
-  }
-  static trace copy(const erased_trace& l) {
-    using r = reader<std::pair<cmd_ref, res>, std::pair<cmd, res>>;
-    return trace(r{l.begin()}, r{l.end()});
-  }
+  using base::alias;
+  using base::copy;
+  using base::table;
+  using base::typed;
 
   /// `arb` as a source of the engine: the arbitrary it gives in a state.
   static arb_source source(arb_fn arb) {

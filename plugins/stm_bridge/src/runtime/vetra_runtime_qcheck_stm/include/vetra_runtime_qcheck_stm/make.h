@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "STM/internal_make.h"
-#include "STM/internal_sequential.h"
 #include "STM/spec.h"
 #include "format/formatter.h"
 #include "qcheck/test.h"

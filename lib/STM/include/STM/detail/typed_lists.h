@@ -1,0 +1,89 @@
+// What a judged run over a specification's table gives, and the typed forms
+// of its lists: a typed list becomes an erased one by aliasing its commands
+// (no copy, valid while the typed list lives), an erased one becomes typed by
+// copying its commands. Kept apart from the sequence engine, so that a front
+// that only runs lists compiles none of its arbitraries.
+#pragma once
+
+#include <cstddef>
+#include <iterator>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "STM/detail/spec_table.h"
+#include "STM/res.h"
+#include "values/function_ref.h"
+
+namespace STM::detail {
+
+/// A judge of one call: given the command, the model state before it and the
+/// result, a finding (a value of the judge's own type), or null when the
+/// call is accepted.
+using judge_ref = Values::function_ref<std::shared_ptr<const void>(
+    const void* cmd, const void* state, const res& r)>;
+
+/// What `lock_step` stopped at: the executed calls, the judged one last,
+/// and the judge's finding about it.
+struct judged_run {
+  erased_trace calls;
+  std::shared_ptr<const void> finding;
+};
+
+/// The commands of `cmds` (values of the specification's command type),
+/// aliased: not owned.
+erased_list alias_list(cmd_span cmds);
+
+template <class S>
+struct typed_lists {
+  using cmd = typename S::cmd;
+  using list = std::vector<cmd>;
+  using trace = std::vector<std::pair<cmd, res>>;
+
+  static const erased_spec& table() noexcept { return erased_spec_of<S>::table; }
+
+  /// `c` itself, not owned.
+  static cmd_ref alias(const cmd& c) noexcept { return cmd_ref(cmd_ref(), &c); }
+  static erased_list alias(const list& l) { return alias_list(span_of(l, false)); }
+
+  static const cmd& typed(const cmd_ref& c) noexcept { return *static_cast<const cmd*>(c.get()); }
+  /// Reads the elements of an erased list or trace as typed values, so that
+  /// a typed copy is built by the range constructor, with no growth path.
+  template <class From, class To>
+  struct reader {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = To;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = To;
+    typename std::vector<From>::const_iterator at;
+    To operator*() const {
+      if constexpr (std::is_same_v<From, cmd_ref>) {
+        return typed(*at);
+      } else {
+        return To(typed(at->first), at->second);
+      }
+    }
+    reader& operator++() {
+      ++at;
+      return *this;
+    }
+    reader operator++(int) {
+      reader was = *this;
+      ++at;
+      return was;
+    }
+    bool operator==(const reader& o) const { return at == o.at; }
+  };
+  static list copy(const erased_list& l) {
+    using r = reader<cmd_ref, cmd>;
+    return list(r{l.begin()}, r{l.end()});
+  }
+  static trace copy(const erased_trace& l) {
+    using r = reader<std::pair<cmd_ref, res>, std::pair<cmd, res>>;
+    return trace(r{l.begin()}, r{l.end()});
+  }
+};
+
+}  // namespace STM::detail
