@@ -220,3 +220,96 @@ TEST(AgreementTest, AJudgeOfItsOwnOverListsOfTheGivenLength) {
 
 }  // namespace sequential_test_test
 }  // namespace
+
+namespace {
+namespace sequential_test_test {
+
+// The erased entry a library judges its runs through: a judge that refuses
+// a `get` of 4 or more, its finding the value read.
+constexpr auto refuse_four = [](const void* c, const void*,
+                                const STM::res& r) -> std::shared_ptr<const void> {
+  const std::int64_t* v = r.get<std::int64_t>(STM::int_);
+  if (std::holds_alternative<correct::add>(*static_cast<const correct::cmd*>(c)) || v == nullptr ||
+      *v < 4) {
+    return nullptr;
+  }
+  return std::make_shared<const std::int64_t>(*v);
+};
+
+TEST(ErasedAgreement, StopsAtTheFirstFindingWithTheCallsUpToIt) {
+  using add = correct::add;
+  using get = correct::get;
+  const STM::spec_table_ref table = STM::spec_table_of<correct>();
+  const std::vector<correct::cmd> cmds{add{2}, get{}, add{2}, get{}, add{1}, get{}};
+  int befores = 0;
+  const auto before = [&befores] { ++befores; };
+
+  Counter_test::inits = Counter_test::cleanups = 0;
+  std::optional<STM::judged_run> stopped =
+      STM::run_agreement(table, {before, refuse_four}, STM::alias_cmds<correct>(cmds));
+  ASSERT_TRUE(stopped.has_value());
+  EXPECT_EQ(befores, 1);
+  EXPECT_EQ(Counter_test::cleanups, 1);
+  EXPECT_EQ(*static_cast<const std::int64_t*>(stopped->finding.get()), 4);
+  const std::vector<std::pair<correct::cmd, STM::res>> calls =
+      STM::typed_calls<correct>(stopped->calls);
+  ASSERT_EQ(calls.size(), 4u);  // the judged call last, the rest not run
+  EXPECT_EQ(calls[2].second, STM::value(STM::unit, Values::unit{}));
+  EXPECT_EQ(calls[3].second, STM::value(STM::int_, 4));
+  EXPECT_EQ(table.show_cmd(stopped->calls[0].first), "add 2 sut");
+
+  // Every call accepted: nothing stopped, the system still cleaned up once.
+  EXPECT_FALSE(STM::run_agreement(table, {before, refuse_four},
+                                  STM::alias_cmds<correct>({add{1}, get{}, add{2}, get{}}))
+                   .has_value());
+  EXPECT_EQ(Counter_test::cleanups, 2);
+
+  // A list breaking a precondition is discarded after `before`, with no system.
+  EXPECT_THROW(STM::run_agreement(STM::spec_table_of<picky>(), {before, refuse_four},
+                                  STM::alias_cmds<picky>({add{1}, get{}})),
+               QCheck2::Failed_precondition);
+  EXPECT_EQ(befores, 3);
+  EXPECT_EQ(Counter_test::inits, 2);
+}
+
+TEST(ErasedAgreement, TheLockStepRunsOnTheCallersSystemFromItsState) {
+  using add = correct::add;
+  using get = correct::get;
+  // The caller's system already holds 3: the first get reads 3, the second
+  // 5 and is refused; the run neither creates nor cleans up a system.
+  correct::sut sut = correct::init_sut();
+  sut->add(3);
+  const correct::state three = 3;
+  Counter_test::inits = Counter_test::cleanups = 0;
+  std::optional<STM::judged_run> stopped =
+      STM::run_lock_step(STM::spec_table_of<correct>(), refuse_four, &three, &sut,
+                         STM::alias_cmds<correct>({get{}, add{2}, get{}, get{}}));
+  ASSERT_TRUE(stopped.has_value());
+  EXPECT_EQ(stopped->calls.size(), 3u);
+  EXPECT_EQ(*static_cast<const std::int64_t*>(stopped->finding.get()), 5);
+  EXPECT_EQ(Counter_test::inits + Counter_test::cleanups, 0);
+  EXPECT_EQ(sut->value, 5);
+}
+
+TEST(ErasedAgreement, TheTestGivesEachListItsRunAndTakesTheVerdict) {
+  int lists = 0;
+  const auto verdict =
+      [&lists](Values::function_ref<std::optional<STM::judged_run>(STM::erased_agreement)> run) {
+        ++lists;
+        return !run({[] {}, refuse_four}).has_value();
+      };
+  // One command never reads 4 (a lone get reads 0): every case passes, each
+  // list run once.
+  QCheck::Test::result r =
+      run_test(STM::erased_agreement_test(STM::spec_table_of<correct>(), 40, "one", verdict,
+                                          QCheck::Gen::pure<std::int64_t>(1)),
+               5);
+  EXPECT_EQ(r.outcome, QCheck::Test::state::success);
+  EXPECT_EQ(lists, 40);
+  // Longer lists reach a get of 4 or more: the false verdict fails the test.
+  r = run_test(STM::erased_agreement_test(STM::spec_table_of<correct>(), 500, "long", verdict), 5);
+  EXPECT_EQ(r.outcome, QCheck::Test::state::failed);
+}
+
+}  // namespace sequential_test_test
+}  // namespace
