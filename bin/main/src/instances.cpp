@@ -5,5 +5,12 @@
 #include "STM/internal_sequential.h"
 #include "main/spec.h"
 
-template struct STM::Internal::Make<Main::Spec>;
+// Of the engine, the members main's files call: instantiating the whole
+// instance would compile every shrinker and walk of it for nothing. A file
+// that calls another member adds it here (the link names it).
+template bool STM::Internal::Make<Main::Spec>::cmds_ok(const state&, const cmd_list&);
+template QCheck::arbitrary<STM::Internal::Make<Main::Spec>::cmd_list>
+STM::Internal::Make<Main::Spec>::arb_cmds(const state&);
+template QCheck::Gen::gen<STM::Internal::Make<Main::Spec>::cmd_list>
+STM::Internal::Make<Main::Spec>::gen_cmds(arb_fn, const state&, std::int64_t);
 template struct Vetra_runtime_qcheck_stm::Make<Main::Spec>;
