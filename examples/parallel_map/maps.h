@@ -1,61 +1,45 @@
 // Two string-to-integer maps meant to be shared between threads. In both,
-// every access to the std::map holds the lock, so neither has a data race.
+// every access to the entries holds the lock, so neither has a data race.
 // `Split_lock_map::add` takes the lock twice, once to read the entry and
 // once to write it back, so it is missing the lock over the operation as a
 // whole: two adds on one key that overlap can both read the old value, and
-// one of them is lost.
+// one of them is lost. The entries, the lock and the operations live in
+// maps.cpp, so that the tests do not compile the container and the threads'
+// headers.
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
+
+/// The entries and their lock, shared by both maps (maps.cpp).
+struct Map_entries;
 
 class Locked_map {
  public:
-  void put(const std::string& k, std::int64_t v) {
-    std::lock_guard<std::mutex> lock(m_);
-    map_[k] = v;
-  }
-  std::optional<std::int64_t> get(const std::string& k) const {
-    std::lock_guard<std::mutex> lock(m_);
-    auto it = map_.find(k);
-    return it == map_.end() ? std::nullopt : std::optional<std::int64_t>(it->second);
-  }
+  Locked_map();
+  ~Locked_map();
+
+  void put(const std::string& k, std::int64_t v);
+  std::optional<std::int64_t> get(const std::string& k) const;
   /// Adds `d` to the entry of `k` (0 when absent).
-  void add(const std::string& k, std::int64_t d) {
-    std::lock_guard<std::mutex> lock(m_);
-    map_[k] += d;
-  }
+  void add(const std::string& k, std::int64_t d);
 
  private:
-  mutable std::mutex m_;
-  std::map<std::string, std::int64_t> map_;
+  std::unique_ptr<Map_entries> entries_;
 };
 
 class Split_lock_map {
  public:
-  void put(const std::string& k, std::int64_t v) {
-    std::lock_guard<std::mutex> lock(m_);
-    map_[k] = v;
-  }
-  std::optional<std::int64_t> get(const std::string& k) const {
-    std::lock_guard<std::mutex> lock(m_);
-    auto it = map_.find(k);
-    return it == map_.end() ? std::nullopt : std::optional<std::int64_t>(it->second);
-  }
-  void add(const std::string& k, std::int64_t d) {
-    const std::int64_t read = get(k).value_or(0);
-    // The lock is free here: another thread's add can slip in. The pause
-    // stands for work done between the two locked steps and widens that
-    // window, so the lost update shows even on a loaded machine.
-    std::this_thread::yield();
-    put(k, read + d);
-  }
+  Split_lock_map();
+  ~Split_lock_map();
+
+  void put(const std::string& k, std::int64_t v);
+  std::optional<std::int64_t> get(const std::string& k) const;
+  /// Reads the entry under the lock, then writes the sum under it again.
+  void add(const std::string& k, std::int64_t d);
 
  private:
-  mutable std::mutex m_;
-  std::map<std::string, std::int64_t> map_;
+  std::unique_ptr<Map_entries> entries_;
 };
