@@ -16,6 +16,7 @@
 #include "STM/rtype_show.h"
 #include "STM/sequential.h"
 #include "kv_store.h"
+#include "qcheck/print.h"
 #include "qcheck/runner.h"
 
 namespace {
@@ -37,8 +38,7 @@ struct Kv_store_spec {
   using sut = std::unique_ptr<Kv_store>;
 
   static QCheck::arbitrary<std::string> arb_key() {
-    return STM::Arb::element_of<std::string>({"a", "b", "c", "d"},
-                                             [](const std::string& k) { return "\"" + k + "\""; });
+    return STM::Arb::element_of<std::string>({"a", "b", "c", "d"}, QCheck::Print::string);
   }
   // Built once: the engine draws every command from it.
   static const QCheck::arbitrary<cmd>& arb_cmd(const state&) {

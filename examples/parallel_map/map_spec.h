@@ -16,6 +16,7 @@
 #include "STM/commands.h"
 #include "STM/res.h"
 #include "STM/rtype_show.h"
+#include "qcheck/print.h"
 
 template <class Map>
 struct Map_spec {
@@ -35,8 +36,7 @@ struct Map_spec {
   using sut = std::unique_ptr<Map>;
 
   static QCheck::arbitrary<std::string> arb_key() {
-    return STM::Arb::element_of<std::string>({"a", "b"},
-                                             [](const std::string& k) { return "\"" + k + "\""; });
+    return STM::Arb::element_of<std::string>({"a", "b"}, QCheck::Print::string);
   }
   static const QCheck::arbitrary<cmd>& arb_cmd(const state&) {
     static const QCheck::arbitrary<cmd> arb =
