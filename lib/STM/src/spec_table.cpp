@@ -37,7 +37,8 @@ class cmd_block {
   cmd_block(const cmd_block&) = delete;
   cmd_block& operator=(const cmd_block&) = delete;
   ~cmd_block() {
-    for (std::size_t i = 0; i < built_; ++i) spec_.destroy_cmd(at(i));
+    if (spec_.destroy_cmd != nullptr)
+      for (std::size_t i = 0; i < built_; ++i) spec_.destroy_cmd(at(i));
     ::operator delete(data_, std::align_val_t(spec_.cmd_align));
   }
 

@@ -134,7 +134,9 @@ struct erased_spec {
   /// A command drawn from `arb_cmd(state)` as `draw` draws it, built at
   /// `where` (`cmd_size` bytes aligned to `cmd_align`), for `draw_all`.
   void (*draw_at)(const void* state, void* where, QCheck::Random_state& st);
-  /// Destroys the command at `where` (built by `draw_at`), not freeing it.
+  /// Destroys the command at `where` (built by `draw_at`), not freeing it;
+  /// null when there is nothing to do (a trivially destructible `cmd`), so
+  /// that a block of such commands is freed without a call per command.
   void (*destroy_cmd)(void* where) noexcept;
   std::size_t cmd_size;
   std::size_t cmd_align;
@@ -476,7 +478,7 @@ struct erased_spec_of {
       invariant_or_null(),
       init_run_or_null(),
       &draw_at,
-      &destroy_cmd,
+      std::is_trivially_destructible_v<cmd> ? nullptr : &destroy_cmd,
       sizeof(cmd),
       alignof(cmd),
       cpp_cmd_or_null(),
