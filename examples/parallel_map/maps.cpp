@@ -20,14 +20,14 @@ struct Map_entries {
   }
 };
 
-Locked_map::Locked_map() : entries_(std::make_unique<Map_entries>()) {}
-Locked_map::~Locked_map() = default;
+Map_base::Map_base() : entries_(std::make_unique<Map_entries>()) {}
+Map_base::~Map_base() = default;
 
-void Locked_map::put(const std::string& k, std::int64_t v) {
+void Map_base::put(const std::string& k, std::int64_t v) {
   entries_->put(k, v);
 }
 
-std::optional<std::int64_t> Locked_map::get(const std::string& k) const {
+std::optional<std::int64_t> Map_base::get(const std::string& k) const {
   return entries_->get(k);
 }
 
@@ -36,22 +36,11 @@ void Locked_map::add(const std::string& k, std::int64_t d) {
   entries_->map[k] += d;
 }
 
-Split_lock_map::Split_lock_map() : entries_(std::make_unique<Map_entries>()) {}
-Split_lock_map::~Split_lock_map() = default;
-
-void Split_lock_map::put(const std::string& k, std::int64_t v) {
-  entries_->put(k, v);
-}
-
-std::optional<std::int64_t> Split_lock_map::get(const std::string& k) const {
-  return entries_->get(k);
-}
-
 void Split_lock_map::add(const std::string& k, std::int64_t d) {
-  const std::int64_t read = entries_->get(k).value_or(0);
+  const std::int64_t read = get(k).value_or(0);
   // The lock is free here: another thread's add can slip in. The pause
   // stands for work done between the two locked steps and widens that
   // window, so the lost update shows even on a loaded machine.
   std::this_thread::yield();
-  entries_->put(k, read + d);
+  put(k, read + d);
 }

@@ -13,33 +13,30 @@
 #include <optional>
 #include <string>
 
-/// The entries and their lock, shared by both maps (maps.cpp).
+/// The entries and their lock (maps.cpp).
 struct Map_entries;
 
-class Locked_map {
+/// What both maps share: the entries and put and get, each under the lock.
+class Map_base {
  public:
-  Locked_map();
-  ~Locked_map();
+  Map_base();
+  ~Map_base();
 
   void put(const std::string& k, std::int64_t v);
   std::optional<std::int64_t> get(const std::string& k) const;
-  /// Adds `d` to the entry of `k` (0 when absent).
-  void add(const std::string& k, std::int64_t d);
 
- private:
+ protected:
   std::unique_ptr<Map_entries> entries_;
 };
 
-class Split_lock_map {
+class Locked_map : public Map_base {
  public:
-  Split_lock_map();
-  ~Split_lock_map();
+  /// Adds `d` to the entry of `k` (0 when absent).
+  void add(const std::string& k, std::int64_t d);
+};
 
-  void put(const std::string& k, std::int64_t v);
-  std::optional<std::int64_t> get(const std::string& k) const;
+class Split_lock_map : public Map_base {
+ public:
   /// Reads the entry under the lock, then writes the sum under it again.
   void add(const std::string& k, std::int64_t d);
-
- private:
-  std::unique_ptr<Map_entries> entries_;
 };
