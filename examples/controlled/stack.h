@@ -1,15 +1,15 @@
 // A lock-free stack of integers (a Treiber stack) over the instrumented
 // atomics, by template parameter. Its nodes stay allocated until the stack
-// goes, so that a pop never reads a freed node.
+// goes, so that a pop never reads a freed node: each is also pushed on a
+// list of every node, which the destructor frees.
 //
 // The racy push reads the top and then stores the new node over it: a push
 // or pop between the two is lost. The correct push publishes the node with a
 // compare-exchange and retries when the top has moved.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <optional>
 
 #include "STM/sched.h"
@@ -17,6 +17,17 @@
 template <class P = STM::sched::std_primitives, bool Racy = true>
 class Lock_free_stack {
  public:
+  Lock_free_stack() = default;
+  Lock_free_stack(const Lock_free_stack&) = delete;
+  Lock_free_stack& operator=(const Lock_free_stack&) = delete;
+  ~Lock_free_stack() {
+    for (Node* n = every_.load(); n != nullptr;) {
+      Node* older = n->older;
+      delete n;
+      n = older;
+    }
+  }
+
   void push(std::int64_t v) {
     Node* n = new_node(v);
     if constexpr (Racy) {
@@ -41,14 +52,16 @@ class Lock_free_stack {
   struct Node {
     std::int64_t value;
     Node* next = nullptr;
+    Node* older = nullptr;  // the list of every node
   };
   Node* new_node(std::int64_t v) {
-    // Bookkeeping, not the algorithm under test: a plain mutex, held within
-    // one step of the controlled run, so it adds no switch points.
-    std::lock_guard<std::mutex> l(nodes_lock_);
-    return &nodes_.emplace_back(Node{v, nullptr});
+    // Bookkeeping, not the algorithm under test: a plain atomic, so it adds
+    // no switch points to the controlled run.
+    Node* n = new Node{v, nullptr, every_.load()};
+    while (!every_.compare_exchange_weak(n->older, n)) {
+    }
+    return n;
   }
   typename P::template atomic<Node*> top_{nullptr};
-  std::mutex nodes_lock_;
-  std::deque<Node> nodes_;
+  std::atomic<Node*> every_{nullptr};
 };
