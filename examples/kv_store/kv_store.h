@@ -1,22 +1,25 @@
-// The module under test: a key-value store over std::map.
+// The module under test: a key-value store. Its entries live in
+// kv_store.cpp, so that a file that uses the store (its test among them)
+// does not compile the container behind it.
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 class Kv_store {
  public:
-  void put(const std::string& key, std::int64_t value) { entries_[key] = value; }
-  std::optional<std::int64_t> get(const std::string& key) const {
-    auto it = entries_.find(key);
-    return it == entries_.end() ? std::nullopt : std::optional<std::int64_t>(it->second);
-  }
+  Kv_store();
+  ~Kv_store();
+
+  void put(const std::string& key, std::int64_t value);
+  std::optional<std::int64_t> get(const std::string& key) const;
   /// Whether the key was there.
-  bool remove(const std::string& key) { return entries_.erase(key) != 0; }
-  std::int64_t size() const { return static_cast<std::int64_t>(entries_.size()); }
+  bool remove(const std::string& key);
+  std::int64_t size() const;
 
  private:
-  std::map<std::string, std::int64_t> entries_;
+  struct entries;
+  std::unique_ptr<entries> entries_;
 };

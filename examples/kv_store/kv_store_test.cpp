@@ -1,7 +1,7 @@
 // The store checked against a model, an association list kept in the order
 // of first insertion. Keys come from a short list, so that commands meet on
 // the same keys often.
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,6 +16,7 @@
 #include "STM/rtype_show.h"
 #include "STM/sequential.h"
 #include "kv_store.h"
+#include "qcheck/print.h"
 #include "qcheck/runner.h"
 
 namespace {
@@ -37,8 +38,7 @@ struct Kv_store_spec {
   using sut = std::unique_ptr<Kv_store>;
 
   static QCheck::arbitrary<std::string> arb_key() {
-    return STM::Arb::element_of<std::string>({"a", "b", "c", "d"},
-                                             [](const std::string& k) { return "\"" + k + "\""; });
+    return STM::Arb::element_of<std::string>({"a", "b", "c", "d"}, QCheck::Print::string);
   }
   // Built once: the engine draws every command from it.
   static const QCheck::arbitrary<cmd>& arb_cmd(const state&) {
@@ -73,23 +73,29 @@ struct Kv_store_spec {
     }
     return "Kv_store_spec::size{}";
   }
+  // Where `key` is in `s`, or `s.size()`: a key is in the list at most once.
+  static std::size_t position(const state& s, const std::string& key) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i].first != key) ++i;
+    return i;
+  }
   static std::optional<std::int64_t> lookup(const state& s, const std::string& key) {
-    auto it = std::find_if(s.begin(), s.end(), [&](const auto& e) { return e.first == key; });
-    return it == s.end() ? std::nullopt : std::optional<std::int64_t>(it->second);
+    const std::size_t i = position(s, key);
+    return i == s.size() ? std::nullopt : std::optional<std::int64_t>(s[i].second);
   }
   static state next_state(const cmd& c, const state& s) {
     state next = s;
     if (const put* p = std::get_if<put>(&c)) {
-      auto it =
-          std::find_if(next.begin(), next.end(), [&](const auto& e) { return e.first == p->key; });
-      if (it == next.end()) {
+      const std::size_t i = position(next, p->key);
+      if (i == next.size()) {
         next.emplace_back(p->key, p->value);
       } else {
-        it->second = p->value;
+        next[i].second = p->value;
       }
     }
     if (const remove* r = std::get_if<remove>(&c)) {
-      std::erase_if(next, [&](const auto& e) { return e.first == r->key; });
+      const std::size_t i = position(next, r->key);
+      if (i != next.size()) next.erase(next.begin() + static_cast<std::ptrdiff_t>(i));
     }
     return next;
   }

@@ -1,18 +1,22 @@
 // One specification for both maps: put, get and add on two keys, against a
-// model that is an immutable std::map.
+// model that is an association list of the keys written, in the order of
+// their first write (two keys: a search is shorter than a tree).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "STM/arbitraries.h"
 #include "STM/commands.h"
 #include "STM/res.h"
 #include "STM/rtype_show.h"
+#include "qcheck/print.h"
 
 template <class Map>
 struct Map_spec {
@@ -28,12 +32,11 @@ struct Map_spec {
     std::int64_t delta;
   };
   using cmd = std::variant<put, get, add>;
-  using state = std::map<std::string, std::int64_t>;
+  using state = std::vector<std::pair<std::string, std::int64_t>>;
   using sut = std::unique_ptr<Map>;
 
   static QCheck::arbitrary<std::string> arb_key() {
-    return STM::Arb::element_of<std::string>({"a", "b"},
-                                             [](const std::string& k) { return "\"" + k + "\""; });
+    return STM::Arb::element_of<std::string>({"a", "b"}, QCheck::Print::string);
   }
   static const QCheck::arbitrary<cmd>& arb_cmd(const state&) {
     static const QCheck::arbitrary<cmd> arb =
@@ -53,10 +56,22 @@ struct Map_spec {
     }
     return "get \"" + std::get<get>(c).key + "\"";
   }
+  // Where `key` is in `s`, or `s.size()`: a key is in the list at most once.
+  static std::size_t position(const state& s, const std::string& key) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i].first != key) ++i;
+    return i;
+  }
+  // The entry of `key` in `s`, added with 0 when absent.
+  static std::int64_t& entry(state& s, const std::string& key) {
+    const std::size_t i = position(s, key);
+    if (i == s.size()) s.emplace_back(key, 0);
+    return s[i].second;
+  }
   static state next_state(const cmd& c, const state& s) {
     state next = s;
-    if (const put* p = std::get_if<put>(&c)) next[p->key] = p->value;
-    if (const add* a = std::get_if<add>(&c)) next[a->key] += a->delta;
+    if (const put* p = std::get_if<put>(&c)) entry(next, p->key) = p->value;
+    if (const add* a = std::get_if<add>(&c)) entry(next, a->key) += a->delta;
     return next;
   }
   static sut init_sut() { return std::make_unique<Map>(); }
@@ -71,9 +86,9 @@ struct Map_spec {
   static bool postcond(const cmd& c, const state& s, const STM::res& r) {
     const get* g = std::get_if<get>(&c);
     if (g == nullptr) return true;
-    auto it = s.find(g->key);
+    const std::size_t i = position(s, g->key);
     return r == STM::value(found(),
-                           it == s.end() ? std::nullopt : std::optional<std::int64_t>(it->second));
+                           i == s.size() ? std::nullopt : std::optional<std::int64_t>(s[i].second));
   }
   /// Built once and shared by every result.
   static const STM::rtype_show<std::optional<std::int64_t>>& found() {

@@ -474,10 +474,12 @@ class command_case {
   template <std::size_t I, class A, class Cmd>
   static bool shrink_field(const case_context* ctx, const C& value, QCheck::Iter::consumer<Cmd> k) {
     using F = field_type<I>;
+    // The candidate command is built in place: a copy of the case moved
+    // into a command would add a move and a destruction of every field.
     const auto with = [&](const F& candidate) {
-      C changed = value;
-      field<I, n_fields>(changed) = candidate;
-      return k(Cmd(std::move(changed)));
+      Cmd changed(std::in_place_type<C>, value);
+      field<I, n_fields>(*std::get_if<C>(&changed)) = candidate;
+      return k(changed);
     };
     if constexpr (converts<A, F>) {
       // A value no range holds (another alternative's) has no candidates.
