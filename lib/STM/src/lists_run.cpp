@@ -31,12 +31,12 @@ using run_clock = std::chrono::steady_clock;
 /// Everything the workers touch, shared with them so that it outlives an
 /// abandoned run.
 struct shared_lists_run {
-  shared_lists_run(const erased_spec& s, erased_lists l, bool timed)
+  shared_lists_run(const erased_spec& s, erased_lists l, bool with_times)
       : spec(&s),
         sut(s),
         prefix(std::move(l.prefix)),
         lists(std::move(l.lists)),
-        timed(timed),
+        timed(with_times),
         done(lists.size()) {
     prefix_obs.reserve(prefix.size());
     obs.resize(lists.size());
