@@ -268,13 +268,6 @@ QCheck::Iter::iter<erased_list> shrink_list_spine(const erased_list& cmds) {
   return QCheck::Shrink::list_spine(cmds);
 }
 
-erased_list alias_list(cmd_span cmds) {
-  erased_list out;
-  out.reserve(cmds.size);
-  for (std::size_t i = 0; i < cmds.size; ++i) out.emplace_back(cmd_ref(), cmds[i]);
-  return out;
-}
-
 QCheck::Test::t consistency_test(const erased_spec& spec, std::int64_t count, std::string name) {
   const erased_spec* t = &spec;
   // The initial state is read once, when the test is made.
