@@ -182,6 +182,28 @@ struct typed_sequences : typed_lists<S> {
     R operator()(const list& l) const { return f(alias(l)); }
   };
 
+  using stats_type = decltype(QCheck::arbitrary_extras<list>::stats);
+  struct stat_reader {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = typename stats_type::value_type;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = value_type;
+    typename decltype(QCheck::arbitrary_extras<erased_list>::stats)::const_iterator at;
+    value_type operator*() const {
+      return value_type(at->first, via_alias<std::int64_t>{at->second});
+    }
+    stat_reader& operator++() {
+      ++at;
+      return *this;
+    }
+    stat_reader operator++(int) {
+      stat_reader was = *this;
+      ++at;
+      return was;
+    }
+    bool operator==(const stat_reader& o) const { return at == o.at; }
+  };
   /// The typed form of an arbitrary of erased lists: drawn lists copied,
   /// typed ones aliased for the printer, the shrinker and the statistics.
   static QCheck::arbitrary<list> typed(QCheck::arbitrary<erased_list> arb) {
@@ -197,9 +219,7 @@ struct typed_sequences : typed_lists<S> {
       const QCheck::arbitrary_extras<erased_list>& from = *arb.extras;
       auto to = std::make_shared<QCheck::arbitrary_extras<list>>();
       if (from.small) to->small = via_alias<std::int64_t>{*from.small};
-      for (const auto& stat : from.stats) {
-        to->stats.emplace_back(stat.first, via_alias<std::int64_t>{stat.second});
-      }
+      to->stats = stats_type(stat_reader{from.stats.begin()}, stat_reader{from.stats.end()});
       if (from.collect) to->collect = via_alias<std::string>{*from.collect};
       if (from.parts) to->parts = via_alias<std::vector<std::string>>{*from.parts};
       out.extras = std::move(to);
