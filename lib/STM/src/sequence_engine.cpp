@@ -264,6 +264,22 @@ QCheck::Gen::gen<erased_list> fixed_length_gen(const erased_spec& spec, arb_sour
   };
 }
 
+std::shared_ptr<const void> held_gen(QCheck::Gen::gen<erased_list> g) {
+  return std::make_shared<const QCheck::Gen::gen<erased_list>>(std::move(g));
+}
+
+std::shared_ptr<const void> held_candidates(QCheck::Iter::iter<erased_list> it) {
+  return std::make_shared<const QCheck::Iter::iter<erased_list>>(std::move(it));
+}
+
+QCheck::Iter::iter<erased_list> candidates_of_copy(
+    const erased_spec& spec, cmd_span cmds, const QCheck::Shrink::shrinker<erased_list>& shrink) {
+  auto held = std::make_shared<const erased_list>(copies(spec, cmds));
+  QCheck::Iter::iter<erased_list> candidates = shrink(*held);
+  return [held = std::move(held), candidates = std::move(candidates)](
+             QCheck::Iter::consumer<erased_list> k) { return candidates(k); };
+}
+
 QCheck::Iter::iter<erased_list> shrink_list_spine(const erased_list& cmds) {
   return QCheck::Shrink::list_spine(cmds);
 }
