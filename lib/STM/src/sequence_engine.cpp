@@ -264,6 +264,17 @@ QCheck::Gen::gen<erased_list> fixed_length_gen(const erased_spec& spec, arb_sour
   };
 }
 
+template <class R>
+R applied_to_alias(const std::function<R(const erased_list&)>& f, cmd_span cmds) {
+  return f(alias_list(cmds));
+}
+template std::int64_t applied_to_alias(const std::function<std::int64_t(const erased_list&)>& f,
+                                       cmd_span cmds);
+template std::string applied_to_alias(const std::function<std::string(const erased_list&)>& f,
+                                      cmd_span cmds);
+template std::vector<std::string> applied_to_alias(
+    const std::function<std::vector<std::string>(const erased_list&)>& f, cmd_span cmds);
+
 std::shared_ptr<const void> held_gen(QCheck::Gen::gen<erased_list> g) {
   return std::make_shared<const QCheck::Gen::gen<erased_list>>(std::move(g));
 }

@@ -111,6 +111,18 @@ std::optional<judged_run> lock_step(const erased_spec& spec, judge_ref judge, co
                                     void* sut, const erased_list& cmds,
                                     const validity_note::kept_states* kept = nullptr);
 
+/// `f` applied to the commands of `cmds` aliased: for the functions of an
+/// erased arbitrary read over typed lists. Compiled for the results of the
+/// printer, the statistics and the classifications.
+template <class R>
+R applied_to_alias(const std::function<R(const erased_list&)>& f, cmd_span cmds);
+extern template std::int64_t applied_to_alias(
+    const std::function<std::int64_t(const erased_list&)>& f, cmd_span cmds);
+extern template std::string applied_to_alias(
+    const std::function<std::string(const erased_list&)>& f, cmd_span cmds);
+extern template std::vector<std::string> applied_to_alias(
+    const std::function<std::vector<std::string>(const erased_list&)>& f, cmd_span cmds);
+
 /// `g` kept behind an untyped pointer, for a generator of typed lists
 /// that reads it (`QCheck::Gen::gen`'s constructor from a function and its
 /// data): a typed front adds one small function, no callable type.
@@ -194,7 +206,7 @@ struct typed_sequences : typed_lists<S> {
   template <class R>
   struct via_alias {
     std::function<R(const erased_list&)> f;
-    R operator()(const list& l) const { return f(alias(l)); }
+    R operator()(const list& l) const { return applied_to_alias(f, span_of(l, false)); }
   };
 
   using stats_type = decltype(QCheck::arbitrary_extras<list>::stats);
