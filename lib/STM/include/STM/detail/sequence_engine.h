@@ -111,17 +111,25 @@ std::optional<judged_run> lock_step(const erased_spec& spec, judge_ref judge, co
                                     void* sut, const erased_list& cmds,
                                     const validity_note::kept_states* kept = nullptr);
 
-/// `f` applied to the commands of `cmds` aliased: for the functions of an
-/// erased arbitrary read over typed lists. Compiled for the results of the
-/// printer, the statistics and the classifications.
-template <class R>
-R applied_to_alias(const std::function<R(const erased_list&)>& f, cmd_span cmds);
-extern template std::int64_t applied_to_alias(
-    const std::function<std::int64_t(const erased_list&)>& f, cmd_span cmds);
-extern template std::string applied_to_alias(
-    const std::function<std::string(const erased_list&)>& f, cmd_span cmds);
-extern template std::vector<std::string> applied_to_alias(
-    const std::function<std::vector<std::string>(const erased_list&)>& f, cmd_span cmds);
+/// The kinds of the commands of `cmds` in order (`erased_spec::cmd_kind`).
+std::vector<std::string> command_kinds(const erased_spec& spec, cmd_span cmds);
+
+/// What the engine's sequences of `spec` carry for the statistics, over
+/// lists `List` of its commands (`erased_list`, or typed lists, read in
+/// place): the statistic "length" and the parts `command_kinds`.
+template <class List>
+std::shared_ptr<const QCheck::arbitrary_extras<List>> sequence_extras(const erased_spec& spec) {
+  auto extras = std::make_shared<QCheck::arbitrary_extras<List>>();
+  extras->stats = {{"length", [](const List& l) { return static_cast<std::int64_t>(l.size()); }}};
+  extras->parts = [t = &spec](const List& l) {
+    return command_kinds(*t, span_of(l, std::is_same_v<List, erased_list>));
+  };
+  return extras;
+}
+
+/// The text of `print` for the commands of `cmds` aliased: the printer of
+/// an erased arbitrary read over typed lists.
+std::string print_aliased(const QCheck::Print::string_of<erased_list>& print, cmd_span cmds);
 
 /// `g` kept behind an untyped pointer, for a generator of typed lists
 /// that reads it (`QCheck::Gen::gen`'s constructor from a function and its
@@ -200,53 +208,21 @@ struct typed_sequences : typed_lists<S> {
     QCheck::Iter::iter<list> operator()(const list& l) const { return candidates(l, f); }
   };
 
-  /// A function of erased lists applied to typed ones, aliased. One type
-  /// for every such function with results of type `R`, so that the printer,
-  /// the statistics and the classifications share their function handlers.
-  template <class R>
-  struct via_alias {
-    std::function<R(const erased_list&)> f;
-    R operator()(const list& l) const { return applied_to_alias(f, span_of(l, false)); }
+  /// A printer of erased lists applied to typed ones, aliased.
+  struct aliased_printer {
+    QCheck::Print::string_of<erased_list> print;
+    std::string operator()(const list& l) const { return print_aliased(print, span_of(l, false)); }
   };
 
-  using stats_type = decltype(QCheck::arbitrary_extras<list>::stats);
-  struct stat_reader {
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = typename stats_type::value_type;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = value_type;
-    typename decltype(QCheck::arbitrary_extras<erased_list>::stats)::const_iterator at;
-    value_type operator*() const {
-      return value_type(at->first, via_alias<std::int64_t>{at->second});
-    }
-    stat_reader& operator++() {
-      ++at;
-      return *this;
-    }
-    stat_reader operator++(int) {
-      stat_reader was = *this;
-      ++at;
-      return was;
-    }
-    bool operator==(const stat_reader& o) const { return at == o.at; }
-  };
-  /// The typed form of an arbitrary of erased lists: drawn lists copied,
-  /// typed ones aliased for the printer, the shrinker and the statistics.
+  /// The typed form of an arbitrary of the engine's sequences
+  /// (`sequence_arbitrary`): drawn lists copied, typed ones aliased for the
+  /// printer and copied for the shrinker; the statistics those sequences
+  /// carry (`sequence_extras`) read over the typed lists in place.
   static QCheck::arbitrary<list> typed(QCheck::arbitrary<erased_list> arb) {
     QCheck::arbitrary<list> out = QCheck::make<list>(copied(std::move(arb.gen)));
-    if (arb.print) out.print = via_alias<std::string>{*std::move(arb.print)};
+    if (arb.print) out.print = aliased_printer{*std::move(arb.print)};
     if (arb.shrink) out.shrink = via_copy{*std::move(arb.shrink)};
-    if (arb.extras) {
-      // Made afresh: `out` has no extras of its own to copy.
-      const QCheck::arbitrary_extras<erased_list>& from = *arb.extras;
-      auto to = std::make_shared<QCheck::arbitrary_extras<list>>();
-      if (from.small) to->small = via_alias<std::int64_t>{*from.small};
-      to->stats = stats_type(stat_reader{from.stats.begin()}, stat_reader{from.stats.end()});
-      if (from.collect) to->collect = via_alias<std::string>{*from.collect};
-      if (from.parts) to->parts = via_alias<std::vector<std::string>>{*from.parts};
-      out.extras = std::move(to);
-    }
+    if (arb.extras) out.extras = sequence_extras<list>(table());
     return out;
   }
 };
