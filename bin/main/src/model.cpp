@@ -1,21 +1,11 @@
 #include "main/model.h"
 
-#include <utility>
-
 #include "main/locations.h"
 #include "vetra_runtime/partial_function.h"
 
 namespace Main {
 
 using Vetra_runtime::guard;
-
-state::state() = default;
-state::state(vertex_list v, edge_list e) : vertices(std::move(v)), edges(std::move(e)) {}
-state::state(const state&) = default;
-state::state(state&&) noexcept = default;
-state& state::operator=(const state&) = default;
-state& state::operator=(state&&) noexcept = default;
-state::~state() = default;
 
 vertex_list assoc(std::int64_t x, const edge_list& l) {
   return guard(Locations::assoc_body(), [&]() -> vertex_list {

@@ -16,17 +16,7 @@ using vertex_list = Plist::plist<std::int64_t>;
 using edge_list = Plist::plist<std::pair<std::int64_t, vertex_list>>;
 
 /// The model of a graph: the same two lists as the graph, most recent first.
-/// Its copies, moves and destruction are compiled in model.cpp: the engine
-/// copies, steps and frees states in every function of its table, and the
-/// nested lists' release would otherwise be compiled in each of them.
 struct state {
-  state();
-  state(vertex_list v, edge_list e);
-  state(const state&);
-  state(state&&) noexcept;
-  state& operator=(const state&);
-  state& operator=(state&&) noexcept;
-  ~state();
   vertex_list vertices;
   edge_list edges;
   friend bool operator==(const state&, const state&) = default;
