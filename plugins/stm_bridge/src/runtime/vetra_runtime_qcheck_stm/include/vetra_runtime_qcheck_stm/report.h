@@ -47,7 +47,7 @@ bool operator==(const expected_result& a, const expected_result& b);
 /// A violated clause: its source text and its location in the annotated file.
 using term = std::pair<std::string, Vetra_runtime::location>;
 
-/// The description of a violated call. Built field by field in this order
+/// The description of a violated call. Built from its fields in this order
 /// (`report{module_name, init_sut_text, expected, function_name, terms}`).
 struct report {
   std::string module_name;    ///< printed after "open " in the reproduction program
