@@ -61,7 +61,8 @@ ours=(bin/main/src/path_test.cpp bin/main/src/instances.cpp bench/path_scenarios
   examples/parallel_counter/parallel_counter_lanes_test.cpp examples/parallel_map/parallel_map_test.cpp
   examples/parallel_map/parallel_map_split_test.cpp examples/controlled/racy_counter_test.cpp
   examples/controlled/deadlock_test.cpp examples/controlled/racy_stack_test.cpp
-  examples/controlled/correct_test.cpp)
+  examples/controlled/correct_counter_test.cpp examples/controlled/correct_bank_test.cpp
+  examples/controlled/correct_stack_test.cpp)
 # What a GoogleTest file costs before it tests anything: one test and only
 # GoogleTest's header, compiled with the GoogleTest example's command.
 gtest_example=examples/gtest/counter_gtest.cpp

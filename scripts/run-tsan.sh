@@ -15,7 +15,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 targets=(STM_parallel_test STM_campaign_test STM_sched_test example_parallel_counter
-         example_parallel_counter_lanes example_parallel_map example_controlled_correct
+         example_parallel_counter_lanes example_parallel_map example_controlled_correct_counter
+         example_controlled_correct_bank example_controlled_correct_stack
          example_controlled_racy_counter example_controlled_deadlock)
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
@@ -29,7 +30,9 @@ export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
 # Under the controlled mode one thread runs at a time, so even the racy
 # modules run race-free: their faults are found and reported without a report.
 "$build/tests/STM/sched/STM_sched_test" --gtest_brief=1
-"$build/examples/controlled/example_controlled_correct" --seed 1 --no-colors
+"$build/examples/controlled/example_controlled_correct_counter" --seed 1 --no-colors
+"$build/examples/controlled/example_controlled_correct_bank" --seed 1 --no-colors
+"$build/examples/controlled/example_controlled_correct_stack" --seed 1 --no-colors
 "$build/examples/controlled/example_controlled_racy_counter" --seed 1 --no-colors >/dev/null || [ $? -eq 1 ]
 "$build/examples/controlled/example_controlled_deadlock" --seed 1 --no-colors >/dev/null || [ $? -eq 1 ]
 echo "ThreadSanitizer: no reports"
