@@ -18,7 +18,8 @@ bool erased_spec::precond_step(const void* cmd, const void* from, void* into) co
   try {
     next_into(cmd, from, into);
   } catch (...) {
-    assign_state(into, from);
+    state_box copy = state_box::copy_of(*this, from);
+    swap_states(into, copy.get());
   }
   return true;
 }

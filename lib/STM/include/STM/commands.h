@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -14,7 +15,6 @@
 #include <variant>
 #include <vector>
 
-#include "plist/block_cache.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/gen.h"
 #include "qcheck/iter.h"
@@ -169,6 +169,30 @@ shrink_fn<Cmd> shrink_of(const alternative& alt) {
   return reinterpret_cast<shrink_fn<Cmd>>(alt.shrink);
 }
 
+/// What the library needs of a command type to build candidates itself:
+/// a copy made in place, its destruction, its size, and the call of a
+/// consumer of commands.
+struct cmd_ops {
+  void (*copy_at)(void* where, const void* from);
+  void (*destroy_at)(void* where) noexcept;
+  std::size_t size;
+  std::size_t align;
+  /// `(*k)(cmd)`, `k` a `QCheck::Iter::consumer<Cmd>`.
+  bool (*offer)(const void* k, const void* cmd);
+};
+
+template <class Cmd>
+struct cmd_ops_of {
+  static void copy_at(void* where, const void* from) {
+    ::new (where) Cmd(*static_cast<const Cmd*>(from));
+  }
+  static void destroy_at(void* where) noexcept { static_cast<Cmd*>(where)->~Cmd(); }
+  static bool offer(const void* k, const void* c) {
+    return (*static_cast<const QCheck::Iter::consumer<Cmd>*>(k))(*static_cast<const Cmd*>(c));
+  }
+  static constexpr cmd_ops ops = {&copy_at, &destroy_at, sizeof(Cmd), alignof(Cmd), &offer};
+};
+
 /// The combined generator: picks an alternative, which draws.
 template <class Cmd>
 Cmd draw_any(const void* ctx, QCheck::Random_state& st) {
@@ -185,30 +209,45 @@ bool shrink_any(const void* ctx, const Cmd& c, QCheck::Iter::consumer<Cmd> k) {
   return true;
 }
 
-/// The alternatives and a command to shrink, boxed, held together by an
-/// iterator of candidates (made in commands.cpp, so that no command type
-/// compiles the pair).
+/// A shared pointer whose copies and destruction are compiled in the
+/// library: what the shrinker of a combined arbitrary holds, so that the
+/// function wrapper of each command type's shrinker stays small.
+class shared_ref {
+ public:
+  explicit shared_ref(std::shared_ptr<const void> p) noexcept;
+  shared_ref(const shared_ref& o) noexcept;
+  shared_ref& operator=(const shared_ref&) = delete;
+  ~shared_ref();
+  const std::shared_ptr<const void>& get() const noexcept { return p_; }
+
+ private:
+  std::shared_ptr<const void> p_;
+};
+
+/// The alternatives and a copy of a command to shrink (made by `ops`),
+/// held together by an iterator of candidates (made in commands.cpp, so
+/// that no command type compiles the pair).
 struct shrink_context {
   std::shared_ptr<const void> alternatives;
-  std::shared_ptr<const void> value;
+  const void* value;
 };
-std::shared_ptr<const void> hold(std::shared_ptr<const void> alternatives,
-                                 std::shared_ptr<const void> value);
+std::shared_ptr<const void> hold(const shared_ref& alternatives, const cmd_ops& ops,
+                                 const void* value);
 
 /// The candidates of the command a `shrink_context` holds.
 template <class Cmd>
 bool shrink_held(const void* held, QCheck::Iter::consumer<Cmd> k) {
   const auto& h = *static_cast<const shrink_context*>(held);
-  return shrink_any<Cmd>(h.alternatives.get(), *static_cast<const Cmd*>(h.value.get()), k);
+  return shrink_any<Cmd>(h.alternatives.get(), *static_cast<const Cmd*>(h.value), k);
 }
 
 /// The shrinker of the combined arbitrary: candidates are made only when
 /// its iterator runs.
 template <class Cmd>
 struct erased_shrinker {
-  std::shared_ptr<const void> ctx;
+  shared_ref ctx;
   QCheck::Iter::iter<Cmd> operator()(const Cmd& c) const {
-    return QCheck::Iter::iter<Cmd>(&shrink_held<Cmd>, hold(ctx, Plist::boxed(Cmd(c))));
+    return QCheck::Iter::iter<Cmd>(&shrink_held<Cmd>, hold(ctx, cmd_ops_of<Cmd>::ops, &c));
   }
 };
 
@@ -289,6 +328,20 @@ bool shrink_field_value(const case_context::slot& slot, const std::int64_t& x,
                         QCheck::Iter::consumer<std::int64_t> with);
 bool shrink_field_value(const case_context::slot& slot, const std::string& x,
                         QCheck::Iter::consumer<std::string> with);
+
+/// Offers to `k` (a consumer of `ops`'s command type) the command `c` with
+/// its field at byte `offset`, of value `x`, replaced by each candidate of
+/// the shrinker stored in `slot` in turn (none without one); false when `k`
+/// stopped. The field types the library stores (`store_field`) are shrunk
+/// here, so that a case over them compiles no candidate building.
+bool shrink_field_at(const case_context::slot& slot, const std::int64_t& x, const void* c,
+                     std::size_t offset, const cmd_ops& ops, const void* k);
+bool shrink_field_at(const case_context::slot& slot, const std::string& x, const void* c,
+                     std::size_t offset, const cmd_ops& ops, const void* k);
+
+/// The field types `shrink_field_at` takes.
+template <class F>
+concept library_field = std::is_same_v<F, std::int64_t> || std::is_same_v<F, std::string>;
 
 /// Field I of an aggregate of N fields (0 <= I < N <= 4).
 template <std::size_t I, std::size_t N, class C>
@@ -460,36 +513,46 @@ class command_case {
   static bool shrink(const void* ctx, const Cmd& c, QCheck::Iter::consumer<Cmd> k) {
     const C* value = std::get_if<C>(&c);
     if (value == nullptr) return true;
-    return shrink_fields(static_cast<const case_context*>(ctx), *value, k, indices());
+    return shrink_fields(static_cast<const case_context*>(ctx), c, *value, k, indices());
   }
 
   template <class Cmd, std::size_t... I>
-  static bool shrink_fields([[maybe_unused]] const case_context* ctx,
+  static bool shrink_fields([[maybe_unused]] const case_context* ctx, [[maybe_unused]] const Cmd& c,
                             [[maybe_unused]] const C& value,
                             [[maybe_unused]] QCheck::Iter::consumer<Cmd> k,
                             std::index_sequence<I...>) {
-    return (shrink_field<I, Args>(ctx, value, k) && ...);
+    return (shrink_field<I, Args>(ctx, c, value, k) && ...);
   }
 
   template <std::size_t I, class A, class Cmd>
-  static bool shrink_field(const case_context* ctx, const C& value, QCheck::Iter::consumer<Cmd> k) {
+  static bool shrink_field(const case_context* ctx, const Cmd& c, const C& value,
+                           QCheck::Iter::consumer<Cmd> k) {
     using F = field_type<I>;
-    // The candidate command is built in place: a copy of the case moved
-    // into a command would add a move and a destruction of every field.
-    const auto with = [&](const F& candidate) {
-      Cmd changed(std::in_place_type<C>, value);
-      field<I, n_fields>(*std::get_if<C>(&changed)) = candidate;
-      return k(changed);
-    };
-    if constexpr (converts<A, F>) {
-      // A value no range holds (another alternative's) has no candidates.
-      std::int64_t x = 0;
-      if (!field_bounds<F>::to_int64(field<I, n_fields>(value), x)) return true;
-      return shrink_field_value(ctx->slots[I], x, [&](const std::int64_t& candidate) {
-        return !field_bounds<F>::holds(candidate) || with(field_bounds<F>::of(candidate));
-      });
+    if constexpr (!converts<A, F> && library_field<F>) {
+      // The candidates are built by the library on a copy of the command,
+      // the field found at its offset.
+      const F& x = field<I, n_fields>(value);
+      const auto offset = static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&x) -
+                                                   reinterpret_cast<const unsigned char*>(&c));
+      return shrink_field_at(ctx->slots[I], x, &c, offset, cmd_ops_of<Cmd>::ops, &k);
     } else {
-      return shrink_field_value(ctx->slots[I], field<I, n_fields>(value), with);
+      // The candidate command is built in place: a copy of the case moved
+      // into a command would add a move and a destruction of every field.
+      const auto with = [&](const F& candidate) {
+        Cmd changed(std::in_place_type<C>, value);
+        field<I, n_fields>(*std::get_if<C>(&changed)) = candidate;
+        return k(changed);
+      };
+      if constexpr (converts<A, F>) {
+        // A value no range holds (another alternative's) has no candidates.
+        std::int64_t x = 0;
+        if (!field_bounds<F>::to_int64(field<I, n_fields>(value), x)) return true;
+        return shrink_field_value(ctx->slots[I], x, [&](const std::int64_t& candidate) {
+          return !field_bounds<F>::holds(candidate) || with(field_bounds<F>::of(candidate));
+        });
+      } else {
+        return shrink_field_value(ctx->slots[I], field<I, n_fields>(value), with);
+      }
     }
   }
 
@@ -507,7 +570,8 @@ QCheck::arbitrary<Cmd> combine(const weighted<Cmd>* first, const weighted<Cmd>* 
   const bool shrinks = alts->seal();
   QCheck::Gen::gen<Cmd> gen(&draw_any<Cmd>, ctx);
   if (!shrinks) return QCheck::make<Cmd>(std::move(gen), std::move(show));
-  return QCheck::make<Cmd>(std::move(gen), std::move(show), erased_shrinker<Cmd>{std::move(ctx)});
+  return QCheck::make<Cmd>(std::move(gen), std::move(show),
+                           erased_shrinker<Cmd>{shared_ref(std::move(ctx))});
 }
 
 }  // namespace detail::command_parts

@@ -11,6 +11,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <optional>
@@ -75,8 +76,9 @@ struct erased_spec {
   /// one place that calls `next_state`: the steps below are built on it in
   /// the library, so that a specification's file compiles it once.
   void (*next_into)(const void* cmd, const void* from, void* into);
-  /// `*into` becomes a copy of `*from`.
-  void (*assign_state)(void* into, const void* from);
+  /// Exchanges two states (with `copy_state`, the library's assignment: a
+  /// swap costs a specification's file less than a copy assignment).
+  void (*swap_states)(void* a, void* b);
   /// `show_state` of the state; null when the specification has none.
   std::string (*show_state)(const void* state);
 
@@ -226,6 +228,11 @@ observed_span span_of(const std::vector<std::pair<Cmd, res>>& l, bool boxed) {
            l.size(), boxed},
           reinterpret_cast<const unsigned char*>(&l[0].second)};
 }
+/// The span of the commands of a braced list.
+template <class Cmd>
+cmd_span span_of(std::initializer_list<Cmd> l) {
+  return {reinterpret_cast<const unsigned char*>(l.begin()), sizeof(Cmd), l.size(), false};
+}
 /// The spans of erased lists and traces.
 inline cmd_span span_of(const std::vector<cmd_ref>& l) {
   return span_of(l, true);
@@ -316,7 +323,10 @@ struct erased_spec_of {
   static void next_into(const void* x, const void* p, void* q) {
     *static_cast<state*>(q) = S::next_state(c(x), s(p));
   }
-  static void assign_state(void* q, const void* p) { *static_cast<state*>(q) = s(p); }
+  static void swap_states(void* p, void* q) {
+    using std::swap;
+    swap(*static_cast<state*>(p), *static_cast<state*>(q));
+  }
   static std::string show_state(const void* p) { return S::show_state(s(p)); }
   static constexpr std::string (*show_state_or_null())(const void*) {
     if constexpr (Shows_state<S>) {
@@ -452,7 +462,7 @@ struct erased_spec_of {
       &delete_state,
       &precond,
       &next_into,
-      &assign_state,
+      &swap_states,
       show_state_or_null(),
       &draw,
       &show_cmd,
