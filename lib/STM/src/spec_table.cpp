@@ -2,12 +2,14 @@
 
 #include <cxxabi.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <string_view>
 #include <utility>
 
+#include "plist/block_cache.h"
 #include "qcheck/iter.h"
 #include "qcheck/random.h"
 
@@ -58,7 +60,71 @@ class cmd_block {
   std::size_t built_ = 0;
 };
 
+/// A command in a block of the thread's cache, with the destruction its
+/// table gives (none for a trivially destructible command).
+template <std::size_t N>
+struct cmd_cell {
+  cmd_cell() noexcept {}  // NOLINT: the command is built later, in place
+  cmd_cell(const cmd_cell&) = delete;
+  cmd_cell& operator=(const cmd_cell&) = delete;
+  ~cmd_cell() {
+    if (destroy != nullptr) destroy(bytes);
+  }
+  void (*destroy)(void* where) noexcept = nullptr;
+  alignas(std::max_align_t) unsigned char bytes[N];
+};
+
+template <std::size_t N, class Build>
+cmd_ref boxed_in(const erased_spec& spec, const Build& build) {
+  auto cell = std::allocate_shared<cmd_cell<N>>(Plist::cached_allocator<cmd_cell<N>>());
+  build(cell->bytes);
+  cell->destroy = spec.destroy_cmd;
+  const void* at = cell->bytes;
+  return cmd_ref(std::move(cell), at);
+}
+
+/// The command `build` makes at the address it is given, owned and shared.
+/// The block is the smallest of a few sizes that holds it; a larger or
+/// over-aligned command has a block of its own.
+template <class Build>
+cmd_ref boxed(const erased_spec& spec, const Build& build) {
+  if (spec.cmd_align <= alignof(std::max_align_t)) {
+    if (spec.cmd_size <= 16) return boxed_in<16>(spec, build);
+    if (spec.cmd_size <= 32) return boxed_in<32>(spec, build);
+    if (spec.cmd_size <= 64) return boxed_in<64>(spec, build);
+    if (spec.cmd_size <= 128) return boxed_in<128>(spec, build);
+    if (spec.cmd_size <= 256) return boxed_in<256>(spec, build);
+  }
+  const auto align = static_cast<std::align_val_t>(spec.cmd_align);
+  void* where = ::operator new(spec.cmd_size, align);
+  try {
+    build(where);
+  } catch (...) {
+    ::operator delete(where, align);
+    throw;
+  }
+  const auto destroy = spec.destroy_cmd;
+  return cmd_ref(where, [destroy, align](const void* p) {
+    if (destroy != nullptr) destroy(const_cast<void*>(p));
+    ::operator delete(const_cast<void*>(p), align);
+  });
+}
+
 }  // namespace
+
+cmd_ref erased_spec::draw(const void* state, QCheck::Random_state& st) const {
+  st.mark_command();
+  return boxed(*this, [&](void* where) { draw_at(state, where, st); });
+}
+
+cmd_ref erased_spec::copy_cmd(const void* cmd) const {
+  return boxed(*this, [&](void* where) { copy_at(where, cmd); });
+}
+
+cmd_ref erased_spec::cmd_gen(const void* arb, QCheck::Random_state& st) const {
+  st.mark_command();
+  return boxed(*this, [&](void* where) { gen_at(arb, where, st); });
+}
 
 std::vector<cmd_ref> copies(const erased_spec& spec, cmd_span l) {
   std::vector<cmd_ref> out;

@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "plist/block_cache.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/gen.h"
 #include "qcheck/iter.h"
@@ -183,14 +184,11 @@ struct cmd_ops {
 
 template <class Cmd>
 struct cmd_ops_of {
-  static void copy_at(void* where, const void* from) {
-    ::new (where) Cmd(*static_cast<const Cmd*>(from));
-  }
-  static void destroy_at(void* where) noexcept { static_cast<Cmd*>(where)->~Cmd(); }
   static bool offer(const void* k, const void* c) {
     return (*static_cast<const QCheck::Iter::consumer<Cmd>*>(k))(*static_cast<const Cmd*>(c));
   }
-  static constexpr cmd_ops ops = {&copy_at, &destroy_at, sizeof(Cmd), alignof(Cmd), &offer};
+  static constexpr cmd_ops ops = {&Plist::copy_at<Cmd>, &Plist::destroy_at<Cmd>, sizeof(Cmd),
+                                  alignof(Cmd), &offer};
 };
 
 /// The combined generator: picks an alternative, which draws.

@@ -83,11 +83,9 @@ struct erased_spec {
   std::string (*show_state)(const void* state);
 
   // The commands.
-  /// A command drawn from `arb_cmd(state)`.
-  cmd_ref (*draw)(const void* state, QCheck::Random_state& st);
   std::string (*show_cmd)(const void* cmd);
-  /// An owned copy of the command.
-  cmd_ref (*copy_cmd)(const void* cmd);
+  /// A copy of the command built at `where` (as for `draw_at`).
+  void (*copy_at)(void* where, const void* cmd);
   /// The kind of the command in the statistics.
   /// The specification's own `cmd_kind`; null without one.
   std::string (*own_cmd_kind)(const void* cmd);
@@ -102,8 +100,8 @@ struct erased_spec {
   /// offered to `k` until it returns false (false then).
   bool (*shrinks)(const void* arb);
   bool (*shrink)(const void* arb, const void* cmd, QCheck::Iter::consumer<cmd_ref> k);
-  /// A command drawn by the generator of that arbitrary.
-  cmd_ref (*cmd_gen)(const void* arb, QCheck::Random_state& st);
+  /// A command drawn by the generator of that arbitrary, built at `where`.
+  void (*gen_at)(const void* arb, void* where, QCheck::Random_state& st);
 
   // The system.
   /// A new system from `init_sut()`.
@@ -157,6 +155,16 @@ struct erased_spec {
   void (*keep_state)(void* kept, const void* state);
   /// The state appended `k`-th.
   const void* (*kept_state)(const void* kept, std::size_t k);
+
+  // The commands are boxed here, in the library, by the three in-place
+  // functions above: a specification's file compiles no shared box.
+  /// A command drawn from `arb_cmd(state)`.
+  cmd_ref draw(const void* state, QCheck::Random_state& st) const;
+  /// An owned copy of the command.
+  cmd_ref copy_cmd(const void* cmd) const;
+  /// A command drawn by the generator of the arbitrary `arb` (from
+  /// `cmd_arbitrary`).
+  cmd_ref cmd_gen(const void* arb, QCheck::Random_state& st) const;
 
   /// `n` commands, each drawn from `arb_cmd(state)` (as `draw` draws them,
   /// in turn), kept in one block that they share.
@@ -308,9 +316,9 @@ struct erased_spec_of {
   static const cmd& c(const void* p) noexcept { return *static_cast<const cmd*>(p); }
   static const state& s(const void* p) noexcept { return *static_cast<const state*>(p); }
 
-  /// An owned command; its block comes from the thread's cache of freed
+  /// An owned copy of `x`; its block comes from the thread's cache of freed
   /// blocks, as every drawn command and every candidate needs one.
-  static cmd_ref ref(cmd&& x) { return Plist::boxed(std::move(x)); }
+  static cmd_ref ref(const cmd& x) { return table.copy_cmd(&x); }
   /// The erased form of a list of typed commands.
   static std::vector<cmd_ref> refs(const std::vector<cmd>& cmds) {
     return copies(table, span_of(cmds, false));
@@ -338,12 +346,7 @@ struct erased_spec_of {
 
   // Each command's draws are marked for a fuzzer's command-level mutator
   // (`QCheck::Random_state::mark_command`).
-  static cmd_ref draw(const void* p, QCheck::Random_state& st) {
-    st.mark_command();
-    return ref(S::arb_cmd(s(p)).gen(st));
-  }
   static std::string show_cmd(const void* x) { return S::show_cmd(c(x)); }
-  static cmd_ref copy_cmd(const void* x) { return ref(cmd(c(x))); }
   static std::string own_cmd_kind(const void* x) { return S::cmd_kind(c(x)); }
   static constexpr std::string (*own_cmd_kind_or_null())(const void*) {
     if constexpr (names_cmd_kinds<S>) {
@@ -368,16 +371,14 @@ struct erased_spec_of {
   static std::string print(const void* p, const void* x) { return (*a(p).print)(c(x)); }
   static bool shrinks(const void* p) { return a(p).shrink.has_value(); }
   static bool shrink(const void* p, const void* x, QCheck::Iter::consumer<cmd_ref> k) {
-    return (*a(p).shrink)(c(x))([&k](const cmd& candidate) { return k(ref(cmd(candidate))); });
+    return (*a(p).shrink)(c(x))([&k](const cmd& candidate) { return k(ref(candidate)); });
   }
-  static cmd_ref cmd_gen(const void* p, QCheck::Random_state& st) {
-    st.mark_command();
-    return ref(a(p).gen(st));
+  static void gen_at(const void* p, void* where, QCheck::Random_state& st) {
+    ::new (where) cmd(a(p).gen(st));
   }
   static void draw_at(const void* p, void* where, QCheck::Random_state& st) {
     ::new (where) cmd(S::arb_cmd(s(p)).gen(st));
   }
-  static void destroy_cmd(void* where) noexcept { static_cast<cmd*>(where)->~cmd(); }
 
   static void* new_sut() { return new sut(S::init_sut()); }
   static void cleanup(void* p) { S::cleanup(*static_cast<sut*>(p)); }
@@ -464,16 +465,15 @@ struct erased_spec_of {
       &next_into,
       &swap_states,
       show_state_or_null(),
-      &draw,
       &show_cmd,
-      &copy_cmd,
+      &Plist::copy_at<cmd>,
       own_cmd_kind_or_null(),
       &cmd_arbitrary,
       &prints,
       &print,
       &shrinks,
       &shrink,
-      &cmd_gen,
+      &gen_at,
       &new_sut,
       &cleanup,
       &delete_sut,
@@ -488,7 +488,7 @@ struct erased_spec_of {
       invariant_or_null(),
       init_run_or_null(),
       &draw_at,
-      std::is_trivially_destructible_v<cmd> ? nullptr : &destroy_cmd,
+      std::is_trivially_destructible_v<cmd> ? nullptr : &Plist::destroy_at<cmd>,
       sizeof(cmd),
       alignof(cmd),
       cpp_cmd_or_null(),
