@@ -13,10 +13,6 @@ std::shared_ptr<const void> share(const void* p, void (*destroy)(const void*) no
   return std::shared_ptr<const void>(p, destroy);
 }
 
-shared_ref::shared_ref(std::shared_ptr<const void> p) noexcept : p_(std::move(p)) {}
-shared_ref::shared_ref(const shared_ref& o) noexcept = default;
-shared_ref::~shared_ref() = default;
-
 alternatives* alternatives::make(std::shared_ptr<const void>& owner, std::size_t n) {
   auto alts = std::make_shared<alternatives>();
   alternatives* raw = alts.get();
@@ -122,9 +118,9 @@ struct held_command : shrink_context {
 
 }  // namespace
 
-std::shared_ptr<const void> hold(const shared_ref& alternatives, const cmd_ops& ops,
-                                 const void* value) {
-  return std::make_shared<const held_command>(alternatives.get(), ops, value);
+std::shared_ptr<const void> hold(const QCheck::detail::shared_handle& alternatives,
+                                 const cmd_ops& ops, const void* value) {
+  return std::make_shared<const held_command>(alternatives.shared(), ops, value);
 }
 
 bool shrink_field_at(const case_context::slot& slot, const std::int64_t& x, const void* c,

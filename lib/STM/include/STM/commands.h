@@ -17,6 +17,7 @@
 
 #include "plist/block_cache.h"
 #include "qcheck/arbitrary.h"
+#include "qcheck/detail/shared_handle.h"
 #include "qcheck/gen.h"
 #include "qcheck/iter.h"
 #include "qcheck/print.h"
@@ -207,21 +208,6 @@ bool shrink_any(const void* ctx, const Cmd& c, QCheck::Iter::consumer<Cmd> k) {
   return true;
 }
 
-/// A shared pointer whose copies and destruction are compiled in the
-/// library: what the shrinker of a combined arbitrary holds, so that the
-/// function wrapper of each command type's shrinker stays small.
-class shared_ref {
- public:
-  explicit shared_ref(std::shared_ptr<const void> p) noexcept;
-  shared_ref(const shared_ref& o) noexcept;
-  shared_ref& operator=(const shared_ref&) = delete;
-  ~shared_ref();
-  const std::shared_ptr<const void>& get() const noexcept { return p_; }
-
- private:
-  std::shared_ptr<const void> p_;
-};
-
 /// The alternatives and a copy of a command to shrink (made by `ops`),
 /// held together by an iterator of candidates (made in commands.cpp, so
 /// that no command type compiles the pair).
@@ -229,8 +215,8 @@ struct shrink_context {
   std::shared_ptr<const void> alternatives;
   const void* value;
 };
-std::shared_ptr<const void> hold(const shared_ref& alternatives, const cmd_ops& ops,
-                                 const void* value);
+std::shared_ptr<const void> hold(const QCheck::detail::shared_handle& alternatives,
+                                 const cmd_ops& ops, const void* value);
 
 /// The candidates of the command a `shrink_context` holds.
 template <class Cmd>
@@ -243,7 +229,9 @@ bool shrink_held(const void* held, QCheck::Iter::consumer<Cmd> k) {
 /// its iterator runs.
 template <class Cmd>
 struct erased_shrinker {
-  shared_ref ctx;
+  // Its copies and destruction are compiled in the library, so that the
+  // function wrapper of each command type's shrinker stays small.
+  QCheck::detail::shared_handle ctx;
   QCheck::Iter::iter<Cmd> operator()(const Cmd& c) const {
     return QCheck::Iter::iter<Cmd>(&shrink_held<Cmd>, hold(ctx, cmd_ops_of<Cmd>::ops, &c));
   }
@@ -569,7 +557,7 @@ QCheck::arbitrary<Cmd> combine(const weighted<Cmd>* first, const weighted<Cmd>* 
   QCheck::Gen::gen<Cmd> gen(&draw_any<Cmd>, ctx);
   if (!shrinks) return QCheck::make<Cmd>(std::move(gen), std::move(show));
   return QCheck::make<Cmd>(std::move(gen), std::move(show),
-                           erased_shrinker<Cmd>{shared_ref(std::move(ctx))});
+                           erased_shrinker<Cmd>{QCheck::detail::shared_handle(std::move(ctx))});
 }
 
 }  // namespace detail::command_parts

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plist/block_cache.h"
+#include "qcheck/detail/shared_handle.h"
 #include "values/function_ref.h"
 
 namespace QCheck::Iter {
@@ -44,7 +45,7 @@ class iter {
       : impl_(std::move(ctx)), run_(run) {}
 
   /// Offers the candidates to `k`; false when `k` stopped the enumeration.
-  bool operator()(consumer<T> k) const { return impl_ == nullptr || run_(impl_.get(), k); }
+  bool operator()(consumer<T> k) const { return impl_.get() == nullptr || run_(impl_.get(), k); }
 
  private:
   // As for generators: a plain function pointer, no virtual members.
@@ -52,7 +53,7 @@ class iter {
   static bool call(const void* f, consumer<T> k) {
     return (*static_cast<const F*>(f))(k);
   }
-  std::shared_ptr<const void> impl_;
+  QCheck::detail::shared_handle impl_;
   bool (*run_)(const void*, consumer<T>) = nullptr;
 };
 
