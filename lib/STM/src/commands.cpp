@@ -9,15 +9,15 @@
 
 namespace STM::detail::command_parts {
 
-std::shared_ptr<const void> share(const void* p, void (*destroy)(const void*) noexcept) {
-  return std::shared_ptr<const void>(p, destroy);
+QCheck::detail::shared_handle share(const void* p, void (*destroy)(const void*) noexcept) {
+  return QCheck::detail::shared_handle(std::shared_ptr<const void>(p, destroy));
 }
 
-alternatives* alternatives::make(std::shared_ptr<const void>& owner, std::size_t n) {
+alternatives* alternatives::make(QCheck::detail::shared_handle& owner, std::size_t n) {
   auto alts = std::make_shared<alternatives>();
   alternatives* raw = alts.get();
   raw->alts_.reserve(n);
-  owner = std::move(alts);
+  owner = QCheck::detail::shared_handle(std::move(alts));
   return raw;
 }
 
@@ -118,9 +118,10 @@ struct held_command : shrink_context {
 
 }  // namespace
 
-std::shared_ptr<const void> hold(const QCheck::detail::shared_handle& alternatives,
-                                 const cmd_ops& ops, const void* value) {
-  return std::make_shared<const held_command>(alternatives.shared(), ops, value);
+QCheck::detail::shared_handle hold(const QCheck::detail::shared_handle& alternatives,
+                                   const cmd_ops& ops, const void* value) {
+  return QCheck::detail::shared_handle(
+      std::make_shared<const held_command>(alternatives.shared(), ops, value));
 }
 
 bool shrink_field_at(const case_context::slot& slot, const std::int64_t& x, const void* c,
@@ -133,10 +134,10 @@ bool shrink_field_at(const case_context::slot& slot, const std::string& x, const
   return shrink_copy_at(slot, x, c, offset, ops, k);
 }
 
-case_context* case_context::make(std::shared_ptr<const void>& owner) {
+case_context* case_context::make(QCheck::detail::shared_handle& owner) {
   auto ctx = std::make_shared<case_context>();
   case_context* raw = ctx.get();
-  owner = std::move(ctx);
+  owner = QCheck::detail::shared_handle(std::move(ctx));
   return raw;
 }
 

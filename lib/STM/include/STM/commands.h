@@ -38,7 +38,7 @@ struct alternative {
   std::int64_t weight;
   void (*draw)();
   void (*shrink)();  // nullptr: no candidates
-  std::shared_ptr<const void> ctx;
+  QCheck::detail::shared_handle ctx;
 };
 struct access;
 }  // namespace detail::command_parts
@@ -122,7 +122,7 @@ using shrink_fn = bool (*)(const void* ctx, const Cmd& c, QCheck::Iter::consumer
 
 /// Shares `p`, destroyed by `destroy` with the last owner (defined in
 /// commands.cpp, so that the control block is compiled there once).
-std::shared_ptr<const void> share(const void* p, void (*destroy)(const void*) noexcept);
+QCheck::detail::shared_handle share(const void* p, void (*destroy)(const void*) noexcept);
 
 template <class T>
 void destroy(const void* p) noexcept {
@@ -134,7 +134,7 @@ void destroy(const void* p) noexcept {
 class alternatives {
  public:
   /// A list owned by `owner`, empty until `add` and `seal`.
-  static alternatives* make(std::shared_ptr<const void>& owner, std::size_t n);
+  static alternatives* make(QCheck::detail::shared_handle& owner, std::size_t n);
   void add(const alternative& alt);
   /// Checks the weights (`Exn::Invalid_argument`); true when an alternative
   /// has a shrinker.
@@ -215,8 +215,8 @@ struct shrink_context {
   std::shared_ptr<const void> alternatives;
   const void* value;
 };
-std::shared_ptr<const void> hold(const QCheck::detail::shared_handle& alternatives,
-                                 const cmd_ops& ops, const void* value);
+QCheck::detail::shared_handle hold(const QCheck::detail::shared_handle& alternatives,
+                                   const cmd_ops& ops, const void* value);
 
 /// The candidates of the command a `shrink_context` holds.
 template <class Cmd>
@@ -282,7 +282,7 @@ struct case_context {
 
   /// A new context with empty slots, owned by `owner` (so that the slots
   /// filled before an exception are destroyed with it).
-  static case_context* make(std::shared_ptr<const void>& owner);
+  static case_context* make(QCheck::detail::shared_handle& owner);
 
   template <class A>
   const field_arb<A>& arb(std::size_t i) const {
@@ -543,21 +543,20 @@ class command_case {
   }
 
   std::int64_t weight_;
-  std::shared_ptr<const void> args_;
+  QCheck::detail::shared_handle args_;
 };
 
 /// The combined arbitrary of the alternatives `first` .. `last`.
 template <class Cmd>
 QCheck::arbitrary<Cmd> combine(const weighted<Cmd>* first, const weighted<Cmd>* last,
                                QCheck::Print::string_of<Cmd> show) {
-  std::shared_ptr<const void> ctx;
+  QCheck::detail::shared_handle ctx;
   alternatives* alts = alternatives::make(ctx, static_cast<std::size_t>(last - first));
   for (; first != last; ++first) alts->add(access::of(*first));
   const bool shrinks = alts->seal();
   QCheck::Gen::gen<Cmd> gen(&draw_any<Cmd>, ctx);
   if (!shrinks) return QCheck::make<Cmd>(std::move(gen), std::move(show));
-  return QCheck::make<Cmd>(std::move(gen), std::move(show),
-                           erased_shrinker<Cmd>{QCheck::detail::shared_handle(std::move(ctx))});
+  return QCheck::make<Cmd>(std::move(gen), std::move(show), erased_shrinker<Cmd>{std::move(ctx)});
 }
 
 }  // namespace detail::command_parts

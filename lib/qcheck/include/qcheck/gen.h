@@ -44,6 +44,9 @@ class gen {
   /// own.
   gen(T (*draw)(const void* ctx, Random_state& st), std::shared_ptr<const void> ctx) noexcept
       : impl_(std::move(ctx)), draw_(draw) {}
+  /// The same over a context already held in a library handle.
+  gen(T (*draw)(const void* ctx, Random_state& st), QCheck::detail::shared_handle ctx) noexcept
+      : impl_(std::move(ctx)), draw_(draw) {}
 
   /// Draws one value.
   T operator()(Random_state& st) const { return draw_(impl_.get(), st); }

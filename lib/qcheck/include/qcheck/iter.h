@@ -43,6 +43,9 @@ class iter {
   /// its data behind a `const void*` and adds no callable type of its own.
   iter(bool (*run)(const void* ctx, consumer<T> k), std::shared_ptr<const void> ctx) noexcept
       : impl_(std::move(ctx)), run_(run) {}
+  /// The same over a context already held in a library handle.
+  iter(bool (*run)(const void* ctx, consumer<T> k), QCheck::detail::shared_handle ctx) noexcept
+      : impl_(std::move(ctx)), run_(run) {}
 
   /// Offers the candidates to `k`; false when `k` stopped the enumeration.
   bool operator()(consumer<T> k) const { return impl_.get() == nullptr || run_(impl_.get(), k); }
