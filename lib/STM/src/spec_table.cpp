@@ -8,6 +8,7 @@
 #include <new>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "plist/block_cache.h"
 #include "qcheck/iter.h"
@@ -110,7 +111,88 @@ cmd_ref boxed(const erased_spec& spec, const Build& build) {
   });
 }
 
+/// Kept states, `per_block` to a block.
+class kept_block {
+ public:
+  explicit kept_block(const erased_spec& spec) noexcept : spec_(spec) {}
+  kept_block(const kept_block&) = delete;
+  kept_block& operator=(const kept_block&) = delete;
+  ~kept_block() {
+    for (std::size_t k = 0; k < n_; ++k) spec_.destroy_state_at(at(k));
+    for (void* b : blocks_) ::operator delete(b, std::align_val_t(spec_.state_align));
+  }
+
+  void keep(const void* state) {
+    if (n_ == blocks_.size() * per_block) {
+      blocks_.reserve(blocks_.size() + 1);
+      blocks_.push_back(
+          ::operator new(per_block* spec_.state_size, std::align_val_t(spec_.state_align)));
+    }
+    spec_.copy_state_at(at(n_), state);
+    ++n_;
+  }
+  void* at(std::size_t k) const noexcept {
+    return static_cast<unsigned char*>(blocks_[k / per_block]) + (k % per_block) * spec_.state_size;
+  }
+
+ private:
+  static constexpr std::size_t per_block = 16;
+  const erased_spec& spec_;
+  std::vector<void*> blocks_;
+  std::size_t n_ = 0;
+};
+
+void* new_state_memory(const erased_spec& spec) {
+  return ::operator new(spec.state_size, std::align_val_t(spec.state_align));
+}
+void free_state_memory(const erased_spec& spec, void* p) noexcept {
+  ::operator delete(p, std::align_val_t(spec.state_align));
+}
+
 }  // namespace
+
+void* erased_spec::new_init_state() const {
+  void* p = new_state_memory(*this);
+  try {
+    init_state_at(p);
+  } catch (...) {
+    free_state_memory(*this, p);
+    throw;
+  }
+  return p;
+}
+
+void* erased_spec::copy_state(const void* state) const {
+  void* p = new_state_memory(*this);
+  try {
+    copy_state_at(p, state);
+  } catch (...) {
+    free_state_memory(*this, p);
+    throw;
+  }
+  return p;
+}
+
+void erased_spec::delete_state(void* state) const noexcept {
+  destroy_state_at(state);
+  free_state_memory(*this, state);
+}
+
+void* erased_spec::new_kept_states() const {
+  return new kept_block(*this);
+}
+
+void erased_spec::delete_kept_states(void* kept) const noexcept {
+  delete static_cast<kept_block*>(kept);
+}
+
+void erased_spec::keep_state(void* kept, const void* state) const {
+  static_cast<kept_block*>(kept)->keep(state);
+}
+
+const void* erased_spec::kept_state(const void* kept, std::size_t k) const {
+  return static_cast<const kept_block*>(kept)->at(k);
+}
 
 cmd_ref erased_spec::draw(const void* state, QCheck::Random_state& st) const {
   st.mark_command();

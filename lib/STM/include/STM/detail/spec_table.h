@@ -65,11 +65,16 @@ using arb_source = std::function<std::shared_ptr<const void>(const void* state)>
 /// as pointers to values of the specification's own types; a state or a
 /// system is made on the heap by the table and deleted through it.
 struct erased_spec {
-  // The model.
-  /// A new state equal to `init_state()`.
-  void* (*new_init_state)();
-  void* (*copy_state)(const void* state);
-  void (*delete_state)(void* state) noexcept;
+  // The model. A state is built in place, in memory of `state_size` bytes
+  // aligned to `state_align`: the library allocates, copies, keeps and
+  // frees states with these (see the members below).
+  /// A state equal to `init_state()` built at `where`.
+  void (*init_state_at)(void* where);
+  /// A copy of `*state` built at `where`.
+  void (*copy_state_at)(void* where, const void* state);
+  void (*destroy_state_at)(void* where) noexcept;
+  std::size_t state_size;
+  std::size_t state_align;
   bool (*precond)(const void* cmd, const void* state);
   /// `*into` becomes `next_state(cmd, *from)` (`into` may be `from`); when
   /// that throws, the exception propagates and `*into` is unchanged. The
@@ -146,15 +151,21 @@ struct erased_spec {
   /// The specification's type as C++ names it, for the source of a test.
   std::string (*spec_name)();
 
-  // States kept in order in one block, each a copy: the states the commands
-  // of a sequence were drawn in, which its run reads instead of stepping the
-  // model again (see "validity_note.h").
-  void* (*new_kept_states)();
-  void (*delete_kept_states)(void* kept) noexcept;
+  /// A new state equal to `init_state()`, a copy of `state`, and the
+  /// deletion of either.
+  void* new_init_state() const;
+  void* copy_state(const void* state) const;
+  void delete_state(void* state) const noexcept;
+
+  // States kept in order, each a copy, in blocks that are never moved: the
+  // states the commands of a sequence were drawn in, which its run reads
+  // instead of stepping the model again (see "validity_note.h").
+  void* new_kept_states() const;
+  void delete_kept_states(void* kept) const noexcept;
   /// Appends a copy of `state`.
-  void (*keep_state)(void* kept, const void* state);
+  void keep_state(void* kept, const void* state) const;
   /// The state appended `k`-th.
-  const void* (*kept_state)(const void* kept, std::size_t k);
+  const void* kept_state(const void* kept, std::size_t k) const;
 
   // The commands are boxed here, in the library, by the three in-place
   // functions above: a specification's file compiles no shared box.
@@ -324,9 +335,7 @@ struct erased_spec_of {
     return copies(table, span_of(cmds, false));
   }
 
-  static void* new_init_state() { return new state(initial_state<S>()); }
-  static void* copy_state(const void* p) { return new state(s(p)); }
-  static void delete_state(void* p) noexcept { delete static_cast<state*>(p); }
+  static void init_state_at(void* where) { ::new (where) state(initial_state<S>()); }
   static bool precond(const void* x, const void* p) { return S::precond(c(x), s(p)); }
   static void next_into(const void* x, const void* p, void* q) {
     *static_cast<state*>(q) = S::next_state(c(x), s(p));
@@ -444,23 +453,12 @@ struct erased_spec_of {
   }
   static std::string spec_name() { return cpp_type_name(typeid(S)); }
 
-  // Each state in a slot of its own (a `std::vector<bool>` holds no `bool`).
-  struct kept_slot {
-    explicit kept_slot(const state& x) : value(x) {}
-    state value;
-  };
-  using kept = std::vector<kept_slot>;
-  static void* new_kept_states() { return new kept(); }
-  static void delete_kept_states(void* p) noexcept { delete static_cast<kept*>(p); }
-  static void keep_state(void* p, const void* x) { static_cast<kept*>(p)->emplace_back(s(x)); }
-  static const void* kept_state(const void* p, std::size_t k) {
-    return &(*static_cast<const kept*>(p))[k].value;
-  }
-
   static constexpr erased_spec table = {
-      &new_init_state,
-      &copy_state,
-      &delete_state,
+      &init_state_at,
+      &Plist::copy_at<state>,
+      &Plist::destroy_at<state>,
+      sizeof(state),
+      alignof(state),
       &precond,
       &next_into,
       &swap_states,
@@ -493,10 +491,6 @@ struct erased_spec_of {
       alignof(cmd),
       cpp_cmd_or_null(),
       &spec_name,
-      &new_kept_states,
-      &delete_kept_states,
-      &keep_state,
-      &kept_state,
   };
 };
 
