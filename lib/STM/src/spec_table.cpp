@@ -203,6 +203,10 @@ cmd_ref erased_spec::copy_cmd(const void* cmd) const {
   return boxed(*this, [&](void* where) { copy_at(where, cmd); });
 }
 
+bool erased_spec::offer_copy(QCheck::Iter::consumer<cmd_ref> k, const void* cmd) const {
+  return k(copy_cmd(cmd));
+}
+
 cmd_ref erased_spec::cmd_gen(const void* arb, QCheck::Random_state& st) const {
   st.mark_command();
   return boxed(*this, [&](void* where) { gen_at(arb, where, st); });

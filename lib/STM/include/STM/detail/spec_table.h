@@ -173,6 +173,8 @@ struct erased_spec {
   cmd_ref draw(const void* state, QCheck::Random_state& st) const;
   /// An owned copy of the command.
   cmd_ref copy_cmd(const void* cmd) const;
+  /// `k(copy_cmd(cmd))`.
+  bool offer_copy(QCheck::Iter::consumer<cmd_ref> k, const void* cmd) const;
   /// A command drawn by the generator of the arbitrary `arb` (from
   /// `cmd_arbitrary`).
   cmd_ref cmd_gen(const void* arb, QCheck::Random_state& st) const;
@@ -380,7 +382,8 @@ struct erased_spec_of {
   static std::string print(const void* p, const void* x) { return (*a(p).print)(c(x)); }
   static bool shrinks(const void* p) { return a(p).shrink.has_value(); }
   static bool shrink(const void* p, const void* x, QCheck::Iter::consumer<cmd_ref> k) {
-    return (*a(p).shrink)(c(x))([&k](const cmd& candidate) { return k(ref(candidate)); });
+    return (*a(p).shrink)(c(x))(
+        [&k](const cmd& candidate) { return table.offer_copy(k, &candidate); });
   }
   static void gen_at(const void* p, void* where, QCheck::Random_state& st) {
     ::new (where) cmd(a(p).gen(st));
