@@ -4,12 +4,14 @@
 // fuzz target.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "STM/arbitraries.h"
 #include "STM/commands.h"
@@ -32,7 +34,8 @@ struct Phone_book_spec {
     std::string name;
   };
   using cmd = std::variant<add, find, remove>;
-  using state = std::map<std::string, std::int64_t>;
+  // The model: each name in the book once, with its number.
+  using state = std::vector<std::pair<std::string, std::int64_t>>;
   using sut = std::unique_ptr<Phone_book>;
 
   static const QCheck::arbitrary<cmd>& arb_cmd(const state&) {
@@ -52,10 +55,26 @@ struct Phone_book_spec {
     if (const find* f = std::get_if<find>(&c)) return "find sut \"" + f->name + "\"";
     return "remove sut \"" + std::get<remove>(c).name + "\"";
   }
+  // Where `name` is in `s`, or `s.size()`.
+  static std::size_t position(const state& s, const std::string& name) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i].first != name) ++i;
+    return i;
+  }
   static state next_state(const cmd& c, const state& s) {
     state next = s;
-    if (const add* a = std::get_if<add>(&c)) next[a->name] = a->number;
-    if (const remove* r = std::get_if<remove>(&c)) next.erase(r->name);
+    if (const add* a = std::get_if<add>(&c)) {
+      const std::size_t i = position(next, a->name);
+      if (i == next.size()) {
+        next.emplace_back(a->name, a->number);
+      } else {
+        next[i].second = a->number;
+      }
+    }
+    if (const remove* r = std::get_if<remove>(&c)) {
+      const std::size_t i = position(next, r->name);
+      if (i != next.size()) next.erase(next.begin() + static_cast<std::ptrdiff_t>(i));
+    }
     return next;
   }
   static sut init_sut() { return std::make_unique<Phone_book>(); }
@@ -99,8 +118,8 @@ inline std::optional<Vetra_runtime_qcheck_stm::report> check_find(const Phone_bo
   const auto* f = std::get_if<Phone_book_spec::find>(&c);
   if (f == nullptr) return std::nullopt;
   const auto* got = r.get<Values::result<std::int64_t, Exn::value>>(Phone_book_spec::find_result());
-  const auto known = s.find(f->name);
-  if (known == s.end()) {
+  const std::size_t known = Phone_book_spec::position(s, f->name);
+  if (known == s.size()) {
     if (got != nullptr && !got->is_ok() && got->error().is<Exn::Not_found>()) return std::nullopt;
     return Vetra_runtime_qcheck_stm::report{
         "Phone_book",
@@ -109,11 +128,11 @@ inline std::optional<Vetra_runtime_qcheck_stm::report> check_find(const Phone_bo
         "find",
         {{"raises Not_found when name is not in book", clause_at(12, 310, 12, 53)}}};
   }
-  if (got != nullptr && got->is_ok() && got->value() == known->second) return std::nullopt;
+  if (got != nullptr && got->is_ok() && got->value() == s[known].second) return std::nullopt;
   return Vetra_runtime_qcheck_stm::report{
       "Phone_book",
       "create ()",
-      Vetra_runtime_qcheck_stm::expected_result::value(STM::value(STM::int_, known->second)),
+      Vetra_runtime_qcheck_stm::expected_result::value(STM::value(STM::int_, s[known].second)),
       "find",
       {{"result = book[name]", clause_at(11, 280, 12, 31)}}};
 }

@@ -45,6 +45,46 @@ TEST(Report, EqualityIsFieldByField) {
   EXPECT_NE(v1, make("f", {}));
 }
 
+// The clauses listed in place, as a checker writes them, and every copy and
+// move of a report keep each field and the clauses' order.
+TEST(Report, ConstructionCopiesAndMovesKeepEveryField) {
+  const term a_term{"a", Main::Locations::assoc_body()};
+  const term b_term{"b", Main::Locations::check_path_not_found()};
+  const report listed{
+      "Path", "empty ()", expected_result::exception("Not_found"), "f", {a_term, b_term}};
+  EXPECT_EQ(listed, make("f", {a_term, b_term}));
+  EXPECT_NE(listed, make("f", {b_term, a_term}));
+  EXPECT_EQ(listed.module_name, "Path");
+  EXPECT_EQ(listed.init_sut_text, "empty ()");
+  EXPECT_EQ(listed.function_name, "f");
+  EXPECT_EQ((report{"Path", "empty ()", expected_result::exception("Not_found"), "f", {}}),
+            make("f", {}));
+
+  report copy = listed;
+  EXPECT_EQ(copy, listed);
+  report moved = std::move(copy);
+  EXPECT_EQ(moved, listed);
+  report assigned = make("g", {});
+  assigned = listed;
+  EXPECT_EQ(assigned, listed);
+  assigned = make("g", {b_term});
+  EXPECT_EQ(assigned, make("g", {b_term}));
+  expected_result value = expected_result::value(STM::res(STM::int_, std::int64_t{3}));
+  expected_result value_copy = value;
+  EXPECT_EQ(value_copy, value);
+  expected_result value_moved = std::move(value_copy);
+  EXPECT_EQ(value_moved, value);
+
+  // An empty report: empty texts, no clause, an exception with an empty name.
+  const report empty;
+  EXPECT_EQ(empty.module_name, "");
+  EXPECT_EQ(empty.init_sut_text, "");
+  EXPECT_EQ(empty.function_name, "");
+  EXPECT_TRUE(empty.terms.empty());
+  EXPECT_EQ(empty.expected, expected_result::exception(""));
+  EXPECT_EQ(expected_result{}, expected_result::exception(""));
+}
+
 TEST(Dummy, WitnessAndPrinter) {
   EXPECT_EQ(Dummy.name(), "Vetra_runtime_qcheck_stm.Dummy");
   EXPECT_EQ(show_res(STM::res(dummy, Values::unit{})), "unknown value");

@@ -95,8 +95,10 @@ void add_extras(const erased_spec& spec, QCheck::arbitrary<erased_triple>& arb) 
 
 }  // namespace
 
-bool parallel_prop(const erased_spec& spec, const erased_triple& t, const parallel_options& opts) {
-  return lists_prop(spec, lists_of(t), list_names::triple, opts, {});
+bool parallel_prop(const erased_spec& spec, erased_list prefix, erased_list left, erased_list right,
+                   const parallel_options& opts) {
+  return lists_prop(spec, {std::move(prefix), {std::move(left), std::move(right)}},
+                    list_names::triple, opts, {});
 }
 
 QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::string name,

@@ -55,15 +55,12 @@
 #include <utility>
 #include <vector>
 
+#include "STM/detail/parallel_timeout.h"  // IWYU pragma: export
 #include "STM/detail/spec_table.h"
-#include "STM/detail/triple_engine.h"
-#include "STM/detail/triple_run.h"  // IWYU pragma: export (Parallel_timeout)
-#include "STM/parallel_options.h"   // IWYU pragma: export
+#include "STM/parallel_options.h"  // IWYU pragma: export
 #include "STM/spec.h"
 #include "STM/test_settings.h"
-#include "exn/exn.h"
 #include "qcheck/test.h"
-#include "values/duration.h"
 
 namespace STM {
 
@@ -106,7 +103,10 @@ namespace detail {
 
 /// `parallel_prop` and `parallel_test` over the table of a specification
 /// (compiled once, in the library). `parallel_test` checks the options.
-bool parallel_prop(const erased_spec& spec, const erased_triple& t, const parallel_options& opts);
+/// The triple comes as its three lists, so that this header needs none of
+/// the triple engine's.
+bool parallel_prop(const erased_spec& spec, erased_list prefix, erased_list left, erased_list right,
+                   const parallel_options& opts);
 QCheck::Test::t parallel_test(const erased_spec& spec, std::int64_t count, std::string name,
                               const parallel_options& opts, const shrink_options& shrink);
 
@@ -116,11 +116,8 @@ template <Spec S>
 bool parallel_prop(const cmd_triple<S>& t, const parallel_options& opts) {
   static_assert(detail::no_member_declarations<S>());
   using erased = detail::erased_spec_of<S>;
-  return detail::parallel_prop(
-      erased::table,
-      detail::erased_triple(erased::refs(std::get<0>(t)), erased::refs(std::get<1>(t)),
-                            erased::refs(std::get<2>(t))),
-      opts);
+  return detail::parallel_prop(erased::table, erased::refs(std::get<0>(t)),
+                               erased::refs(std::get<1>(t)), erased::refs(std::get<2>(t)), opts);
 }
 
 template <Spec S>

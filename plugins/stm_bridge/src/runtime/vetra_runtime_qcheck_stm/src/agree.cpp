@@ -53,8 +53,8 @@ bool agree_prop(STM::spec_table_ref spec, const std::function<void()>& check_ini
                  [&](STM::erased_agreement a) { return STM::run_agreement(spec, a, cmds); });
 }
 
-QCheck::Test::t agree_test(STM::spec_table_ref spec, std::int64_t count, std::string name,
-                           std::function<void()> check_init, erased_check_post check_post) {
+QCheck::Test::t agree_test(STM::spec_table_ref spec, std::int64_t count, std::string&& name,
+                           std::function<void()>&& check_init, erased_check_post&& check_post) {
   return STM::erased_agreement_test(
       spec, count, std::move(name),
       [spec, check_init = std::move(check_init), check_post = std::move(check_post)](

@@ -5,6 +5,39 @@
 
 namespace Vetra_runtime_qcheck_stm {
 
+expected_result expected_result::exception(std::string name) {
+  return {Exception{std::move(name)}};
+}
+expected_result expected_result::value(STM::res v) {
+  return {Value{std::move(v)}};
+}
+
+expected_result::expected_result() = default;
+expected_result::expected_result(std::variant<Exception, Value> e) : expected(std::move(e)) {}
+expected_result::expected_result(const expected_result&) = default;
+expected_result::expected_result(expected_result&&) noexcept = default;
+expected_result& expected_result::operator=(const expected_result&) = default;
+expected_result& expected_result::operator=(expected_result&&) noexcept = default;
+expected_result::~expected_result() = default;
+
+report::report() = default;
+report::report(std::string module_name, std::string init_sut_text, expected_result expected,
+               std::string function_name, std::vector<term> terms)
+    : module_name(std::move(module_name)),
+      init_sut_text(std::move(init_sut_text)),
+      expected(std::move(expected)),
+      function_name(std::move(function_name)),
+      terms(std::move(terms)) {}
+report::report(std::string module_name, std::string init_sut_text, expected_result expected,
+               std::string function_name, std::initializer_list<term> terms)
+    : report(std::move(module_name), std::move(init_sut_text), std::move(expected),
+             std::move(function_name), std::vector<term>(terms)) {}
+report::report(const report&) = default;
+report::report(report&&) noexcept = default;
+report& report::operator=(const report&) = default;
+report& report::operator=(report&&) noexcept = default;
+report::~report() = default;
+
 bool operator==(const expected_result& a, const expected_result& b) {
   if (a.expected.index() != b.expected.index()) return false;
   if (const auto* e = std::get_if<expected_result::Exception>(&a.expected))

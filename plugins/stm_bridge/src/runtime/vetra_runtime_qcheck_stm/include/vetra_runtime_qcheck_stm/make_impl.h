@@ -37,11 +37,12 @@ using check_post_ref = Values::function_ref<std::optional<report>(
 /// `Make<S>::agree_prop`, `Make<S>::agree_test` and `Make<S>::check_disagree`
 /// over the table of `S`: the engine's agreement and lock-step run with
 /// `check_post` as the judge and the violation message as the report,
-/// compiled once here.
+/// compiled once here. `agree_test` moves from its arguments: taken by
+/// reference, so that each caller's instance moves nothing itself.
 bool agree_prop(STM::spec_table_ref spec, const std::function<void()>& check_init,
                 check_post_ref check_post, const STM::erased_cmds& cmds);
-QCheck::Test::t agree_test(STM::spec_table_ref spec, std::int64_t count, std::string name,
-                           std::function<void()> check_init, erased_check_post check_post);
+QCheck::Test::t agree_test(STM::spec_table_ref spec, std::int64_t count, std::string&& name,
+                           std::function<void()>&& check_init, erased_check_post&& check_post);
 std::optional<std::pair<STM::erased_calls, report>> check_disagree(STM::spec_table_ref spec,
                                                                    check_post_ref check_post,
                                                                    const void* state, void* sut,
@@ -115,8 +116,9 @@ QCheck::Test::t Make<S>::agree_test(std::int64_t count, std::string name, check_
                                     check_post_fn check_post) {
   static_assert(STM::max_cmds<S> >= 0, "STM::max_cmds must not be negative");
   // Over the engine's own lists: nothing is converted per case.
-  return detail::agree_test(STM::spec_table_of<S>(), count, std::move(name), std::move(check_init),
-                            detail::erased_post<S, check_post_fn>{std::move(check_post)});
+  return detail::agree_test(
+      STM::spec_table_of<S>(), count, std::move(name), std::move(check_init),
+      detail::erased_check_post(detail::erased_post<S, check_post_fn>{std::move(check_post)}));
 }
 
 }  // namespace Vetra_runtime_qcheck_stm

@@ -2,6 +2,7 @@
 // do, which clauses it violated, and how to rebuild the system it ran on.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,8 +27,17 @@ struct expected_result {
   };
   std::variant<Exception, Value> expected;
 
-  static expected_result exception(std::string name) { return {Exception{std::move(name)}}; }
-  static expected_result value(STM::res v) { return {Value{std::move(v)}}; }
+  static expected_result exception(std::string name);
+  static expected_result value(STM::res v);
+
+  // Compiled in the library, like the members of `report`.
+  expected_result();  ///< an exception with an empty name
+  expected_result(std::variant<Exception, Value> e);
+  expected_result(const expected_result&);
+  expected_result(expected_result&&) noexcept;
+  expected_result& operator=(const expected_result&);
+  expected_result& operator=(expected_result&&) noexcept;
+  ~expected_result();
 };
 
 /// Equal cases with equal names, or values of the same witness showing the
@@ -37,7 +47,7 @@ bool operator==(const expected_result& a, const expected_result& b);
 /// A violated clause: its source text and its location in the annotated file.
 using term = std::pair<std::string, Vetra_runtime::location>;
 
-/// The description of a violated call. Built field by field in this order
+/// The description of a violated call. Built from its fields in this order
 /// (`report{module_name, init_sut_text, expected, function_name, terms}`).
 struct report {
   std::string module_name;    ///< printed after "open " in the reproduction program
@@ -45,6 +55,21 @@ struct report {
   expected_result expected;
   std::string function_name;  ///< printed after "violation in function "
   std::vector<term> terms;    ///< the violated clauses, in the order found
+
+  /// Empty names and texts, no clause, the expected result an exception with an empty name.
+  report();
+  report(std::string module_name, std::string init_sut_text, expected_result expected,
+         std::string function_name, std::vector<term> terms);
+  /// The clauses listed in place (`{{text, location}, ...}`).
+  report(std::string module_name, std::string init_sut_text, expected_result expected,
+         std::string function_name, std::initializer_list<term> terms);
+  // Compiled in the library: a checker that builds reports then instantiates
+  // none of the copying and destroying of their strings and clauses.
+  report(const report&);
+  report(report&&) noexcept;
+  report& operator=(const report&);
+  report& operator=(report&&) noexcept;
+  ~report();
 
   friend bool operator==(const report&, const report&) = default;
 };
