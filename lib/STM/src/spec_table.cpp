@@ -111,6 +111,20 @@ cmd_ref boxed(const erased_spec& spec, const Build& build) {
   });
 }
 
+/// Memory for values aligned to `align`: over-aligned values only take the
+/// aligned allocation, which is slower.
+void* raw_new(std::size_t size, std::size_t align) {
+  if (align <= __STDCPP_DEFAULT_NEW_ALIGNMENT__) return ::operator new(size);
+  return ::operator new(size, std::align_val_t(align));
+}
+void raw_delete(void* p, std::size_t align) noexcept {
+  if (align <= __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+    ::operator delete(p);
+  } else {
+    ::operator delete(p, std::align_val_t(align));
+  }
+}
+
 /// Kept states, `per_block` to a block.
 class kept_block {
  public:
@@ -119,14 +133,13 @@ class kept_block {
   kept_block& operator=(const kept_block&) = delete;
   ~kept_block() {
     for (std::size_t k = 0; k < n_; ++k) spec_.destroy_state_at(at(k));
-    for (void* b : blocks_) ::operator delete(b, std::align_val_t(spec_.state_align));
+    for (void* b : blocks_) raw_delete(b, spec_.state_align);
   }
 
   void keep(const void* state) {
     if (n_ == blocks_.size() * per_block) {
       blocks_.reserve(blocks_.size() + 1);
-      blocks_.push_back(
-          ::operator new(per_block* spec_.state_size, std::align_val_t(spec_.state_align)));
+      blocks_.push_back(raw_new(per_block * spec_.state_size, spec_.state_align));
     }
     spec_.copy_state_at(at(n_), state);
     ++n_;
@@ -143,10 +156,10 @@ class kept_block {
 };
 
 void* new_state_memory(const erased_spec& spec) {
-  return ::operator new(spec.state_size, std::align_val_t(spec.state_align));
+  return raw_new(spec.state_size, spec.state_align);
 }
 void free_state_memory(const erased_spec& spec, void* p) noexcept {
-  ::operator delete(p, std::align_val_t(spec.state_align));
+  raw_delete(p, spec.state_align);
 }
 
 }  // namespace
