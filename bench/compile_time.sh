@@ -59,7 +59,9 @@ ours=(bin/main/src/path_test.cpp bin/main/src/instances.cpp bench/path_scenarios
   examples/parallel_counter/parallel_counter_racy_test.cpp
   examples/parallel_counter/parallel_counter_three_test.cpp
   examples/parallel_counter/parallel_counter_lanes_test.cpp examples/parallel_map/parallel_map_test.cpp
-  examples/parallel_map/parallel_map_split_test.cpp)
+  examples/parallel_map/parallel_map_split_test.cpp examples/controlled/racy_counter_test.cpp
+  examples/controlled/deadlock_test.cpp examples/controlled/racy_stack_test.cpp
+  examples/controlled/correct_test.cpp)
 # What a GoogleTest file costs before it tests anything: one test and only
 # GoogleTest's header, compiled with the GoogleTest example's command.
 gtest_example=examples/gtest/counter_gtest.cpp
@@ -77,9 +79,18 @@ entries = {os.path.realpath(os.path.join(e["directory"], e["file"])): e for e in
 for i, rel in enumerate(files):
     path = os.path.realpath(os.path.join(root, rel))
     e = entries.get(path)
+    compiled = path
     if e is None:
-        sys.exit(f"compile_time: {rel} is not in {db}")
+        # A test program built as one unit (STM_UNITY_TESTS) lists its unit,
+        # not its sources: the unit's command compiles the source alone.
+        unit_dir = os.path.join(os.path.realpath(os.path.dirname(db)), os.path.dirname(rel), "CMakeFiles")
+        units = [p for p in entries if p.startswith(unit_dir + os.sep) and os.sep + "Unity" + os.sep in p]
+        if len(units) != 1:
+            sys.exit(f"compile_time: {rel} is not in {db}")
+        e, compiled = entries[units[0]], units[0]
     args = e["arguments"] if "arguments" in e else shlex.split(e["command"])
+    if compiled != path:
+        args = [path if os.path.realpath(os.path.join(e["directory"], a)) == compiled else a for a in args]
     # The last file is the GoogleTest example's command over the one-test file.
     source = os.path.join(work, "gtest_one_test.cpp") if i == len(files) - 1 else None
     out, skip = [cxx], False

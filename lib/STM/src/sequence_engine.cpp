@@ -126,7 +126,6 @@ QCheck::arbitrary<erased_list> sequences_from(const erased_spec& spec, const voi
     if (noted) validity_note::record(*access.spec, l, ok);
     return ok;
   };
-  const auto kind = [t](const cmd_ref& c) { return t->cmd_kind(c.get()); };
   const shrinking mode =
       as_engine ? spec.shrink_mode : resolved_shrink_mode(opts->shrink.mode, spec.shrink_mode);
   const std::int64_t longest =
@@ -134,9 +133,11 @@ QCheck::arbitrary<erased_list> sequences_from(const erased_spec& spec, const voi
   const Internal::walk::sequence_draw how{spec.arb_cmd_ignores_state, longest};
   QCheck::arbitrary<erased_list> sequences =
       mode == shrinking::thorough ? Internal::walk::sequence_arbitrary<shrinking::thorough>(
-                                        access, draw, from, how, valid, elem, print, kind)
+                                        access, draw, from, how, valid, elem, print)
                                   : Internal::walk::sequence_arbitrary<shrinking::standard>(
-                                        access, draw, from, how, valid, elem, print, kind);
+                                        access, draw, from, how, valid, elem, print);
+  // Read by the check loop only when statistics are asked for.
+  sequences.extras = sequence_extras<erased_list>(spec);
   // The lengths of `sequence_arbitrary`.
   sequences.gen = [access, draw, from, how, size = QCheck::Gen::nat()](QCheck::Random_state& st) {
     const std::int64_t n = STM::detail::bounded_length(size(st), how.max_cmds);
@@ -262,6 +263,33 @@ QCheck::Gen::gen<erased_list> fixed_length_gen(const erased_spec& spec, arb_sour
   return [t, source = std::move(source), from, n](QCheck::Random_state& st) {
     return draw_sequence(*t, source, from->get(), n, st);
   };
+}
+
+std::vector<std::string> command_kinds(const erased_spec& spec, cmd_span cmds) {
+  std::vector<std::string> kinds;
+  kinds.reserve(cmds.size);
+  for (std::size_t i = 0; i < cmds.size; ++i) kinds.push_back(spec.cmd_kind(cmds[i]));
+  return kinds;
+}
+
+std::string print_aliased(const QCheck::Print::string_of<erased_list>& print, cmd_span cmds) {
+  return print(alias_list(cmds));
+}
+
+std::shared_ptr<const void> held_gen(QCheck::Gen::gen<erased_list> g) {
+  return std::make_shared<const QCheck::Gen::gen<erased_list>>(std::move(g));
+}
+
+std::shared_ptr<const void> held_candidates(QCheck::Iter::iter<erased_list> it) {
+  return std::make_shared<const QCheck::Iter::iter<erased_list>>(std::move(it));
+}
+
+QCheck::Iter::iter<erased_list> candidates_of_copy(
+    const erased_spec& spec, cmd_span cmds, const QCheck::Shrink::shrinker<erased_list>& shrink) {
+  auto held = std::make_shared<const erased_list>(copies(spec, cmds));
+  QCheck::Iter::iter<erased_list> candidates = shrink(*held);
+  return [held = std::move(held), candidates = std::move(candidates)](
+             QCheck::Iter::consumer<erased_list> k) { return candidates(k); };
 }
 
 QCheck::Iter::iter<erased_list> shrink_list_spine(const erased_list& cmds) {

@@ -85,13 +85,12 @@ struct sequence_draw {
 /// `nat` under the bound, the commands by `draw_sequence`; shrunk by the
 /// spine and element candidates (`Mode` standard) or the thorough shrinker,
 /// keeping only the candidates `valid` accepts; printed one command per line
-/// by `print` when given; the statistic "length" and the parts `kind(c)` of
-/// each command.
-template <shrinking Mode, class A, class Draw, class Valid, class Kind>
+/// by `print` when given.
+template <shrinking Mode, class A, class Draw, class Valid>
 QCheck::arbitrary<std::vector<typename A::cmd>> sequence_arbitrary(
     const A& a, Draw draw, const typename A::state& s, sequence_draw how, Valid valid,
     std::optional<QCheck::Shrink::shrinker<typename A::cmd>> elem,
-    std::optional<QCheck::Print::string_of<typename A::cmd>> print, Kind kind);
+    std::optional<QCheck::Print::string_of<typename A::cmd>> print);
 
 // ---------------------------------------------------------------------------
 
@@ -175,11 +174,11 @@ QCheck::Iter::iter<std::vector<Cmd>> shrink_list_standard(
   return QCheck::Iter::append(std::move(spine), QCheck::Shrink::list_elems(*elem)(cmds));
 }
 
-template <shrinking Mode, class A, class Draw, class Valid, class Kind>
+template <shrinking Mode, class A, class Draw, class Valid>
 QCheck::arbitrary<std::vector<typename A::cmd>> sequence_arbitrary(
     const A& a, Draw draw, const typename A::state& s, sequence_draw how, Valid valid,
     std::optional<QCheck::Shrink::shrinker<typename A::cmd>> elem,
-    std::optional<QCheck::Print::string_of<typename A::cmd>> print, Kind kind) {
+    std::optional<QCheck::Print::string_of<typename A::cmd>> print) {
   using cmd = typename A::cmd;
   using list = std::vector<cmd>;
   QCheck::Shrink::shrinker<list> shrinker = QCheck::Shrink::filter(
@@ -197,16 +196,6 @@ QCheck::arbitrary<std::vector<typename A::cmd>> sequence_arbitrary(
   };
   QCheck::arbitrary<list> arb =
       QCheck::make<list>(std::move(gen), std::nullopt, std::move(shrinker));
-  // Read by the check loop only when statistics are asked for.
-  QCheck::arbitrary_extras<list>& extras = QCheck::edit_extras(arb);
-  extras.stats.emplace_back("length",
-                            [](const list& l) { return static_cast<std::int64_t>(l.size()); });
-  extras.parts = [kind = std::move(kind)](const list& l) {
-    std::vector<std::string> kinds;
-    kinds.reserve(l.size());
-    for (const cmd& c : l) kinds.push_back(kind(c));
-    return kinds;
-  };
   if (print) {
     arb.print = [show = *std::move(print)](const list& l) { return Util::print_vertical(show, l); };
   }

@@ -158,6 +158,21 @@ TEST_F(Sequences, TheArbitraryOfSequences) {
   // Lengths come from nat; a seed repeats them.
   QCheck::Random_state s1 = QCheck::Random_state::make(5), s2 = s1;
   for (int i = 0; i < 50; ++i) EXPECT_EQ(arb.gen(s1), arb.gen(s2));
+  // The statistics of the engine's sequences, read over the typed lists:
+  // the length, and the kind of each command in order.
+  ASSERT_TRUE(arb.extras);
+  const QCheck::arbitrary_extras<list>& extras = *arb.extras;
+  ASSERT_EQ(extras.stats.size(), 1u);
+  EXPECT_EQ(extras.stats[0].first, "length");
+  ASSERT_TRUE(extras.parts);
+  EXPECT_FALSE(extras.small);
+  EXPECT_FALSE(extras.collect);
+  for (const std::string l : {"", "c", "amn"}) {
+    EXPECT_EQ(extras.stats[0].second(list(l.begin(), l.end())), std::int64_t(l.size())) << l;
+    std::vector<std::string> kinds;
+    for (char c : l) kinds.emplace_back(1, c);
+    EXPECT_EQ((*extras.parts)(list(l.begin(), l.end())), kinds) << l;
+  }
   Letters::with_printer = false;
   EXPECT_FALSE(Engine::arb_cmds(Letters::init_state()).print);
   Letters::with_shrinker = false;

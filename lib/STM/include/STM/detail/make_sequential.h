@@ -36,16 +36,16 @@ template <Spec S>
 QCheck::Gen::gen<typename Make<S>::cmd_list> Make<S>::gen_cmds(arb_fn arb, const state& s,
                                                                std::int64_t n) {
   using typed = STM::detail::typed_sequences<S>;
-  return typename typed::copied_gen{
-      STM::detail::fixed_length_gen(typed::table(), typed::source(std::move(arb)), &s, n)};
+  return typed::copied(
+      STM::detail::fixed_length_gen(typed::table(), typed::source(std::move(arb)), &s, n));
 }
 
 template <Spec S>
 QCheck::Gen::gen<typename Make<S>::cmd_list> Make<S>::gen_cmds_size(
     arb_fn arb, const state& s, QCheck::Gen::gen<std::int64_t> size_gen) {
   using typed = STM::detail::typed_sequences<S>;
-  return typename typed::copied_gen{STM::detail::sequence_gen(
-      typed::table(), typed::source(std::move(arb)), &s, std::move(size_gen))};
+  return typed::copied(STM::detail::sequence_gen(typed::table(), typed::source(std::move(arb)), &s,
+                                                 std::move(size_gen)));
 }
 
 template <Spec S>
@@ -57,18 +57,17 @@ QCheck::arbitrary<typename Make<S>::cmd_list> Make<S>::arb_cmds(const state& s) 
 
 template <Spec S>
 QCheck::Iter::iter<typename Make<S>::cmd_list> Make<S>::shrink_list_spine(const cmd_list& cmds) {
-  using typed = STM::detail::typed_sequences<S>;
-  auto held = std::make_shared<const cmd_list>(cmds);
-  return typed::candidates(STM::detail::shrink_list_spine(typed::alias(*held)), held);
+  return STM::detail::typed_sequences<S>::candidates(
+      cmds, [](const STM::detail::erased_list& l) { return STM::detail::shrink_list_spine(l); });
 }
 
 template <Spec S>
 QCheck::Iter::iter<typename Make<S>::cmd_list> Make<S>::shrink_list(
     const std::optional<QCheck::Shrink::shrinker<cmd>>& elem, const cmd_list& cmds) {
   using typed = STM::detail::typed_sequences<S>;
-  auto held = std::make_shared<const cmd_list>(cmds);
-  return typed::candidates(
-      STM::detail::shrink_list_standard(typed::erased(elem), typed::alias(*held)), held);
+  return typed::candidates(cmds, [erased = typed::erased(elem)](const STM::detail::erased_list& l) {
+    return STM::detail::shrink_list_standard(erased, l);
+  });
 }
 
 template <Spec S>

@@ -111,6 +111,38 @@ std::optional<judged_run> lock_step(const erased_spec& spec, judge_ref judge, co
                                     void* sut, const erased_list& cmds,
                                     const validity_note::kept_states* kept = nullptr);
 
+/// The kinds of the commands of `cmds` in order (`erased_spec::cmd_kind`).
+std::vector<std::string> command_kinds(const erased_spec& spec, cmd_span cmds);
+
+/// What the engine's sequences of `spec` carry for the statistics, over
+/// lists `List` of its commands (`erased_list`, or typed lists, read in
+/// place): the statistic "length" and the parts `command_kinds`.
+template <class List>
+std::shared_ptr<const QCheck::arbitrary_extras<List>> sequence_extras(const erased_spec& spec) {
+  auto extras = std::make_shared<QCheck::arbitrary_extras<List>>();
+  extras->stats = {{"length", [](const List& l) { return static_cast<std::int64_t>(l.size()); }}};
+  extras->parts = [t = &spec](const List& l) {
+    return command_kinds(*t, span_of(l, std::is_same_v<List, erased_list>));
+  };
+  return extras;
+}
+
+/// The text of `print` for the commands of `cmds` aliased: the printer of
+/// an erased arbitrary read over typed lists.
+std::string print_aliased(const QCheck::Print::string_of<erased_list>& print, cmd_span cmds);
+
+/// `g` kept behind an untyped pointer, for a generator of typed lists
+/// that reads it (`QCheck::Gen::gen`'s constructor from a function and its
+/// data): a typed front adds one small function, no callable type.
+std::shared_ptr<const void> held_gen(QCheck::Gen::gen<erased_list> g);
+/// `it` kept behind an untyped pointer, as `held_gen` keeps a generator.
+std::shared_ptr<const void> held_candidates(QCheck::Iter::iter<erased_list> it);
+/// The candidates `shrink` gives at once for an owned copy of `cmds` (by
+/// the table's `copy_cmd`), which they keep: candidates for a typed list
+/// that may be gone when they are read.
+QCheck::Iter::iter<erased_list> candidates_of_copy(
+    const erased_spec& spec, cmd_span cmds, const QCheck::Shrink::shrinker<erased_list>& shrink);
+
 // ---------------------------------------------------------------------------
 // Typed command lists of a specification seen by this engine ("typed_lists.h"):
 // arbitraries, shrinkers and command sources cross between typed and erased
@@ -149,61 +181,48 @@ struct typed_sequences : typed_lists<S> {
     };
   }
 
-  /// The typed form of erased candidates for `l`, each copied when offered.
-  /// The erased shrinker is asked at once (as the typed one would be), over
-  /// aliases of a copy of `l` that the candidates keep.
-  static QCheck::Iter::iter<list> candidates(const QCheck::Shrink::shrinker<erased_list>& shrink,
-                                             const list& l) {
-    auto held = std::make_shared<const list>(l);
-    QCheck::Iter::iter<erased_list> erased_candidates = shrink(alias(*held));
-    return candidates(std::move(erased_candidates), std::move(held));
+  /// The typed form of erased candidates, each copied when offered.
+  static QCheck::Iter::iter<list> copied(QCheck::Iter::iter<erased_list> candidates) {
+    return QCheck::Iter::iter<list>(&offer_copies, held_candidates(std::move(candidates)));
   }
-  static QCheck::Iter::iter<list> candidates(QCheck::Iter::iter<erased_list> erased_candidates,
-                                             std::shared_ptr<const list> held) {
-    return [held = std::move(held),
-            erased_candidates = std::move(erased_candidates)](QCheck::Iter::consumer<list> k) {
-      return erased_candidates([&k](const erased_list& c) { return k(copy(c)); });
-    };
+  /// The typed form of the candidates of `shrink` for `l`: asked at once (as
+  /// a typed shrinker would be), over a copy of `l` that they keep.
+  static QCheck::Iter::iter<list> candidates(const list& l,
+                                             const QCheck::Shrink::shrinker<erased_list>& shrink) {
+    return copied(candidates_of_copy(table(), span_of(l, false), shrink));
   }
-
-  /// Lists drawn by a generator of erased lists, copied. One type for the
-  /// generators of every member.
-  struct copied_gen {
-    QCheck::Gen::gen<erased_list> gen;
-    list operator()(QCheck::Random_state& st) const { return copy(gen(st)); }
+  /// Lists drawn by a generator of erased lists, copied.
+  static QCheck::Gen::gen<list> copied(QCheck::Gen::gen<erased_list> gen) {
+    return QCheck::Gen::gen<list>(&draw_copy, held_gen(std::move(gen)));
+  }
+  static list draw_copy(const void* gen, QCheck::Random_state& st) {
+    return copy((*static_cast<const QCheck::Gen::gen<erased_list>*>(gen))(st));
+  }
+  static bool offer_copies(const void* candidates, QCheck::Iter::consumer<list> k) {
+    return (*static_cast<const QCheck::Iter::iter<erased_list>*>(candidates))(
+        [&k](const erased_list& c) { return k(copy(c)); });
+  }
+  /// A shrinker of erased lists applied to typed ones.
+  struct via_copy {
+    QCheck::Shrink::shrinker<erased_list> f;
+    QCheck::Iter::iter<list> operator()(const list& l) const { return candidates(l, f); }
   };
 
-  /// A function of erased lists applied to typed ones, aliased. One type
-  /// for every such function with results of type `R`, so that the printer,
-  /// the statistics and the classifications share their function handlers.
-  template <class R>
-  struct via_alias {
-    std::function<R(const erased_list&)> f;
-    R operator()(const list& l) const { return f(alias(l)); }
+  /// A printer of erased lists applied to typed ones, aliased.
+  struct aliased_printer {
+    QCheck::Print::string_of<erased_list> print;
+    std::string operator()(const list& l) const { return print_aliased(print, span_of(l, false)); }
   };
 
-  /// The typed form of an arbitrary of erased lists: drawn lists copied,
-  /// typed ones aliased for the printer, the shrinker and the statistics.
+  /// The typed form of an arbitrary of the engine's sequences
+  /// (`sequence_arbitrary`): drawn lists copied, typed ones aliased for the
+  /// printer and copied for the shrinker; the statistics those sequences
+  /// carry (`sequence_extras`) read over the typed lists in place.
   static QCheck::arbitrary<list> typed(QCheck::arbitrary<erased_list> arb) {
-    QCheck::arbitrary<list> out = QCheck::make<list>(copied_gen{std::move(arb.gen)});
-    if (arb.print) out.print = via_alias<std::string>{*std::move(arb.print)};
-    if (arb.shrink) {
-      out.shrink = [shrink = *std::move(arb.shrink)](const list& l) {
-        return candidates(shrink, l);
-      };
-    }
-    if (arb.extras) {
-      // Made afresh: `out` has no extras of its own to copy.
-      const QCheck::arbitrary_extras<erased_list>& from = *arb.extras;
-      auto to = std::make_shared<QCheck::arbitrary_extras<list>>();
-      if (from.small) to->small = via_alias<std::int64_t>{*from.small};
-      for (const auto& stat : from.stats) {
-        to->stats.emplace_back(stat.first, via_alias<std::int64_t>{stat.second});
-      }
-      if (from.collect) to->collect = via_alias<std::string>{*from.collect};
-      if (from.parts) to->parts = via_alias<std::vector<std::string>>{*from.parts};
-      out.extras = std::move(to);
-    }
+    QCheck::arbitrary<list> out = QCheck::make<list>(copied(std::move(arb.gen)));
+    if (arb.print) out.print = aliased_printer{*std::move(arb.print)};
+    if (arb.shrink) out.shrink = via_copy{*std::move(arb.shrink)};
+    if (arb.extras) out.extras = sequence_extras<list>(table());
     return out;
   }
 };
