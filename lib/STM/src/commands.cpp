@@ -1,27 +1,23 @@
 // The parts of command arbitraries that do not depend on the command type.
 #include "STM/commands.h"
 
+#include <new>
+#include <optional>
 #include <string>
 
 #include "exn/exn.h"
 
 namespace STM::detail::command_parts {
 
-std::shared_ptr<const void> share(const void* p, void (*destroy)(const void*) noexcept) {
-  return std::shared_ptr<const void>(p, destroy);
+QCheck::detail::shared_handle share(const void* p, void (*destroy)(const void*) noexcept) {
+  return QCheck::detail::shared_handle(std::shared_ptr<const void>(p, destroy));
 }
 
-std::shared_ptr<const void> hold(std::shared_ptr<const void> alternatives,
-                                 std::shared_ptr<const void> value) {
-  return std::make_shared<const shrink_context>(
-      shrink_context{std::move(alternatives), std::move(value)});
-}
-
-alternatives* alternatives::make(std::shared_ptr<const void>& owner, std::size_t n) {
+alternatives* alternatives::make(QCheck::detail::shared_handle& owner, std::size_t n) {
   auto alts = std::make_shared<alternatives>();
   alternatives* raw = alts.get();
   raw->alts_.reserve(n);
-  owner = std::move(alts);
+  owner = QCheck::detail::shared_handle(std::move(alts));
   return raw;
 }
 
@@ -69,10 +65,79 @@ bool shrink_field_value(const case_context::slot& slot, const std::string& x,
   return shrink_field_value<std::string>(slot, x, with);
 }
 
-case_context* case_context::make(std::shared_ptr<const void>& owner) {
+namespace {
+
+/// A copy of a command in a block of its own, destroyed with it.
+class command_copy {
+ public:
+  command_copy(const cmd_ops& ops, const void* c)
+      : ops_(ops), p_(::operator new(ops.size, std::align_val_t(ops.align))) {
+    try {
+      ops.copy_at(p_, c);
+    } catch (...) {
+      ::operator delete(p_, std::align_val_t(ops.align));
+      throw;
+    }
+  }
+  command_copy(const command_copy&) = delete;
+  command_copy& operator=(const command_copy&) = delete;
+  ~command_copy() {
+    ops_.destroy_at(p_);
+    ::operator delete(p_, std::align_val_t(ops_.align));
+  }
+  unsigned char* get() const noexcept { return static_cast<unsigned char*>(p_); }
+
+ private:
+  const cmd_ops& ops_;
+  void* p_;
+};
+
+// One copy of the command serves all the candidates of the field: only the
+// field changes from one candidate to the next.
+template <class V>
+bool shrink_copy_at(const case_context::slot& slot, const V& x, const void* c, std::size_t offset,
+                    const cmd_ops& ops, const void* k) {
+  const field_arb<V>& arb = *static_cast<const field_arb<V>*>(slot.arb);
+  if (!arb.shrink) return true;
+  std::optional<command_copy> changed;
+  return (*arb.shrink)(x)([&](const V& candidate) {
+    if (!changed) changed.emplace(ops, c);
+    *reinterpret_cast<V*>(changed->get() + offset) = candidate;
+    return ops.offer(k, changed->get());
+  });
+}
+
+/// A `shrink_context` that owns its command.
+struct held_command : shrink_context {
+  held_command(const std::shared_ptr<const void>& alts, const cmd_ops& ops, const void* c)
+      : shrink_context{alts, nullptr}, copy(ops, c) {
+    value = copy.get();
+  }
+  command_copy copy;
+};
+
+}  // namespace
+
+QCheck::detail::shared_handle hold(const QCheck::detail::shared_handle& alternatives,
+                                   const cmd_ops& ops, const void* value) {
+  return QCheck::detail::shared_handle(
+      std::make_shared<const held_command>(alternatives.shared(), ops, value));
+}
+
+bool shrink_field_at(const case_context::slot& slot, const std::int64_t& x, const void* c,
+                     std::size_t offset, const cmd_ops& ops, const void* k) {
+  return shrink_copy_at(slot, x, c, offset, ops, k);
+}
+
+bool shrink_field_at(const case_context::slot& slot, const std::string& x, const void* c,
+                     std::size_t offset, const cmd_ops& ops, const void* k) {
+  return shrink_copy_at(slot, x, c, offset, ops, k);
+}
+
+case_context* case_context::make(QCheck::detail::shared_handle& owner) {
   auto ctx = std::make_shared<case_context>();
   case_context* raw = ctx.get();
-  owner = std::move(ctx);
+  owner = QCheck::detail::shared_handle(std::move(ctx));
   return raw;
 }
 

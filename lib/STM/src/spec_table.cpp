@@ -2,12 +2,15 @@
 
 #include <cxxabi.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "plist/block_cache.h"
 #include "qcheck/iter.h"
 #include "qcheck/random.h"
 
@@ -18,7 +21,8 @@ bool erased_spec::precond_step(const void* cmd, const void* from, void* into) co
   try {
     next_into(cmd, from, into);
   } catch (...) {
-    assign_state(into, from);
+    state_box copy = state_box::copy_of(*this, from);
+    swap_states(into, copy.get());
   }
   return true;
 }
@@ -57,7 +61,169 @@ class cmd_block {
   std::size_t built_ = 0;
 };
 
+/// A command in a block of the thread's cache, with the destruction its
+/// table gives (none for a trivially destructible command).
+template <std::size_t N>
+struct cmd_cell {
+  cmd_cell() noexcept {}  // NOLINT: the command is built later, in place
+  cmd_cell(const cmd_cell&) = delete;
+  cmd_cell& operator=(const cmd_cell&) = delete;
+  ~cmd_cell() {
+    if (destroy != nullptr) destroy(bytes);
+  }
+  void (*destroy)(void* where) noexcept = nullptr;
+  alignas(std::max_align_t) unsigned char bytes[N];
+};
+
+template <std::size_t N, class Build>
+cmd_ref boxed_in(const erased_spec& spec, const Build& build) {
+  auto cell = std::allocate_shared<cmd_cell<N>>(Plist::cached_allocator<cmd_cell<N>>());
+  build(cell->bytes);
+  cell->destroy = spec.destroy_cmd;
+  const void* at = cell->bytes;
+  return cmd_ref(std::move(cell), at);
+}
+
+/// The command `build` makes at the address it is given, owned and shared.
+/// The block is the smallest of a few sizes that holds it; a larger or
+/// over-aligned command has a block of its own.
+template <class Build>
+cmd_ref boxed(const erased_spec& spec, const Build& build) {
+  if (spec.cmd_align <= alignof(std::max_align_t)) {
+    if (spec.cmd_size <= 16) return boxed_in<16>(spec, build);
+    if (spec.cmd_size <= 32) return boxed_in<32>(spec, build);
+    if (spec.cmd_size <= 64) return boxed_in<64>(spec, build);
+    if (spec.cmd_size <= 128) return boxed_in<128>(spec, build);
+    if (spec.cmd_size <= 256) return boxed_in<256>(spec, build);
+  }
+  const auto align = static_cast<std::align_val_t>(spec.cmd_align);
+  void* where = ::operator new(spec.cmd_size, align);
+  try {
+    build(where);
+  } catch (...) {
+    ::operator delete(where, align);
+    throw;
+  }
+  const auto destroy = spec.destroy_cmd;
+  return cmd_ref(where, [destroy, align](const void* p) {
+    if (destroy != nullptr) destroy(const_cast<void*>(p));
+    ::operator delete(const_cast<void*>(p), align);
+  });
+}
+
+/// Memory for values aligned to `align`: over-aligned values only take the
+/// aligned allocation, which is slower.
+void* raw_new(std::size_t size, std::size_t align) {
+  if (align <= __STDCPP_DEFAULT_NEW_ALIGNMENT__) return ::operator new(size);
+  return ::operator new(size, std::align_val_t(align));
+}
+void raw_delete(void* p, std::size_t align) noexcept {
+  if (align <= __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+    ::operator delete(p);
+  } else {
+    ::operator delete(p, std::align_val_t(align));
+  }
+}
+
+/// Kept states, `per_block` to a block.
+class kept_block {
+ public:
+  explicit kept_block(const erased_spec& spec) noexcept : spec_(spec) {}
+  kept_block(const kept_block&) = delete;
+  kept_block& operator=(const kept_block&) = delete;
+  ~kept_block() {
+    for (std::size_t k = 0; k < n_; ++k) spec_.destroy_state_at(at(k));
+    for (void* b : blocks_) raw_delete(b, spec_.state_align);
+  }
+
+  void keep(const void* state) {
+    if (n_ == blocks_.size() * per_block) {
+      blocks_.reserve(blocks_.size() + 1);
+      blocks_.push_back(raw_new(per_block * spec_.state_size, spec_.state_align));
+    }
+    spec_.copy_state_at(at(n_), state);
+    ++n_;
+  }
+  void* at(std::size_t k) const noexcept {
+    return static_cast<unsigned char*>(blocks_[k / per_block]) + (k % per_block) * spec_.state_size;
+  }
+
+ private:
+  static constexpr std::size_t per_block = 16;
+  const erased_spec& spec_;
+  std::vector<void*> blocks_;
+  std::size_t n_ = 0;
+};
+
+void* new_state_memory(const erased_spec& spec) {
+  return raw_new(spec.state_size, spec.state_align);
+}
+void free_state_memory(const erased_spec& spec, void* p) noexcept {
+  raw_delete(p, spec.state_align);
+}
+
 }  // namespace
+
+void* erased_spec::new_init_state() const {
+  void* p = new_state_memory(*this);
+  try {
+    init_state_at(p);
+  } catch (...) {
+    free_state_memory(*this, p);
+    throw;
+  }
+  return p;
+}
+
+void* erased_spec::copy_state(const void* state) const {
+  void* p = new_state_memory(*this);
+  try {
+    copy_state_at(p, state);
+  } catch (...) {
+    free_state_memory(*this, p);
+    throw;
+  }
+  return p;
+}
+
+void erased_spec::delete_state(void* state) const noexcept {
+  destroy_state_at(state);
+  free_state_memory(*this, state);
+}
+
+void* erased_spec::new_kept_states() const {
+  return new kept_block(*this);
+}
+
+void erased_spec::delete_kept_states(void* kept) const noexcept {
+  delete static_cast<kept_block*>(kept);
+}
+
+void erased_spec::keep_state(void* kept, const void* state) const {
+  static_cast<kept_block*>(kept)->keep(state);
+}
+
+const void* erased_spec::kept_state(const void* kept, std::size_t k) const {
+  return static_cast<const kept_block*>(kept)->at(k);
+}
+
+cmd_ref erased_spec::draw(const void* state, QCheck::Random_state& st) const {
+  st.mark_command();
+  return boxed(*this, [&](void* where) { draw_at(state, where, st); });
+}
+
+cmd_ref erased_spec::copy_cmd(const void* cmd) const {
+  return boxed(*this, [&](void* where) { copy_at(where, cmd); });
+}
+
+bool erased_spec::offer_copy(QCheck::Iter::consumer<cmd_ref> k, const void* cmd) const {
+  return k(copy_cmd(cmd));
+}
+
+cmd_ref erased_spec::cmd_gen(const void* arb, QCheck::Random_state& st) const {
+  st.mark_command();
+  return boxed(*this, [&](void* where) { gen_at(arb, where, st); });
+}
 
 std::vector<cmd_ref> copies(const erased_spec& spec, cmd_span l) {
   std::vector<cmd_ref> out;

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -16,6 +17,7 @@
 
 #include "plist/block_cache.h"
 #include "qcheck/arbitrary.h"
+#include "qcheck/detail/shared_handle.h"
 #include "qcheck/gen.h"
 #include "qcheck/iter.h"
 #include "qcheck/print.h"
@@ -36,7 +38,7 @@ struct alternative {
   std::int64_t weight;
   void (*draw)();
   void (*shrink)();  // nullptr: no candidates
-  std::shared_ptr<const void> ctx;
+  QCheck::detail::shared_handle ctx;
 };
 struct access;
 }  // namespace detail::command_parts
@@ -120,7 +122,7 @@ using shrink_fn = bool (*)(const void* ctx, const Cmd& c, QCheck::Iter::consumer
 
 /// Shares `p`, destroyed by `destroy` with the last owner (defined in
 /// commands.cpp, so that the control block is compiled there once).
-std::shared_ptr<const void> share(const void* p, void (*destroy)(const void*) noexcept);
+QCheck::detail::shared_handle share(const void* p, void (*destroy)(const void*) noexcept);
 
 template <class T>
 void destroy(const void* p) noexcept {
@@ -132,7 +134,7 @@ void destroy(const void* p) noexcept {
 class alternatives {
  public:
   /// A list owned by `owner`, empty until `add` and `seal`.
-  static alternatives* make(std::shared_ptr<const void>& owner, std::size_t n);
+  static alternatives* make(QCheck::detail::shared_handle& owner, std::size_t n);
   void add(const alternative& alt);
   /// Checks the weights (`Exn::Invalid_argument`); true when an alternative
   /// has a shrinker.
@@ -169,6 +171,27 @@ shrink_fn<Cmd> shrink_of(const alternative& alt) {
   return reinterpret_cast<shrink_fn<Cmd>>(alt.shrink);
 }
 
+/// What the library needs of a command type to build candidates itself:
+/// a copy made in place, its destruction, its size, and the call of a
+/// consumer of commands.
+struct cmd_ops {
+  void (*copy_at)(void* where, const void* from);
+  void (*destroy_at)(void* where) noexcept;
+  std::size_t size;
+  std::size_t align;
+  /// `(*k)(cmd)`, `k` a `QCheck::Iter::consumer<Cmd>`.
+  bool (*offer)(const void* k, const void* cmd);
+};
+
+template <class Cmd>
+struct cmd_ops_of {
+  static bool offer(const void* k, const void* c) {
+    return (*static_cast<const QCheck::Iter::consumer<Cmd>*>(k))(*static_cast<const Cmd*>(c));
+  }
+  static constexpr cmd_ops ops = {&Plist::copy_at<Cmd>, &Plist::destroy_at<Cmd>, sizeof(Cmd),
+                                  alignof(Cmd), &offer};
+};
+
 /// The combined generator: picks an alternative, which draws.
 template <class Cmd>
 Cmd draw_any(const void* ctx, QCheck::Random_state& st) {
@@ -185,30 +208,32 @@ bool shrink_any(const void* ctx, const Cmd& c, QCheck::Iter::consumer<Cmd> k) {
   return true;
 }
 
-/// The alternatives and a command to shrink, boxed, held together by an
-/// iterator of candidates (made in commands.cpp, so that no command type
-/// compiles the pair).
+/// The alternatives and a copy of a command to shrink (made by `ops`),
+/// held together by an iterator of candidates (made in commands.cpp, so
+/// that no command type compiles the pair).
 struct shrink_context {
   std::shared_ptr<const void> alternatives;
-  std::shared_ptr<const void> value;
+  const void* value;
 };
-std::shared_ptr<const void> hold(std::shared_ptr<const void> alternatives,
-                                 std::shared_ptr<const void> value);
+QCheck::detail::shared_handle hold(const QCheck::detail::shared_handle& alternatives,
+                                   const cmd_ops& ops, const void* value);
 
 /// The candidates of the command a `shrink_context` holds.
 template <class Cmd>
 bool shrink_held(const void* held, QCheck::Iter::consumer<Cmd> k) {
   const auto& h = *static_cast<const shrink_context*>(held);
-  return shrink_any<Cmd>(h.alternatives.get(), *static_cast<const Cmd*>(h.value.get()), k);
+  return shrink_any<Cmd>(h.alternatives.get(), *static_cast<const Cmd*>(h.value), k);
 }
 
 /// The shrinker of the combined arbitrary: candidates are made only when
 /// its iterator runs.
 template <class Cmd>
 struct erased_shrinker {
-  std::shared_ptr<const void> ctx;
+  // Its copies and destruction are compiled in the library, so that the
+  // function wrapper of each command type's shrinker stays small.
+  QCheck::detail::shared_handle ctx;
   QCheck::Iter::iter<Cmd> operator()(const Cmd& c) const {
-    return QCheck::Iter::iter<Cmd>(&shrink_held<Cmd>, hold(ctx, Plist::boxed(Cmd(c))));
+    return QCheck::Iter::iter<Cmd>(&shrink_held<Cmd>, hold(ctx, cmd_ops_of<Cmd>::ops, &c));
   }
 };
 
@@ -257,7 +282,7 @@ struct case_context {
 
   /// A new context with empty slots, owned by `owner` (so that the slots
   /// filled before an exception are destroyed with it).
-  static case_context* make(std::shared_ptr<const void>& owner);
+  static case_context* make(QCheck::detail::shared_handle& owner);
 
   template <class A>
   const field_arb<A>& arb(std::size_t i) const {
@@ -289,6 +314,20 @@ bool shrink_field_value(const case_context::slot& slot, const std::int64_t& x,
                         QCheck::Iter::consumer<std::int64_t> with);
 bool shrink_field_value(const case_context::slot& slot, const std::string& x,
                         QCheck::Iter::consumer<std::string> with);
+
+/// Offers to `k` (a consumer of `ops`'s command type) the command `c` with
+/// its field at byte `offset`, of value `x`, replaced by each candidate of
+/// the shrinker stored in `slot` in turn (none without one); false when `k`
+/// stopped. The field types the library stores (`store_field`) are shrunk
+/// here, so that a case over them compiles no candidate building.
+bool shrink_field_at(const case_context::slot& slot, const std::int64_t& x, const void* c,
+                     std::size_t offset, const cmd_ops& ops, const void* k);
+bool shrink_field_at(const case_context::slot& slot, const std::string& x, const void* c,
+                     std::size_t offset, const cmd_ops& ops, const void* k);
+
+/// The field types `shrink_field_at` takes.
+template <class F>
+concept library_field = std::is_same_v<F, std::int64_t> || std::is_same_v<F, std::string>;
 
 /// Field I of an aggregate of N fields (0 <= I < N <= 4).
 template <std::size_t I, std::size_t N, class C>
@@ -460,48 +499,58 @@ class command_case {
   static bool shrink(const void* ctx, const Cmd& c, QCheck::Iter::consumer<Cmd> k) {
     const C* value = std::get_if<C>(&c);
     if (value == nullptr) return true;
-    return shrink_fields(static_cast<const case_context*>(ctx), *value, k, indices());
+    return shrink_fields(static_cast<const case_context*>(ctx), c, *value, k, indices());
   }
 
   template <class Cmd, std::size_t... I>
-  static bool shrink_fields([[maybe_unused]] const case_context* ctx,
+  static bool shrink_fields([[maybe_unused]] const case_context* ctx, [[maybe_unused]] const Cmd& c,
                             [[maybe_unused]] const C& value,
                             [[maybe_unused]] QCheck::Iter::consumer<Cmd> k,
                             std::index_sequence<I...>) {
-    return (shrink_field<I, Args>(ctx, value, k) && ...);
+    return (shrink_field<I, Args>(ctx, c, value, k) && ...);
   }
 
   template <std::size_t I, class A, class Cmd>
-  static bool shrink_field(const case_context* ctx, const C& value, QCheck::Iter::consumer<Cmd> k) {
+  static bool shrink_field(const case_context* ctx, const Cmd& c, const C& value,
+                           QCheck::Iter::consumer<Cmd> k) {
     using F = field_type<I>;
-    // The candidate command is built in place: a copy of the case moved
-    // into a command would add a move and a destruction of every field.
-    const auto with = [&](const F& candidate) {
-      Cmd changed(std::in_place_type<C>, value);
-      field<I, n_fields>(*std::get_if<C>(&changed)) = candidate;
-      return k(changed);
-    };
-    if constexpr (converts<A, F>) {
-      // A value no range holds (another alternative's) has no candidates.
-      std::int64_t x = 0;
-      if (!field_bounds<F>::to_int64(field<I, n_fields>(value), x)) return true;
-      return shrink_field_value(ctx->slots[I], x, [&](const std::int64_t& candidate) {
-        return !field_bounds<F>::holds(candidate) || with(field_bounds<F>::of(candidate));
-      });
+    if constexpr (!converts<A, F> && library_field<F>) {
+      // The candidates are built by the library on a copy of the command,
+      // the field found at its offset.
+      const F& x = field<I, n_fields>(value);
+      const auto offset = static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&x) -
+                                                   reinterpret_cast<const unsigned char*>(&c));
+      return shrink_field_at(ctx->slots[I], x, &c, offset, cmd_ops_of<Cmd>::ops, &k);
     } else {
-      return shrink_field_value(ctx->slots[I], field<I, n_fields>(value), with);
+      // The candidate command is built in place: a copy of the case moved
+      // into a command would add a move and a destruction of every field.
+      const auto with = [&](const F& candidate) {
+        Cmd changed(std::in_place_type<C>, value);
+        field<I, n_fields>(*std::get_if<C>(&changed)) = candidate;
+        return k(changed);
+      };
+      if constexpr (converts<A, F>) {
+        // A value no range holds (another alternative's) has no candidates.
+        std::int64_t x = 0;
+        if (!field_bounds<F>::to_int64(field<I, n_fields>(value), x)) return true;
+        return shrink_field_value(ctx->slots[I], x, [&](const std::int64_t& candidate) {
+          return !field_bounds<F>::holds(candidate) || with(field_bounds<F>::of(candidate));
+        });
+      } else {
+        return shrink_field_value(ctx->slots[I], field<I, n_fields>(value), with);
+      }
     }
   }
 
   std::int64_t weight_;
-  std::shared_ptr<const void> args_;
+  QCheck::detail::shared_handle args_;
 };
 
 /// The combined arbitrary of the alternatives `first` .. `last`.
 template <class Cmd>
 QCheck::arbitrary<Cmd> combine(const weighted<Cmd>* first, const weighted<Cmd>* last,
                                QCheck::Print::string_of<Cmd> show) {
-  std::shared_ptr<const void> ctx;
+  QCheck::detail::shared_handle ctx;
   alternatives* alts = alternatives::make(ctx, static_cast<std::size_t>(last - first));
   for (; first != last; ++first) alts->add(access::of(*first));
   const bool shrinks = alts->seal();

@@ -60,7 +60,7 @@ class examples {
 
  private:
   template <class S>
-  friend examples examples_of(std::initializer_list<std::vector<typename S::cmd>> lists);
+  friend examples examples_of(std::initializer_list<std::initializer_list<typename S::cmd>> lists);
   /// Adds a copy of the commands of `l`, of the specification `spec`.
   void append(const detail::erased_spec& spec, detail::cmd_span l);
 
@@ -104,12 +104,13 @@ class triple_examples {
   std::vector<erased_triple> triples_;
 };
 
-/// `examples::of<S>`, for a braced list of braced command lists.
+/// `examples::of<S>`, for a braced list of braced command lists (lists held
+/// in vectors go to `examples::of`). The inner lists are read in place, so
+/// that a file writing examples builds no typed vector of commands.
 template <class S>
-examples examples_of(std::initializer_list<std::vector<typename S::cmd>> lists) {
+examples examples_of(std::initializer_list<std::initializer_list<typename S::cmd>> lists) {
   examples out;
-  for (const auto& l : lists)
-    out.append(detail::erased_spec_of<S>::table, detail::span_of(l, false));
+  for (const auto& l : lists) out.append(detail::erased_spec_of<S>::table, detail::span_of(l));
   return out;
 }
 

@@ -14,6 +14,7 @@
 
 #include "STM/rtype.h"
 #include "exn/exn.h"
+#include "qcheck/detail/shared_handle.h"
 #include "qcheck/print.h"
 #include "values/function.h"
 #include "values/result.h"
@@ -48,11 +49,12 @@ class rtype_show {
   /// The printer node and what keeps it alive (null for program-long nodes);
   /// used by `res` to refer to the printer without copying it.
   const detail::show_node<T>& node() const noexcept { return *node_; }
-  const std::shared_ptr<const void>& owner() const noexcept { return owner_; }
+  const std::shared_ptr<const void>& owner() const noexcept { return owner_.shared(); }
 
  private:
   const detail::show_node<T>* node_;
-  std::shared_ptr<const void> owner_;
+  // Copied and released in the library, as every printer of a result is.
+  QCheck::detail::shared_handle owner_;
 };
 
 /// Byte buffers: mutable, shared; shown with their contents at the time of
@@ -191,7 +193,7 @@ template <class T>
 rtype_show<T>::rtype_show(rtype type, string_of show) {
   auto node = std::make_shared<const detail::closure_node<T>>(std::move(type), std::move(show));
   node_ = node.get();
-  owner_ = std::move(node);
+  owner_ = QCheck::detail::shared_handle(std::move(node));
 }
 
 template <class T>

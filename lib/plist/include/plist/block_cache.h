@@ -155,6 +155,18 @@ struct cached_allocator {
   }
 };
 
+/// A copy of the `T` at `from` built at `where`, and its destruction: the
+/// in-place operations of a type-erased value, one instantiation per type
+/// for all their users.
+template <class T>
+void copy_at(void* where, const void* from) {
+  ::new (where) T(*static_cast<const T*>(from));
+}
+template <class T>
+void destroy_at(void* where) noexcept {
+  static_cast<T*>(where)->~T();
+}
+
 /// `x`, shared and immutable, in a block of the thread's cache. Every
 /// value boxed this way by a type shares one instantiation of the shared
 /// pointer's control block.

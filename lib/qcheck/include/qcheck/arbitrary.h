@@ -2,6 +2,7 @@
 // shrinker and the other optional fields of a test input's description.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "qcheck/detail/shared_handle.h"
 #include "qcheck/gen.h"
 #include "qcheck/print.h"
 #include "qcheck/shrink.h"
@@ -37,6 +39,31 @@ struct arbitrary_extras {
   std::optional<std::function<std::string(const T&, const std::string& test_name)>> regression_test;
 };
 
+/// A shared pointer to the extras of an arbitrary (null when none is set),
+/// whose copies and destruction are compiled in the core: every arbitrary
+/// holds one, few set it.
+template <class T>
+class extras_ptr {
+ public:
+  extras_ptr() noexcept = default;
+  extras_ptr(std::nullptr_t) noexcept {}  // NOLINT: implicit, as for a shared pointer
+  template <class U>
+  requires std::is_convertible_v < U*, const arbitrary_extras<T>
+  * > extras_ptr(std::shared_ptr<U> p) noexcept  // NOLINT: implicit, as for a shared pointer
+      : h_(std::shared_ptr<const arbitrary_extras<T>>(std::move(p))) {}
+
+  const arbitrary_extras<T>* get() const noexcept {
+    return static_cast<const arbitrary_extras<T>*>(h_.get());
+  }
+  const arbitrary_extras<T>& operator*() const noexcept { return *get(); }
+  const arbitrary_extras<T>* operator->() const noexcept { return get(); }
+  explicit operator bool() const noexcept { return get() != nullptr; }
+  friend bool operator==(const extras_ptr& p, std::nullptr_t) noexcept { return !p; }
+
+ private:
+  detail::shared_handle h_;
+};
+
 /// How to produce, show and shrink inputs of type T.
 template <class T>
 struct arbitrary {
@@ -50,7 +77,7 @@ struct arbitrary {
   std::optional<Shrink::shrinker<T>> shrink;
   /// The size measure, statistics and classifications, when any is set
   /// (through `edit_extras`); shared by copies.
-  std::shared_ptr<const arbitrary_extras<T>> extras;
+  extras_ptr<T> extras;
 };
 
 /// The extras of `arb`, to set: a fresh copy owned by `arb` alone, so that

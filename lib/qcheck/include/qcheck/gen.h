@@ -15,6 +15,7 @@
 
 #include "exn/exn.h"
 #include "plist/block_cache.h"
+#include "qcheck/detail/shared_handle.h"
 #include "qcheck/random.h"
 
 namespace QCheck::Gen {
@@ -43,10 +44,13 @@ class gen {
   /// own.
   gen(T (*draw)(const void* ctx, Random_state& st), std::shared_ptr<const void> ctx) noexcept
       : impl_(std::move(ctx)), draw_(draw) {}
+  /// The same over a context already held in a library handle.
+  gen(T (*draw)(const void* ctx, Random_state& st), QCheck::detail::shared_handle ctx) noexcept
+      : impl_(std::move(ctx)), draw_(draw) {}
 
   /// Draws one value.
   T operator()(Random_state& st) const { return draw_(impl_.get(), st); }
-  explicit operator bool() const noexcept { return impl_ != nullptr; }
+  explicit operator bool() const noexcept { return impl_.get() != nullptr; }
 
  private:
   // The callable is called through a plain function pointer, and its
@@ -56,7 +60,7 @@ class gen {
   static T call(const void* f, Random_state& st) {
     return (*static_cast<const F*>(f))(st);
   }
-  std::shared_ptr<const void> impl_;
+  QCheck::detail::shared_handle impl_;
   T (*draw_)(const void*, Random_state&) = nullptr;
 };
 

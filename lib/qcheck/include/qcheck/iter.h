@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plist/block_cache.h"
+#include "qcheck/detail/shared_handle.h"
 #include "values/function_ref.h"
 
 namespace QCheck::Iter {
@@ -42,9 +43,12 @@ class iter {
   /// its data behind a `const void*` and adds no callable type of its own.
   iter(bool (*run)(const void* ctx, consumer<T> k), std::shared_ptr<const void> ctx) noexcept
       : impl_(std::move(ctx)), run_(run) {}
+  /// The same over a context already held in a library handle.
+  iter(bool (*run)(const void* ctx, consumer<T> k), QCheck::detail::shared_handle ctx) noexcept
+      : impl_(std::move(ctx)), run_(run) {}
 
   /// Offers the candidates to `k`; false when `k` stopped the enumeration.
-  bool operator()(consumer<T> k) const { return impl_ == nullptr || run_(impl_.get(), k); }
+  bool operator()(consumer<T> k) const { return impl_.get() == nullptr || run_(impl_.get(), k); }
 
  private:
   // As for generators: a plain function pointer, no virtual members.
@@ -52,7 +56,7 @@ class iter {
   static bool call(const void* f, consumer<T> k) {
     return (*static_cast<const F*>(f))(k);
   }
-  std::shared_ptr<const void> impl_;
+  QCheck::detail::shared_handle impl_;
   bool (*run_)(const void*, consumer<T>) = nullptr;
 };
 

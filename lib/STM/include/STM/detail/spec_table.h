@@ -11,6 +11,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <optional>
@@ -64,28 +65,32 @@ using arb_source = std::function<std::shared_ptr<const void>(const void* state)>
 /// as pointers to values of the specification's own types; a state or a
 /// system is made on the heap by the table and deleted through it.
 struct erased_spec {
-  // The model.
-  /// A new state equal to `init_state()`.
-  void* (*new_init_state)();
-  void* (*copy_state)(const void* state);
-  void (*delete_state)(void* state) noexcept;
+  // The model. A state is built in place, in memory of `state_size` bytes
+  // aligned to `state_align`: the library allocates, copies, keeps and
+  // frees states with these (see the members below).
+  /// A state equal to `init_state()` built at `where`.
+  void (*init_state_at)(void* where);
+  /// A copy of `*state` built at `where`.
+  void (*copy_state_at)(void* where, const void* state);
+  void (*destroy_state_at)(void* where) noexcept;
+  std::size_t state_size;
+  std::size_t state_align;
   bool (*precond)(const void* cmd, const void* state);
   /// `*into` becomes `next_state(cmd, *from)` (`into` may be `from`); when
   /// that throws, the exception propagates and `*into` is unchanged. The
   /// one place that calls `next_state`: the steps below are built on it in
   /// the library, so that a specification's file compiles it once.
   void (*next_into)(const void* cmd, const void* from, void* into);
-  /// `*into` becomes a copy of `*from`.
-  void (*assign_state)(void* into, const void* from);
+  /// Exchanges two states (with `copy_state`, the library's assignment: a
+  /// swap costs a specification's file less than a copy assignment).
+  void (*swap_states)(void* a, void* b);
   /// `show_state` of the state; null when the specification has none.
   std::string (*show_state)(const void* state);
 
   // The commands.
-  /// A command drawn from `arb_cmd(state)`.
-  cmd_ref (*draw)(const void* state, QCheck::Random_state& st);
   std::string (*show_cmd)(const void* cmd);
-  /// An owned copy of the command.
-  cmd_ref (*copy_cmd)(const void* cmd);
+  /// A copy of the command built at `where` (as for `draw_at`).
+  void (*copy_at)(void* where, const void* cmd);
   /// The kind of the command in the statistics.
   /// The specification's own `cmd_kind`; null without one.
   std::string (*own_cmd_kind)(const void* cmd);
@@ -100,8 +105,8 @@ struct erased_spec {
   /// offered to `k` until it returns false (false then).
   bool (*shrinks)(const void* arb);
   bool (*shrink)(const void* arb, const void* cmd, QCheck::Iter::consumer<cmd_ref> k);
-  /// A command drawn by the generator of that arbitrary.
-  cmd_ref (*cmd_gen)(const void* arb, QCheck::Random_state& st);
+  /// A command drawn by the generator of that arbitrary, built at `where`.
+  void (*gen_at)(const void* arb, void* where, QCheck::Random_state& st);
 
   // The system.
   /// A new system from `init_sut()`.
@@ -146,15 +151,33 @@ struct erased_spec {
   /// The specification's type as C++ names it, for the source of a test.
   std::string (*spec_name)();
 
-  // States kept in order in one block, each a copy: the states the commands
-  // of a sequence were drawn in, which its run reads instead of stepping the
-  // model again (see "validity_note.h").
-  void* (*new_kept_states)();
-  void (*delete_kept_states)(void* kept) noexcept;
+  /// A new state equal to `init_state()`, a copy of `state`, and the
+  /// deletion of either.
+  void* new_init_state() const;
+  void* copy_state(const void* state) const;
+  void delete_state(void* state) const noexcept;
+
+  // States kept in order, each a copy, in blocks that are never moved: the
+  // states the commands of a sequence were drawn in, which its run reads
+  // instead of stepping the model again (see "validity_note.h").
+  void* new_kept_states() const;
+  void delete_kept_states(void* kept) const noexcept;
   /// Appends a copy of `state`.
-  void (*keep_state)(void* kept, const void* state);
+  void keep_state(void* kept, const void* state) const;
   /// The state appended `k`-th.
-  const void* (*kept_state)(const void* kept, std::size_t k);
+  const void* kept_state(const void* kept, std::size_t k) const;
+
+  // The commands are boxed here, in the library, by the three in-place
+  // functions above: a specification's file compiles no shared box.
+  /// A command drawn from `arb_cmd(state)`.
+  cmd_ref draw(const void* state, QCheck::Random_state& st) const;
+  /// An owned copy of the command.
+  cmd_ref copy_cmd(const void* cmd) const;
+  /// `k(copy_cmd(cmd))`.
+  bool offer_copy(QCheck::Iter::consumer<cmd_ref> k, const void* cmd) const;
+  /// A command drawn by the generator of the arbitrary `arb` (from
+  /// `cmd_arbitrary`).
+  cmd_ref cmd_gen(const void* arb, QCheck::Random_state& st) const;
 
   /// `n` commands, each drawn from `arb_cmd(state)` (as `draw` draws them,
   /// in turn), kept in one block that they share.
@@ -225,6 +248,11 @@ observed_span span_of(const std::vector<std::pair<Cmd, res>>& l, bool boxed) {
   return {{reinterpret_cast<const unsigned char*>(&l[0].first), sizeof(std::pair<Cmd, res>),
            l.size(), boxed},
           reinterpret_cast<const unsigned char*>(&l[0].second)};
+}
+/// The span of the commands of a braced list.
+template <class Cmd>
+cmd_span span_of(std::initializer_list<Cmd> l) {
+  return {reinterpret_cast<const unsigned char*>(l.begin()), sizeof(Cmd), l.size(), false};
 }
 /// The spans of erased lists and traces.
 inline cmd_span span_of(const std::vector<cmd_ref>& l) {
@@ -301,22 +329,23 @@ struct erased_spec_of {
   static const cmd& c(const void* p) noexcept { return *static_cast<const cmd*>(p); }
   static const state& s(const void* p) noexcept { return *static_cast<const state*>(p); }
 
-  /// An owned command; its block comes from the thread's cache of freed
+  /// An owned copy of `x`; its block comes from the thread's cache of freed
   /// blocks, as every drawn command and every candidate needs one.
-  static cmd_ref ref(cmd&& x) { return Plist::boxed(std::move(x)); }
+  static cmd_ref ref(const cmd& x) { return table.copy_cmd(&x); }
   /// The erased form of a list of typed commands.
   static std::vector<cmd_ref> refs(const std::vector<cmd>& cmds) {
     return copies(table, span_of(cmds, false));
   }
 
-  static void* new_init_state() { return new state(initial_state<S>()); }
-  static void* copy_state(const void* p) { return new state(s(p)); }
-  static void delete_state(void* p) noexcept { delete static_cast<state*>(p); }
+  static void init_state_at(void* where) { ::new (where) state(initial_state<S>()); }
   static bool precond(const void* x, const void* p) { return S::precond(c(x), s(p)); }
   static void next_into(const void* x, const void* p, void* q) {
     *static_cast<state*>(q) = S::next_state(c(x), s(p));
   }
-  static void assign_state(void* q, const void* p) { *static_cast<state*>(q) = s(p); }
+  static void swap_states(void* p, void* q) {
+    using std::swap;
+    swap(*static_cast<state*>(p), *static_cast<state*>(q));
+  }
   static std::string show_state(const void* p) { return S::show_state(s(p)); }
   static constexpr std::string (*show_state_or_null())(const void*) {
     if constexpr (Shows_state<S>) {
@@ -328,12 +357,7 @@ struct erased_spec_of {
 
   // Each command's draws are marked for a fuzzer's command-level mutator
   // (`QCheck::Random_state::mark_command`).
-  static cmd_ref draw(const void* p, QCheck::Random_state& st) {
-    st.mark_command();
-    return ref(S::arb_cmd(s(p)).gen(st));
-  }
   static std::string show_cmd(const void* x) { return S::show_cmd(c(x)); }
-  static cmd_ref copy_cmd(const void* x) { return ref(cmd(c(x))); }
   static std::string own_cmd_kind(const void* x) { return S::cmd_kind(c(x)); }
   static constexpr std::string (*own_cmd_kind_or_null())(const void*) {
     if constexpr (names_cmd_kinds<S>) {
@@ -358,16 +382,15 @@ struct erased_spec_of {
   static std::string print(const void* p, const void* x) { return (*a(p).print)(c(x)); }
   static bool shrinks(const void* p) { return a(p).shrink.has_value(); }
   static bool shrink(const void* p, const void* x, QCheck::Iter::consumer<cmd_ref> k) {
-    return (*a(p).shrink)(c(x))([&k](const cmd& candidate) { return k(ref(cmd(candidate))); });
+    return (*a(p).shrink)(c(x))(
+        [&k](const cmd& candidate) { return table.offer_copy(k, &candidate); });
   }
-  static cmd_ref cmd_gen(const void* p, QCheck::Random_state& st) {
-    st.mark_command();
-    return ref(a(p).gen(st));
+  static void gen_at(const void* p, void* where, QCheck::Random_state& st) {
+    ::new (where) cmd(a(p).gen(st));
   }
   static void draw_at(const void* p, void* where, QCheck::Random_state& st) {
     ::new (where) cmd(S::arb_cmd(s(p)).gen(st));
   }
-  static void destroy_cmd(void* where) noexcept { static_cast<cmd*>(where)->~cmd(); }
 
   static void* new_sut() { return new sut(S::init_sut()); }
   static void cleanup(void* p) { S::cleanup(*static_cast<sut*>(p)); }
@@ -433,37 +456,25 @@ struct erased_spec_of {
   }
   static std::string spec_name() { return cpp_type_name(typeid(S)); }
 
-  // Each state in a slot of its own (a `std::vector<bool>` holds no `bool`).
-  struct kept_slot {
-    explicit kept_slot(const state& x) : value(x) {}
-    state value;
-  };
-  using kept = std::vector<kept_slot>;
-  static void* new_kept_states() { return new kept(); }
-  static void delete_kept_states(void* p) noexcept { delete static_cast<kept*>(p); }
-  static void keep_state(void* p, const void* x) { static_cast<kept*>(p)->emplace_back(s(x)); }
-  static const void* kept_state(const void* p, std::size_t k) {
-    return &(*static_cast<const kept*>(p))[k].value;
-  }
-
   static constexpr erased_spec table = {
-      &new_init_state,
-      &copy_state,
-      &delete_state,
+      &init_state_at,
+      &Plist::copy_at<state>,
+      &Plist::destroy_at<state>,
+      sizeof(state),
+      alignof(state),
       &precond,
       &next_into,
-      &assign_state,
+      &swap_states,
       show_state_or_null(),
-      &draw,
       &show_cmd,
-      &copy_cmd,
+      &Plist::copy_at<cmd>,
       own_cmd_kind_or_null(),
       &cmd_arbitrary,
       &prints,
       &print,
       &shrinks,
       &shrink,
-      &cmd_gen,
+      &gen_at,
       &new_sut,
       &cleanup,
       &delete_sut,
@@ -478,15 +489,11 @@ struct erased_spec_of {
       invariant_or_null(),
       init_run_or_null(),
       &draw_at,
-      std::is_trivially_destructible_v<cmd> ? nullptr : &destroy_cmd,
+      std::is_trivially_destructible_v<cmd> ? nullptr : &Plist::destroy_at<cmd>,
       sizeof(cmd),
       alignof(cmd),
       cpp_cmd_or_null(),
       &spec_name,
-      &new_kept_states,
-      &delete_kept_states,
-      &keep_state,
-      &kept_state,
   };
 };
 

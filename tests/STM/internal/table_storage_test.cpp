@@ -1,0 +1,163 @@
+// The library's storage of a specification's commands and states, built in
+// place through the table: commands of every size and alignment boxed,
+// copied and shrunk intact, states copied, kept past a block and restored,
+// and each value destroyed exactly once.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "STM/detail/spec_table.h"
+#include "STM/rtype_show.h"
+#include "qcheck/arbitrary.h"
+#include "qcheck/gen.h"
+#include "qcheck/iter.h"
+#include "qcheck/random.h"
+#include "values/unit.h"
+
+namespace {
+namespace table_storage_test {
+
+/// Values alive now: every payload built counts up, every one destroyed down.
+inline int alive = 0;
+
+/// A value of N bytes aligned to A, its first and last bytes set from `tag`
+/// (so that a copy to the wrong place or of the wrong length shows).
+template <std::size_t N, std::size_t A>
+struct alignas(A) payload {
+  explicit payload(std::int64_t tag = 0) : tag(tag) {
+    bytes[0] = static_cast<unsigned char>(tag);
+    bytes[N - 1] = static_cast<unsigned char>(tag + 1);
+    ++alive;
+  }
+  payload(const payload& o) : tag(o.tag) {
+    for (std::size_t i = 0; i < N; ++i) bytes[i] = o.bytes[i];
+    ++alive;
+  }
+  payload& operator=(const payload&) = default;
+  ~payload() { --alive; }
+  bool intact(std::int64_t t) const {
+    return tag == t && bytes[0] == static_cast<unsigned char>(t) &&
+           bytes[N - 1] == static_cast<unsigned char>(t + 1);
+  }
+  std::int64_t tag;
+  unsigned char bytes[N] = {};
+};
+
+/// A specification whose commands and states are payloads: a command's tag
+/// is drawn, shrinks to each smaller tag, and is added to the state's tag;
+/// a tag of 13 makes the model step throw.
+template <std::size_t N, std::size_t A>
+struct spec {
+  using cmd = payload<N, A>;
+  using state = payload<N, A>;
+  using sut = Values::unit;
+
+  static QCheck::arbitrary<cmd> arb_cmd(const state&) {
+    QCheck::Gen::gen<cmd> g = [](QCheck::Random_state& st) {
+      return cmd(QCheck::Gen::int_range(0, 9)(st));
+    };
+    QCheck::Shrink::shrinker<cmd> s = [](const cmd& c) {
+      std::vector<cmd> smaller;
+      for (std::int64_t t = 0; t < c.tag; ++t) smaller.emplace_back(t);
+      return QCheck::Iter::of_vector(std::move(smaller));
+    };
+    return QCheck::make<cmd>(std::move(g), std::nullopt, std::move(s));
+  }
+  static state init_state() { return state(5); }
+  static std::string show_cmd(const cmd& c) { return std::to_string(c.tag); }
+  static state next_state(const cmd& c, const state& s) {
+    if (c.tag == 13) throw std::runtime_error("thirteen");
+    return state(s.tag + c.tag);
+  }
+  static sut init_sut() { return {}; }
+  static void cleanup(sut&) {}
+  static bool precond(const cmd&, const state&) { return true; }
+  static STM::res run(const cmd&, sut&) { return STM::value(STM::unit, Values::unit{}); }
+  static bool postcond(const cmd&, const state&, const STM::res&) { return true; }
+};
+
+template <class S>
+void check_storage() {
+  using cmd = typename S::cmd;
+  using state = typename S::state;
+  const STM::detail::erased_spec& t = STM::detail::erased_spec_of<S>::table;
+  alive = 0;
+  {
+    QCheck::Random_state st = QCheck::Random_state::make(7);
+    const state s(0);
+    const STM::detail::cmd_ref drawn = t.draw(&s, st);
+    const cmd& d = *static_cast<const cmd*>(drawn.get());
+    EXPECT_TRUE(d.intact(d.tag));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(drawn.get()) % alignof(cmd), 0U);
+
+    const cmd original(9);
+    const STM::detail::cmd_ref copy = t.copy_cmd(&original);
+    EXPECT_TRUE(static_cast<const cmd*>(copy.get())->intact(9));
+
+    // The candidates, boxed by the library, in the shrinker's order.
+    const std::shared_ptr<const void> arb = t.cmd_arbitrary(&s);
+    std::vector<std::int64_t> tags;
+    t.shrink(arb.get(), copy.get(), [&](const STM::detail::cmd_ref& c) {
+      const cmd& x = *static_cast<const cmd*>(c.get());
+      EXPECT_TRUE(x.intact(x.tag));
+      tags.push_back(x.tag);
+      return tags.size() < 4;
+    });
+    EXPECT_EQ(tags, (std::vector<std::int64_t>{0, 1, 2, 3}));
+
+    const STM::detail::cmd_ref generated = t.cmd_gen(arb.get(), st);
+    EXPECT_TRUE(static_cast<const cmd*>(generated.get())
+                    ->intact(static_cast<const cmd*>(generated.get())->tag));
+  }
+  EXPECT_EQ(alive, 0) << "every command destroyed once";
+
+  {
+    STM::detail::state_box init = STM::detail::state_box::initial(t);
+    EXPECT_TRUE(static_cast<const state*>(init.get())->intact(5));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(init.get()) % alignof(state), 0U);
+    STM::detail::state_box copy = init;
+    EXPECT_TRUE(static_cast<const state*>(copy.get())->intact(5));
+
+    // More states than one block holds, each read back as it was kept.
+    void* kept = t.new_kept_states();
+    for (std::int64_t k = 0; k < 40; ++k) {
+      const state s(k);
+      t.keep_state(kept, &s);
+    }
+    for (std::size_t k = 0; k < 40; ++k) {
+      const void* p = t.kept_state(kept, k);
+      EXPECT_TRUE(static_cast<const state*>(p)->intact(static_cast<std::int64_t>(k))) << k;
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(state), 0U);
+    }
+    t.delete_kept_states(kept);
+
+    // A step whose model throws leaves a copy of the state it started from.
+    STM::detail::state_box into = STM::detail::state_box::copy_of(t, init.get());
+    const cmd adds(2);
+    EXPECT_TRUE(t.precond_step(&adds, init.get(), into.get()));
+    EXPECT_TRUE(static_cast<const state*>(into.get())->intact(7));
+    const cmd throws(13);
+    EXPECT_TRUE(t.precond_step(&throws, init.get(), into.get()));
+    EXPECT_TRUE(static_cast<const state*>(into.get())->intact(5));
+  }
+  EXPECT_EQ(alive, 0) << "every state destroyed once";
+}
+
+TEST(TableStorage, CommandsAndStatesOfEverySizeAndAlignmentKeepTheirValues) {
+  // The sizes of the library's blocks, one past them, and an over-aligned
+  // value that takes a block of its own.
+  check_storage<spec<2, 8>>();
+  check_storage<spec<24, 8>>();
+  check_storage<spec<56, 8>>();
+  check_storage<spec<120, 8>>();
+  check_storage<spec<248, 8>>();
+  check_storage<spec<300, 8>>();
+  check_storage<spec<8, 64>>();
+}
+
+}  // namespace table_storage_test
+}  // namespace
