@@ -2,10 +2,12 @@
 
 #include <cxxabi.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -125,7 +127,10 @@ void raw_delete(void* p, std::size_t align) noexcept {
   }
 }
 
-/// Kept states, `per_block` to a block.
+/// Kept states in blocks that never move, each twice the size of the one
+/// before (`first` states, then 2 x `first`, ...), so that a long run
+/// allocates a few blocks and reaches a state with a shift and a count of
+/// leading zeros.
 class kept_block {
  public:
   explicit kept_block(const erased_spec& spec) noexcept : spec_(spec) {}
@@ -133,25 +138,32 @@ class kept_block {
   kept_block& operator=(const kept_block&) = delete;
   ~kept_block() {
     for (std::size_t k = 0; k < n_; ++k) spec_.destroy_state_at(at(k));
-    for (void* b : blocks_) raw_delete(b, spec_.state_align);
+    for (std::size_t b = 0; b < n_blocks_; ++b) raw_delete(blocks_[b], spec_.state_align);
   }
 
   void keep(const void* state) {
-    if (n_ == blocks_.size() * per_block) {
-      blocks_.reserve(blocks_.size() + 1);
-      blocks_.push_back(raw_new(per_block * spec_.state_size, spec_.state_align));
+    // Room for every state before block b: first x (2^b - 1).
+    if (n_ == first * ((std::size_t{1} << n_blocks_) - 1)) {
+      if (n_blocks_ == max_blocks) throw std::length_error("kept states");
+      blocks_[n_blocks_] = raw_new((first << n_blocks_) * spec_.state_size, spec_.state_align);
+      ++n_blocks_;
     }
     spec_.copy_state_at(at(n_), state);
     ++n_;
   }
   void* at(std::size_t k) const noexcept {
-    return static_cast<unsigned char*>(blocks_[k / per_block]) + (k % per_block) * spec_.state_size;
+    const std::size_t q = k / first + 1;  // block b holds q in 2^b .. 2^(b+1) - 1
+    const auto b = static_cast<std::size_t>(std::bit_width(q) - 1);
+    const std::size_t offset = k - first * ((std::size_t{1} << b) - 1);
+    return static_cast<unsigned char*>(blocks_[b]) + offset * spec_.state_size;
   }
 
  private:
-  static constexpr std::size_t per_block = 16;
+  static constexpr std::size_t first = 16;
+  static constexpr std::size_t max_blocks = 40;
   const erased_spec& spec_;
-  std::vector<void*> blocks_;
+  void* blocks_[max_blocks] = {};
+  std::size_t n_blocks_ = 0;
   std::size_t n_ = 0;
 };
 

@@ -1,6 +1,6 @@
 // The library's storage of a specification's commands and states, built in
 // place through the table: commands of every size and alignment boxed,
-// copied and shrunk intact, states copied, kept past a block and restored,
+// copied and shrunk intact, states copied, kept past blocks and restored,
 // and each value destroyed exactly once.
 #include <gtest/gtest.h>
 
@@ -122,13 +122,14 @@ void check_storage() {
     STM::detail::state_box copy = init;
     EXPECT_TRUE(static_cast<const state*>(copy.get())->intact(5));
 
-    // More states than one block holds, each read back as it was kept.
+    // States over three blocks (each twice the one before), each read back
+    // as it was kept.
     void* kept = t.new_kept_states();
-    for (std::int64_t k = 0; k < 40; ++k) {
+    for (std::int64_t k = 0; k < 100; ++k) {
       const state s(k);
       t.keep_state(kept, &s);
     }
-    for (std::size_t k = 0; k < 40; ++k) {
+    for (std::size_t k = 0; k < 100; ++k) {
       const void* p = t.kept_state(kept, k);
       EXPECT_TRUE(static_cast<const state*>(p)->intact(static_cast<std::int64_t>(k))) << k;
       EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(state), 0U);
