@@ -66,5 +66,13 @@ template QCheck::arbitrary<std::string> element_of(std::vector<std::string>,
                                                    QCheck::Print::string_of<std::string>);
 template QCheck::arbitrary<std::int64_t> element_of(std::vector<std::int64_t>,
                                                     QCheck::Print::string_of<std::int64_t>);
+template QCheck::arbitrary<std::string> element_of(std::initializer_list<std::string>,
+                                                   QCheck::Print::string_of<std::string>);
+template QCheck::arbitrary<std::int64_t> element_of(std::initializer_list<std::int64_t>,
+                                                    QCheck::Print::string_of<std::int64_t>);
+template QCheck::arbitrary<std::string> element_of(std::initializer_list<std::string>,
+                                                   std::string (*)(const std::string&));
+template QCheck::arbitrary<std::int64_t> element_of(std::initializer_list<std::int64_t>,
+                                                    std::string (*)(const std::int64_t&));
 
 }  // namespace STM::Arb

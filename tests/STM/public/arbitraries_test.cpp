@@ -117,5 +117,43 @@ TEST(ElementOf, DrawsEveryElementAndShrinksTowardsEarlierOnes) {
   EXPECT_THROW(STM::Arb::element_of<int>({}, nullptr), Exn::Invalid_argument);
 }
 
+// The braced forms are other entry points into the library: each must give
+// the arbitrary of the vector form, draw for draw and candidate for candidate.
+template <class T>
+void expect_same_arbitrary(const QCheck::arbitrary<T>& got, const QCheck::arbitrary<T>& want,
+                           const std::vector<T>& xs) {
+  EXPECT_EQ(draws(got, 100), draws(want, 100));
+  for (const T& x : xs) {
+    EXPECT_EQ(to_vector((*got.shrink)(x)), to_vector((*want.shrink)(x)));
+    EXPECT_EQ((*got.print)(x), (*want.print)(x));
+  }
+}
+
+TEST(ElementOf, BracedListsGiveTheVectorFormsArbitrary) {
+  const std::vector<std::string> words{"a", "b", "c", "d", "e"};
+  const QCheck::Print::string_of<std::string> quoted = QCheck::Print::string;
+  const auto by_vector = STM::Arb::element_of(words, quoted);
+  expect_same_arbitrary(
+      STM::Arb::element_of<std::string>({"a", "b", "c", "d", "e"}, QCheck::Print::string),
+      by_vector, words);
+  expect_same_arbitrary(STM::Arb::element_of<std::string>({"a", "b", "c", "d", "e"}, quoted),
+                        by_vector, words);
+  expect_same_arbitrary(
+      STM::Arb::element_of<std::string>({"a", "b", "c", "d", "e"},
+                                        [](const std::string& s) { return "<" + s + ">"; }),
+      STM::Arb::element_of(words, QCheck::Print::string_of<std::string>(
+                                      [](const std::string& s) { return "<" + s + ">"; })),
+      words);
+
+  const std::vector<std::int64_t> ints{7, -1, 3, 0};
+  expect_same_arbitrary(
+      STM::Arb::element_of<std::int64_t>({7, -1, 3, 0}, QCheck::Print::int_),
+      STM::Arb::element_of(ints, QCheck::Print::string_of<std::int64_t>(QCheck::Print::int_)),
+      ints);
+
+  EXPECT_THROW(STM::Arb::element_of<std::string>({}, QCheck::Print::string), Exn::Invalid_argument);
+  EXPECT_THROW(STM::Arb::element_of<std::int64_t>({}, QCheck::Print::int_), Exn::Invalid_argument);
+}
+
 }  // namespace arbitraries_test
 }  // namespace

@@ -6,8 +6,10 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -54,6 +56,13 @@ QCheck::Iter::iter<std::string> shrink_small_string(const std::string& s);
 /// element just before it. The first element has no candidates.
 template <std::equality_comparable T>
 QCheck::arbitrary<T> element_of(std::vector<T> xs, QCheck::Print::string_of<T> print);
+/// The same over a braced list: `element_of<std::string>({"a", "b"}, print)`.
+template <std::equality_comparable T>
+QCheck::arbitrary<T> element_of(std::initializer_list<T> xs, QCheck::Print::string_of<T> print);
+/// The same with a printer that is a plain function (`QCheck::Print::string`).
+template <std::equality_comparable T, class F>
+requires std::is_same_v<F, std::string (*)(const T&)> QCheck::arbitrary<T> element_of(
+    std::initializer_list<T> xs, F print);
 
 /// What `int_range` returns: its arbitrary (gen, print and shrink may be
 /// replaced like any arbitrary's, as long as they keep to the bounds) and
@@ -89,10 +98,32 @@ QCheck::arbitrary<T> element_of(std::vector<T> xs, QCheck::Print::string_of<T> p
   return QCheck::make<T>(std::move(gen), std::move(print), std::move(shrink));
 }
 
+// The braced forms copy the list and make the printer in the callee, so that
+// a caller compiles neither the vector built from the list nor the function
+// wrapper of its printer.
+template <std::equality_comparable T>
+QCheck::arbitrary<T> element_of(std::initializer_list<T> xs, QCheck::Print::string_of<T> print) {
+  return element_of<T>(std::vector<T>(xs), std::move(print));
+}
+
+template <std::equality_comparable T, class F>
+requires std::is_same_v<F, std::string (*)(const T&)> QCheck::arbitrary<T> element_of(
+    std::initializer_list<T> xs, F print) {
+  return element_of<T>(std::vector<T>(xs), QCheck::Print::string_of<T>(print));
+}
+
 // The usual element types are compiled once, in the library.
 extern template QCheck::arbitrary<std::string> element_of(std::vector<std::string>,
                                                           QCheck::Print::string_of<std::string>);
 extern template QCheck::arbitrary<std::int64_t> element_of(std::vector<std::int64_t>,
                                                            QCheck::Print::string_of<std::int64_t>);
+extern template QCheck::arbitrary<std::string> element_of(std::initializer_list<std::string>,
+                                                          QCheck::Print::string_of<std::string>);
+extern template QCheck::arbitrary<std::int64_t> element_of(std::initializer_list<std::int64_t>,
+                                                           QCheck::Print::string_of<std::int64_t>);
+extern template QCheck::arbitrary<std::string> element_of(std::initializer_list<std::string>,
+                                                          std::string (*)(const std::string&));
+extern template QCheck::arbitrary<std::int64_t> element_of(std::initializer_list<std::int64_t>,
+                                                           std::string (*)(const std::int64_t&));
 
 }  // namespace STM::Arb
