@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdlib>
@@ -137,8 +138,10 @@ class kept_block {
   kept_block(const kept_block&) = delete;
   kept_block& operator=(const kept_block&) = delete;
   ~kept_block() {
-    for (std::size_t k = 0; k < n_; ++k) spec_.destroy_state_at(at(k));
-    for (std::size_t b = 0; b < n_blocks_; ++b) raw_delete(blocks_[b], spec_.state_align);
+    for (std::size_t b = 0, before = 0; b < n_blocks_; before += first << b, ++b) {
+      spec_.destroy_states_at(blocks_[b], std::min(first << b, n_ - before));
+      raw_delete(blocks_[b], spec_.state_align);
+    }
   }
 
   void keep(const void* state) {
@@ -199,7 +202,7 @@ void* erased_spec::copy_state(const void* state) const {
 }
 
 void erased_spec::delete_state(void* state) const noexcept {
-  destroy_state_at(state);
+  destroy_states_at(state, 1);
   free_state_memory(*this, state);
 }
 
