@@ -155,10 +155,17 @@ class kept_block {
     ++n_;
   }
   void* at(std::size_t k) const noexcept {
+    std::size_t n = 0;
+    return run(k, &n);
+  }
+  /// The state `k` (one of those kept) and, in `*n`, how many of the kept
+  /// states of its block start there.
+  void* run(std::size_t k, std::size_t* n) const noexcept {
     const std::size_t q = k / first + 1;  // block b holds q in 2^b .. 2^(b+1) - 1
     const auto b = static_cast<std::size_t>(std::bit_width(q) - 1);
-    const std::size_t offset = k - first * ((std::size_t{1} << b) - 1);
-    return static_cast<unsigned char*>(blocks_[b]) + offset * spec_.state_size;
+    const std::size_t start = first * ((std::size_t{1} << b) - 1);
+    *n = std::min(start + (first << b), n_) - k;
+    return static_cast<unsigned char*>(blocks_[b]) + (k - start) * spec_.state_size;
   }
 
  private:
@@ -220,6 +227,10 @@ void erased_spec::keep_state(void* kept, const void* state) const {
 
 const void* erased_spec::kept_state(const void* kept, std::size_t k) const {
   return static_cast<const kept_block*>(kept)->at(k);
+}
+
+const void* erased_spec::kept_run(const void* kept, std::size_t k, std::size_t* n) const {
+  return static_cast<const kept_block*>(kept)->run(k, n);
 }
 
 cmd_ref erased_spec::draw(const void* state, QCheck::Random_state& st) const {

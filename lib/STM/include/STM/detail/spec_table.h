@@ -168,6 +168,10 @@ struct erased_spec {
   void keep_state(void* kept, const void* state) const;
   /// The state appended `k`-th.
   const void* kept_state(const void* kept, std::size_t k) const;
+  /// The state appended `k`-th, and in `*n` the number of kept states from it
+  /// on that lie one after the other, `state_size` bytes apart (at least
+  /// one): a walk over the kept states takes one call per block.
+  const void* kept_run(const void* kept, std::size_t k, std::size_t* n) const;
 
   // The commands are boxed here, in the library, by the three in-place
   // functions above: a specification's file compiles no shared box.
