@@ -145,13 +145,17 @@ class kept_block {
   }
 
   void keep(const void* state) {
-    // Room for every state before block b: first x (2^b - 1).
-    if (n_ == first * ((std::size_t{1} << n_blocks_) - 1)) {
+    if (room_ == 0) {
       if (n_blocks_ == max_blocks) throw std::length_error("kept states");
-      blocks_[n_blocks_] = raw_new((first << n_blocks_) * spec_.state_size, spec_.state_align);
+      const std::size_t size = first << n_blocks_;
+      blocks_[n_blocks_] = raw_new(size * spec_.state_size, spec_.state_align);
+      next_ = static_cast<unsigned char*>(blocks_[n_blocks_]);
+      room_ = size;
       ++n_blocks_;
     }
-    spec_.copy_state_at(at(n_), state);
+    spec_.copy_state_at(next_, state);
+    next_ += spec_.state_size;
+    --room_;
     ++n_;
   }
   void* at(std::size_t k) const noexcept {
@@ -175,6 +179,9 @@ class kept_block {
   void* blocks_[max_blocks] = {};
   std::size_t n_blocks_ = 0;
   std::size_t n_ = 0;
+  // Where the next state goes, and how many more the last block holds.
+  unsigned char* next_ = nullptr;
+  std::size_t room_ = 0;
 };
 
 void* new_state_memory(const erased_spec& spec) {
