@@ -14,6 +14,10 @@
 #                shared/bench-peers/run_all.sh installs)
 #   REPEATS      compilations per file (default 5)
 #   CXX          the compiler for every file (default g++-12)
+#   MEASURE      seconds (default), or instructions: the instructions the
+#                compiler executes (valgrind's cachegrind, every process of
+#                the driver counted), which a busy machine does not change;
+#                each file is then compiled once unless REPEATS is set
 # Every file is compiled at -O2 without debug information (the build's -O and
 # -g flags are replaced), to an object file in a temporary folder.
 # gtest:one_test, a file of one test that includes only GoogleTest's header,
@@ -33,7 +37,21 @@ if [ $# -lt 2 ] && [ ! -f "$peer" ]; then
   common=$(git -C "$root" rev-parse --path-format=absolute --git-common-dir 2>/dev/null || true)
   [ -n "$common" ] && peer=$(dirname "$common")/../$peer_rel
 fi
-repeats=${REPEATS:-5}
+measure=${MEASURE:-seconds}
+case $measure in
+seconds) repeats=${REPEATS:-5} ;;
+instructions)
+  repeats=${REPEATS:-1}
+  command -v valgrind >/dev/null || {
+    echo "compile_time: MEASURE=instructions needs valgrind" >&2
+    exit 1
+  }
+  ;;
+*)
+  echo "compile_time: MEASURE is seconds or instructions, not $measure" >&2
+  exit 2
+  ;;
+esac
 cxx=${CXX:-g++-12}
 [ -f "$build/compile_commands.json" ] || {
   echo "compile_time: no compile_commands.json in $build" >&2
@@ -115,10 +133,21 @@ names[${#ours[@]} - 1]=gtest:one_test
 n=${#ours[@]}
 printf '%s\n' "$build" "$cxx" -O2 -std=c++17 -o "$work/$n.o" -c "$peer" >"$work/$n.args"
 
-# Compiles file I once and prints the seconds it took.
+# Compiles file I once and prints the seconds it took, or the instructions.
 compile_once() {
   local dir args
   { read -r dir && mapfile -t args; } <"$work/$1.args"
+  if [ "$measure" = instructions ]; then
+    local log="$work/$1.cachegrind"
+    (cd "$dir" && valgrind --tool=cachegrind --cache-sim=no --trace-children=yes \
+      --cachegrind-out-file=/dev/null --log-file="$log.%p" "${args[@]}") || {
+      echo "compile_time: compiling ${names[$1]} failed" >&2
+      exit 1
+    }
+    cat "$log".* | awk '/I *refs/ {gsub(",", "", $NF); s += $NF} END {print s}'
+    rm -f "$log".*
+    return
+  fi
   local start end
   start=$(date +%s.%N)
   (cd "$dir" && "${args[@]}") || {
@@ -130,21 +159,24 @@ compile_once() {
 }
 
 echo "# $(date -u +%FT%TZ) $(nproc) cpus, load $(cut -d' ' -f1-3 /proc/loadavg);" \
-  "$cxx $("$cxx" -dumpfullversion), REPEATS=$repeats"
+  "$cxx $("$cxx" -dumpfullversion), MEASURE=$measure REPEATS=$repeats"
 for ((r = 0; r < repeats; r++)); do
   for ((i = 0; i <= n; i++)); do
-    echo "file=${names[$i]} seconds=$(compile_once "$i")" | tee -a "$work/times"
+    echo "file=${names[$i]} $measure=$(compile_once "$i")" | tee -a "$work/times"
   done
 done
-python3 - "$work/times" "${names[$n]}" <<'EOF'
+python3 - "$work/times" "${names[$n]}" "$measure" <<'EOF'
 import statistics, sys
-times, peer = {}, sys.argv[2]
+times, peer, measure = {}, sys.argv[2], sys.argv[3]
 for line in open(sys.argv[1]):
     kv = dict(f.split("=", 1) for f in line.split())
-    times.setdefault(kv["file"], []).append(float(kv["seconds"]))
+    times.setdefault(kv["file"], []).append(float(kv[measure]))
 peer_median = statistics.median(times[peer])
 for name, ts in times.items():
     m = statistics.median(ts)
-    print(f"median file={name} seconds={m:.3f} range={min(ts):.3f}..{max(ts):.3f} "
-          f"ours_over_peer={m / peer_median:.2f}")
+    if measure == "instructions":
+        shown = f"instructions={m / 1e9:.2f}G"
+    else:
+        shown = f"seconds={m:.3f} range={min(ts):.3f}..{max(ts):.3f}"
+    print(f"median file={name} {shown} ours_over_peer={m / peer_median:.2f}")
 EOF

@@ -21,17 +21,18 @@ expected_result& expected_result::operator=(expected_result&&) noexcept = defaul
 expected_result::~expected_result() = default;
 
 report::report() = default;
-report::report(std::string module_name, std::string init_sut_text, expected_result expected,
-               std::string function_name, std::vector<term> terms)
-    : module_name(std::move(module_name)),
-      init_sut_text(std::move(init_sut_text)),
-      expected(std::move(expected)),
-      function_name(std::move(function_name)),
-      terms(std::move(terms)) {}
-report::report(std::string module_name, std::string init_sut_text, expected_result expected,
-               std::string function_name, std::initializer_list<term> terms)
-    : report(std::move(module_name), std::move(init_sut_text), std::move(expected),
-             std::move(function_name), std::vector<term>(terms)) {}
+// The parameters are named apart from the members they initialise.
+report::report(std::string module, std::string init_sut, expected_result expect,
+               std::string function, std::vector<term> clauses)
+    : module_name(std::move(module)),
+      init_sut_text(std::move(init_sut)),
+      expected(std::move(expect)),
+      function_name(std::move(function)),
+      terms(std::move(clauses)) {}
+report::report(std::string module, std::string init_sut, expected_result expect,
+               std::string function, std::initializer_list<term> clauses)
+    : report(std::move(module), std::move(init_sut), std::move(expect), std::move(function),
+             std::vector<term>(clauses)) {}
 report::report(const report&) = default;
 report::report(report&&) noexcept = default;
 report& report::operator=(const report&) = default;
