@@ -245,10 +245,19 @@ std::optional<judged_run> lock_step(const erased_spec& spec, judge_ref judge, co
   // copy of the last one kept (of `state` when none is), from its call on.
   const std::size_t known = kept != nullptr ? std::min(kept->size(), cmds.size()) : 0;
   state_box current = state_box::copy_of(spec, known == 0 ? state : (*kept)[known - 1]);
+  // The kept states are read a run at a time, one after the other.
+  const unsigned char* next_kept = nullptr;
+  std::size_t run_left = 0;
   for (std::size_t i = 0; i < cmds.size(); ++i) {
     const void* c = cmds[i].get();
     results.push_back(spec.run(c, sut));
-    const void* before = i < known ? (*kept)[i] : current.get();
+    const void* before = current.get();
+    if (i < known) {
+      if (run_left == 0) next_kept = static_cast<const unsigned char*>(kept->run(i, &run_left));
+      before = next_kept;
+      next_kept += spec.state_size;
+      --run_left;
+    }
     if (std::shared_ptr<const void> finding = judge(c, before, results.back()))
       return stopped_run(cmds, results, std::move(finding));
     if (i + 1 >= known) spec.step(c, current.get());

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdlib>
@@ -137,25 +138,38 @@ class kept_block {
   kept_block(const kept_block&) = delete;
   kept_block& operator=(const kept_block&) = delete;
   ~kept_block() {
-    for (std::size_t k = 0; k < n_; ++k) spec_.destroy_state_at(at(k));
-    for (std::size_t b = 0; b < n_blocks_; ++b) raw_delete(blocks_[b], spec_.state_align);
+    for (std::size_t b = 0, before = 0; b < n_blocks_; before += first << b, ++b) {
+      spec_.destroy_states_at(blocks_[b], std::min(first << b, n_ - before));
+      raw_delete(blocks_[b], spec_.state_align);
+    }
   }
 
   void keep(const void* state) {
-    // Room for every state before block b: first x (2^b - 1).
-    if (n_ == first * ((std::size_t{1} << n_blocks_) - 1)) {
+    if (room_ == 0) {
       if (n_blocks_ == max_blocks) throw std::length_error("kept states");
-      blocks_[n_blocks_] = raw_new((first << n_blocks_) * spec_.state_size, spec_.state_align);
+      const std::size_t size = first << n_blocks_;
+      blocks_[n_blocks_] = raw_new(size * spec_.state_size, spec_.state_align);
+      next_ = static_cast<unsigned char*>(blocks_[n_blocks_]);
+      room_ = size;
       ++n_blocks_;
     }
-    spec_.copy_state_at(at(n_), state);
+    spec_.copy_state_at(next_, state);
+    next_ += spec_.state_size;
+    --room_;
     ++n_;
   }
   void* at(std::size_t k) const noexcept {
+    std::size_t n = 0;
+    return run(k, &n);
+  }
+  /// The state `k` (one of those kept) and, in `*n`, how many of the kept
+  /// states of its block start there.
+  void* run(std::size_t k, std::size_t* n) const noexcept {
     const std::size_t q = k / first + 1;  // block b holds q in 2^b .. 2^(b+1) - 1
     const auto b = static_cast<std::size_t>(std::bit_width(q) - 1);
-    const std::size_t offset = k - first * ((std::size_t{1} << b) - 1);
-    return static_cast<unsigned char*>(blocks_[b]) + offset * spec_.state_size;
+    const std::size_t start = first * ((std::size_t{1} << b) - 1);
+    *n = std::min(start + (first << b), n_) - k;
+    return static_cast<unsigned char*>(blocks_[b]) + (k - start) * spec_.state_size;
   }
 
  private:
@@ -165,6 +179,9 @@ class kept_block {
   void* blocks_[max_blocks] = {};
   std::size_t n_blocks_ = 0;
   std::size_t n_ = 0;
+  // Where the next state goes, and how many more the last block holds.
+  unsigned char* next_ = nullptr;
+  std::size_t room_ = 0;
 };
 
 void* new_state_memory(const erased_spec& spec) {
@@ -199,7 +216,7 @@ void* erased_spec::copy_state(const void* state) const {
 }
 
 void erased_spec::delete_state(void* state) const noexcept {
-  destroy_state_at(state);
+  destroy_states_at(state, 1);
   free_state_memory(*this, state);
 }
 
@@ -217,6 +234,10 @@ void erased_spec::keep_state(void* kept, const void* state) const {
 
 const void* erased_spec::kept_state(const void* kept, std::size_t k) const {
   return static_cast<const kept_block*>(kept)->at(k);
+}
+
+const void* erased_spec::kept_run(const void* kept, std::size_t k, std::size_t* n) const {
+  return static_cast<const kept_block*>(kept)->run(k, n);
 }
 
 cmd_ref erased_spec::draw(const void* state, QCheck::Random_state& st) const {

@@ -30,6 +30,10 @@ const void* kept_states::operator[](std::size_t k) const {
   return spec_->kept_state(p_, k);
 }
 
+const void* kept_states::run(std::size_t k, std::size_t* n) const {
+  return spec_->kept_run(p_, k, n);
+}
+
 namespace {
 
 struct note {

@@ -41,6 +41,10 @@ class kept_states {
   void keep(const void* state);
   /// The state appended `k`-th.
   const void* operator[](std::size_t k) const;
+  /// The state appended `k`-th (below `size()`), and in `*n` how many
+  /// follow one after the other from it, itself included (see
+  /// `erased_spec::kept_run`).
+  const void* run(std::size_t k, std::size_t* n) const;
 
  private:
   const erased_spec* spec_ = nullptr;

@@ -134,6 +134,21 @@ void check_storage() {
       EXPECT_TRUE(static_cast<const state*>(p)->intact(static_cast<std::int64_t>(k))) << k;
       EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(state), 0U);
     }
+    // Walked a run at a time: each run ends where its block does, the last
+    // at the last state kept, and a run from inside a block ends with it.
+    std::vector<std::size_t> run_starts;
+    for (std::size_t k = 0; k < 100;) {
+      std::size_t n = 0;
+      const auto* p = static_cast<const unsigned char*>(t.kept_run(kept, k, &n));
+      ASSERT_GT(n, 0U) << k;
+      run_starts.push_back(k);
+      for (std::size_t i = 0; i < n; ++i, ++k, p += t.state_size)
+        EXPECT_TRUE(reinterpret_cast<const state*>(p)->intact(static_cast<std::int64_t>(k))) << k;
+    }
+    EXPECT_EQ(run_starts, (std::vector<std::size_t>{0, 16, 48}));
+    std::size_t n = 0;
+    EXPECT_EQ(t.kept_run(kept, 20, &n), t.kept_state(kept, 20));
+    EXPECT_EQ(n, 28U);
     t.delete_kept_states(kept);
 
     // A step whose model throws leaves a copy of the state it started from.

@@ -72,7 +72,9 @@ struct erased_spec {
   void (*init_state_at)(void* where);
   /// A copy of `*state` built at `where`.
   void (*copy_state_at)(void* where, const void* state);
-  void (*destroy_state_at)(void* where) noexcept;
+  /// Destroys the `n` states that start at `first`, one after the other, not
+  /// freeing them: a block of kept states is destroyed in one call.
+  void (*destroy_states_at)(void* first, std::size_t n) noexcept;
   std::size_t state_size;
   std::size_t state_align;
   bool (*precond)(const void* cmd, const void* state);
@@ -166,6 +168,10 @@ struct erased_spec {
   void keep_state(void* kept, const void* state) const;
   /// The state appended `k`-th.
   const void* kept_state(const void* kept, std::size_t k) const;
+  /// The state appended `k`-th, and in `*n` the number of kept states from it
+  /// on that lie one after the other, `state_size` bytes apart (at least
+  /// one): a walk over the kept states takes one call per block.
+  const void* kept_run(const void* kept, std::size_t k, std::size_t* n) const;
 
   // The commands are boxed here, in the library, by the three in-place
   // functions above: a specification's file compiles no shared box.
@@ -338,6 +344,9 @@ struct erased_spec_of {
   }
 
   static void init_state_at(void* where) { ::new (where) state(initial_state<S>()); }
+  static void destroy_states_at(void* first, std::size_t n) noexcept {
+    std::destroy_n(static_cast<state*>(first), n);
+  }
   static bool precond(const void* x, const void* p) { return S::precond(c(x), s(p)); }
   static void next_into(const void* x, const void* p, void* q) {
     *static_cast<state*>(q) = S::next_state(c(x), s(p));
@@ -459,7 +468,7 @@ struct erased_spec_of {
   static constexpr erased_spec table = {
       &init_state_at,
       &Plist::copy_at<state>,
-      &Plist::destroy_at<state>,
+      &destroy_states_at,
       sizeof(state),
       alignof(state),
       &precond,
