@@ -13,20 +13,26 @@
 
 namespace Util {
 
+namespace detail {
+/// The integers a piece writes in decimal: not `char`, which is a
+/// character, nor `bool`.
+template <class I>
+concept integer_piece = std::integral<I> && !std::same_as<I, bool> && !std::same_as<I, char>;
+}  // namespace detail
+
 /// One piece of a text: characters (a string, a view, a literal or one
 /// character), or an integer written in decimal. A piece only refers to the
 /// characters it was made from: it is meant for the list given to `concat`.
 class piece {
  public:
   // Implicit, so that a braced list reads like the text it makes.
-  piece(const char* s) noexcept : text_(s) {}         // NOLINT(google-explicit-constructor)
-  piece(std::string_view s) noexcept : text_(s) {}    // NOLINT(google-explicit-constructor)
-  piece(const std::string& s) noexcept : text_(s) {}  // NOLINT(google-explicit-constructor)
+  piece(const char* s) noexcept : text_(s) {}
+  piece(std::string_view s) noexcept : text_(s) {}
+  piece(const std::string& s) noexcept : text_(s) {}
   /// One character; the piece refers to it, as to any text.
-  piece(const char& c) noexcept : text_(&c, 1) {}  // NOLINT(google-explicit-constructor)
-  template <std::integral I>
-  requires(!std::same_as<I, bool> && !std::same_as<I, char>)
-      piece(I n) noexcept  // NOLINT(google-explicit-constructor)
+  piece(const char& c) noexcept : text_(&c, 1) {}
+  template <detail::integer_piece I>
+  piece(I n) noexcept
       : kind_(std::is_signed_v<I> ? kind::signed_integer : kind::unsigned_integer),
         bits_(static_cast<std::uint64_t>(n)) {}
   /// A truth value is no piece: it would convert to a character.

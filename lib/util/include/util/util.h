@@ -19,4 +19,4 @@
 #include "util/equal.h"  // IWYU pragma: export
 
 #include "util/concat.h"  // IWYU pragma: export
-#include "util/init.h"   // IWYU pragma: export
+#include "util/init.h"    // IWYU pragma: export
