@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "draw_blocks.h"
 #include "kept_block.h"
 #include "plist/block_cache.h"
 #include "qcheck/iter.h"
@@ -33,37 +34,8 @@ bool erased_spec::precond_step(const void* cmd, const void* from, void* into) co
 
 namespace {
 
-/// The commands `draw_all` draws, built one after the other in one piece of
-/// memory: they live and die together, so that a list drawn from one state
-/// takes one allocation instead of a block and a release per command.
-class cmd_block {
- public:
-  cmd_block(const erased_spec& spec, std::size_t n)
-      : spec_(spec),
-        data_(static_cast<unsigned char*>(
-            ::operator new(n* spec.cmd_size, std::align_val_t(spec.cmd_align)))) {}
-  cmd_block(const cmd_block&) = delete;
-  cmd_block& operator=(const cmd_block&) = delete;
-  ~cmd_block() {
-    if (spec_.destroy_cmd != nullptr)
-      for (std::size_t i = 0; i < built_; ++i) spec_.destroy_cmd(at(i));
-    ::operator delete(data_, std::align_val_t(spec_.cmd_align));
-  }
-
-  /// Draws the next command in place.
-  const void* draw(const void* state, QCheck::Random_state& st) {
-    void* where = at(built_);
-    spec_.draw_at(state, where, st);
-    ++built_;
-    return where;
-  }
-
- private:
-  void* at(std::size_t i) const noexcept { return data_ + i * spec_.cmd_size; }
-  const erased_spec& spec_;
-  unsigned char* data_;
-  std::size_t built_ = 0;
-};
+/// The innermost `draw_blocks` of this thread.
+thread_local draw_blocks* current_blocks = nullptr;
 
 /// A command in a block of the thread's cache, with the destruction its
 /// table gives (none for a trivially destructible command).
@@ -199,9 +171,44 @@ const void* erased_spec::kept_run(const void* kept, std::size_t k, std::size_t* 
   return static_cast<const kept_block*>(kept)->run(k, n);
 }
 
-cmd_ref erased_spec::draw(const void* state, QCheck::Random_state& st) const {
+draw_blocks::draw_blocks(const erased_spec& spec) noexcept : spec_(spec), outer_(current_blocks) {
+  current_blocks = this;
+}
+
+draw_blocks::~draw_blocks() {
+  current_blocks = outer_;
+}
+
+draw_blocks* draw_blocks::of(const erased_spec& spec) noexcept {
+  for (draw_blocks* b = current_blocks; b != nullptr; b = b->outer_)
+    if (&b->spec_ == &spec) return b;
+  return nullptr;
+}
+
+void draw_blocks::next_block() {
+  constexpr std::size_t largest_room = 1024;
+  block_ = std::make_shared<cmd_block>(spec_, next_room_);
+  next_room_ = std::min(2 * next_room_, largest_room);
+}
+
+namespace {
+
+/// `erased_spec::draw` but for the innermost `draw_blocks` of its table:
+/// kept apart, so that the draw into a block makes no frame for the rest.
+[[gnu::noinline]] cmd_ref draw_elsewhere(const erased_spec& spec, const void* state,
+                                         QCheck::Random_state& st) {
+  if (draw_blocks* blocks = draw_blocks::of(spec)) return blocks->draw(state, st);
   st.mark_command();
-  return boxed(*this, [&](void* where) { draw_at(state, where, st); });
+  return boxed(spec, [&](void* where) { spec.draw_at(state, where, st); });
+}
+
+}  // namespace
+
+cmd_ref erased_spec::draw(const void* state, QCheck::Random_state& st) const {
+  // Each path marks the command's draws (`QCheck::Random_state::mark_command`).
+  draw_blocks* innermost = current_blocks;
+  if (innermost != nullptr && innermost->draws_for(*this)) return innermost->draw(state, st);
+  return draw_elsewhere(*this, state, st);
 }
 
 cmd_ref erased_spec::copy_cmd(const void* cmd) const {

@@ -53,7 +53,8 @@ drawing::drawing(const erased_spec& spec, bool judged) noexcept
       outer_judged_(current.judged),
       outer_holds_(current.holds),
       outer_keeps_(current.keeps),
-      outer_states_(current.states) {
+      outer_states_(current.states),
+      blocks_(spec) {
   current = {&spec, judged, true, false, &states_};
   if (!judged) return;
   try {

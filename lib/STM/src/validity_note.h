@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "STM/detail/spec_table.h"
+#include "draw_blocks.h"
 #include "kept_block.h"
 
 namespace STM::detail::validity_note {
@@ -76,6 +77,9 @@ class drawing {
   kept_states* outer_states_;
   // The states of the commands drawn while it lives.
   kept_states states_;
+  // The commands drawn while it lives, in blocks they share: a sequence
+  // drawn command by command boxes none of them on its own.
+  draw_blocks blocks_;
 };
 
 /// The command `c` was drawn in `state`: its precondition there joins the
