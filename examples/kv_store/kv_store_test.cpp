@@ -38,15 +38,14 @@ struct Kv_store_spec {
   using state = std::vector<std::pair<std::string, std::int64_t>>;
   using sut = std::unique_ptr<Kv_store>;
 
-  static QCheck::arbitrary<std::string> arb_key() {
-    return STM::Arb::element_of<std::string>({"a", "b", "c", "d"}, QCheck::Print::string);
-  }
   // Built once: the engine draws every command from it.
   static const QCheck::arbitrary<cmd>& arb_cmd(const state&) {
+    static const QCheck::arbitrary<std::string> key =
+        STM::Arb::element_of<std::string>({"a", "b", "c", "d"}, QCheck::Print::string);
     static const QCheck::arbitrary<cmd> arb =
-        STM::commands<cmd>({STM::command_case<put>(3, arb_key(), STM::Arb::int_range(-9, 9)),
-                            STM::command_case<get>(3, arb_key()),
-                            STM::command_case<remove>(2, arb_key()), STM::command_case<size>(1)},
+        STM::commands<cmd>({STM::command_case<put>(3, key, STM::Arb::int_range(-9, 9)),
+                            STM::command_case<get>(3, key),
+                            STM::command_case<remove>(2, key), STM::command_case<size>(1)},
                            show_cmd);
     return arb;
   }
