@@ -18,39 +18,18 @@
 #include "qcheck/arbitrary.h"
 #include "qcheck/gen.h"
 #include "qcheck/random.h"
+#include "support/tagged_payload.h"
 #include "values/unit.h"
 
 namespace {
 namespace drawn_blocks_test {
 
-/// Commands alive now: every one built counts up, every one destroyed down.
-inline int alive = 0;
+using Test_support::payload;
+/// Commands alive now.
+int& alive = Test_support::payloads_alive;
 /// The draw that throws (counted from 1 over all draws), 0 for none.
 inline int throw_at = 0;
 inline int draws = 0;
-
-/// A command of N bytes aligned to A, its first and last bytes set from
-/// `tag` (so that a command built over another, or moved, shows).
-template <std::size_t N, std::size_t A>
-struct payload {
-  explicit payload(std::int64_t t) : tag(t) {
-    bytes[0] = static_cast<unsigned char>(t);
-    bytes[N - 1] = static_cast<unsigned char>(t + 1);
-    ++alive;
-  }
-  payload(const payload& o) : tag(o.tag) {
-    for (std::size_t i = 0; i < N; ++i) bytes[i] = o.bytes[i];
-    ++alive;
-  }
-  payload& operator=(const payload&) = delete;
-  ~payload() { --alive; }
-  bool intact() const {
-    return bytes[0] == static_cast<unsigned char>(tag) &&
-           bytes[N - 1] == static_cast<unsigned char>(tag + 1);
-  }
-  alignas(A) std::int64_t tag;
-  unsigned char bytes[N] = {};
-};
 
 /// A command's tag is drawn below the state plus 5 (each arbitrary depends
 /// on its state), and added to the state.
@@ -82,7 +61,7 @@ std::vector<std::int64_t> tags(const std::vector<STM::detail::cmd_ref>& l) {
   std::vector<std::int64_t> out;
   for (const auto& c : l) {
     const auto& x = *static_cast<const typename S::cmd*>(c.get());
-    EXPECT_TRUE(x.intact()) << x.tag;
+    EXPECT_TRUE(x.intact(x.tag)) << x.tag;
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(c.get()) % alignof(typename S::cmd), 0U);
     out.push_back(x.tag);
   }
@@ -136,7 +115,7 @@ void check_blocks() {
     const auto& x = *static_cast<const typename S::cmd*>(kept->get());
     const std::int64_t tag = x.tag;
     const STM::detail::erased_list other = seqs.gen(a);
-    EXPECT_TRUE(x.intact());
+    EXPECT_TRUE(x.intact(x.tag));
     EXPECT_EQ(x.tag, tag);
     for (const auto& c : other) EXPECT_NE(c.get(), kept->get());
   }
