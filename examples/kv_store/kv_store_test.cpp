@@ -42,11 +42,10 @@ struct Kv_store_spec {
   static const QCheck::arbitrary<cmd>& arb_cmd(const state&) {
     static const QCheck::arbitrary<std::string> key =
         STM::Arb::element_of<std::string>({"a", "b", "c", "d"}, QCheck::Print::string);
-    static const QCheck::arbitrary<cmd> arb =
-        STM::commands<cmd>({STM::command_case<put>(3, key, STM::Arb::int_range(-9, 9)),
-                            STM::command_case<get>(3, key),
-                            STM::command_case<remove>(2, key), STM::command_case<size>(1)},
-                           show_cmd);
+    static const QCheck::arbitrary<cmd> arb = STM::commands<cmd>(
+        {STM::command_case<put>(3, key, STM::Arb::int_range(-9, 9)), STM::command_case<get>(3, key),
+         STM::command_case<remove>(2, key), STM::command_case<size>(1)},
+        show_cmd);
     return arb;
   }
   static state init_state() { return {}; }
