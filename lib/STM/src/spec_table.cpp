@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "draw_blocks.h"
+#include "kept_block.h"
 #include "plist/block_cache.h"
 #include "qcheck/iter.h"
 #include "qcheck/random.h"
@@ -32,37 +34,8 @@ bool erased_spec::precond_step(const void* cmd, const void* from, void* into) co
 
 namespace {
 
-/// The commands `draw_all` draws, built one after the other in one piece of
-/// memory: they live and die together, so that a list drawn from one state
-/// takes one allocation instead of a block and a release per command.
-class cmd_block {
- public:
-  cmd_block(const erased_spec& spec, std::size_t n)
-      : spec_(spec),
-        data_(static_cast<unsigned char*>(
-            ::operator new(n* spec.cmd_size, std::align_val_t(spec.cmd_align)))) {}
-  cmd_block(const cmd_block&) = delete;
-  cmd_block& operator=(const cmd_block&) = delete;
-  ~cmd_block() {
-    if (spec_.destroy_cmd != nullptr)
-      for (std::size_t i = 0; i < built_; ++i) spec_.destroy_cmd(at(i));
-    ::operator delete(data_, std::align_val_t(spec_.cmd_align));
-  }
-
-  /// Draws the next command in place.
-  const void* draw(const void* state, QCheck::Random_state& st) {
-    void* where = at(built_);
-    spec_.draw_at(state, where, st);
-    ++built_;
-    return where;
-  }
-
- private:
-  void* at(std::size_t i) const noexcept { return data_ + i * spec_.cmd_size; }
-  const erased_spec& spec_;
-  unsigned char* data_;
-  std::size_t built_ = 0;
-};
+/// The innermost `draw_blocks` of this thread.
+thread_local draw_blocks* current_blocks = nullptr;
 
 /// A command in a block of the thread's cache, with the destruction its
 /// table gives (none for a trivially destructible command).
@@ -114,8 +87,15 @@ cmd_ref boxed(const erased_spec& spec, const Build& build) {
   });
 }
 
-/// Memory for values aligned to `align`: over-aligned values only take the
-/// aligned allocation, which is slower.
+void* new_state_memory(const erased_spec& spec) {
+  return raw_new(spec.state_size, spec.state_align);
+}
+void free_state_memory(const erased_spec& spec, void* p) noexcept {
+  raw_delete(p, spec.state_align);
+}
+
+}  // namespace
+
 void* raw_new(std::size_t size, std::size_t align) {
   if (align <= __STDCPP_DEFAULT_NEW_ALIGNMENT__) return ::operator new(size);
   return ::operator new(size, std::align_val_t(align));
@@ -128,70 +108,21 @@ void raw_delete(void* p, std::size_t align) noexcept {
   }
 }
 
-/// Kept states in blocks that never move, each twice the size of the one
-/// before (`first` states, then 2 x `first`, ...), so that a long run
-/// allocates a few blocks and reaches a state with a shift and a count of
-/// leading zeros.
-class kept_block {
- public:
-  explicit kept_block(const erased_spec& spec) noexcept : spec_(spec) {}
-  kept_block(const kept_block&) = delete;
-  kept_block& operator=(const kept_block&) = delete;
-  ~kept_block() {
-    for (std::size_t b = 0, before = 0; b < n_blocks_; before += first << b, ++b) {
-      spec_.destroy_states_at(blocks_[b], std::min(first << b, n_ - before));
-      raw_delete(blocks_[b], spec_.state_align);
-    }
+kept_block::~kept_block() {
+  for (std::size_t b = 0, before = 0; b < n_blocks_; before += first << b, ++b) {
+    spec_.destroy_states_at(blocks_[b], std::min(first << b, n_ - before));
+    raw_delete(blocks_[b], spec_.state_align);
   }
-
-  void keep(const void* state) {
-    if (room_ == 0) {
-      if (n_blocks_ == max_blocks) throw std::length_error("kept states");
-      const std::size_t size = first << n_blocks_;
-      blocks_[n_blocks_] = raw_new(size * spec_.state_size, spec_.state_align);
-      next_ = static_cast<unsigned char*>(blocks_[n_blocks_]);
-      room_ = size;
-      ++n_blocks_;
-    }
-    spec_.copy_state_at(next_, state);
-    next_ += spec_.state_size;
-    --room_;
-    ++n_;
-  }
-  void* at(std::size_t k) const noexcept {
-    std::size_t n = 0;
-    return run(k, &n);
-  }
-  /// The state `k` (one of those kept) and, in `*n`, how many of the kept
-  /// states of its block start there.
-  void* run(std::size_t k, std::size_t* n) const noexcept {
-    const std::size_t q = k / first + 1;  // block b holds q in 2^b .. 2^(b+1) - 1
-    const auto b = static_cast<std::size_t>(std::bit_width(q) - 1);
-    const std::size_t start = first * ((std::size_t{1} << b) - 1);
-    *n = std::min(start + (first << b), n_) - k;
-    return static_cast<unsigned char*>(blocks_[b]) + (k - start) * spec_.state_size;
-  }
-
- private:
-  static constexpr std::size_t first = 16;
-  static constexpr std::size_t max_blocks = 40;
-  const erased_spec& spec_;
-  void* blocks_[max_blocks] = {};
-  std::size_t n_blocks_ = 0;
-  std::size_t n_ = 0;
-  // Where the next state goes, and how many more the last block holds.
-  unsigned char* next_ = nullptr;
-  std::size_t room_ = 0;
-};
-
-void* new_state_memory(const erased_spec& spec) {
-  return raw_new(spec.state_size, spec.state_align);
-}
-void free_state_memory(const erased_spec& spec, void* p) noexcept {
-  raw_delete(p, spec.state_align);
 }
 
-}  // namespace
+void kept_block::grow() {
+  if (n_blocks_ == max_blocks) throw std::length_error("kept states");
+  const std::size_t size = first << n_blocks_;
+  blocks_[n_blocks_] = raw_new(size * spec_.state_size, spec_.state_align);
+  next_ = static_cast<unsigned char*>(blocks_[n_blocks_]);
+  room_ = size;
+  ++n_blocks_;
+}
 
 void* erased_spec::new_init_state() const {
   void* p = new_state_memory(*this);
@@ -240,9 +171,44 @@ const void* erased_spec::kept_run(const void* kept, std::size_t k, std::size_t* 
   return static_cast<const kept_block*>(kept)->run(k, n);
 }
 
-cmd_ref erased_spec::draw(const void* state, QCheck::Random_state& st) const {
+draw_blocks::draw_blocks(const erased_spec& spec) noexcept : spec_(spec), outer_(current_blocks) {
+  current_blocks = this;
+}
+
+draw_blocks::~draw_blocks() {
+  current_blocks = outer_;
+}
+
+draw_blocks* draw_blocks::of(const erased_spec& spec) noexcept {
+  for (draw_blocks* b = current_blocks; b != nullptr; b = b->outer_)
+    if (&b->spec_ == &spec) return b;
+  return nullptr;
+}
+
+void draw_blocks::next_block() {
+  constexpr std::size_t largest_room = 1024;
+  block_ = std::make_shared<cmd_block>(spec_, next_room_);
+  next_room_ = std::min(2 * next_room_, largest_room);
+}
+
+namespace {
+
+/// `erased_spec::draw` but for the innermost `draw_blocks` of its table:
+/// kept apart, so that the draw into a block makes no frame for the rest.
+[[gnu::noinline]] cmd_ref draw_elsewhere(const erased_spec& spec, const void* state,
+                                         QCheck::Random_state& st) {
+  if (draw_blocks* blocks = draw_blocks::of(spec)) return blocks->draw(state, st);
   st.mark_command();
-  return boxed(*this, [&](void* where) { draw_at(state, where, st); });
+  return boxed(spec, [&](void* where) { spec.draw_at(state, where, st); });
+}
+
+}  // namespace
+
+cmd_ref erased_spec::draw(const void* state, QCheck::Random_state& st) const {
+  // Each path marks the command's draws (`QCheck::Random_state::mark_command`).
+  draw_blocks* innermost = current_blocks;
+  if (innermost != nullptr && innermost->draws_for(*this)) return innermost->draw(state, st);
+  return draw_elsewhere(*this, state, st);
 }
 
 cmd_ref erased_spec::copy_cmd(const void* cmd) const {

@@ -5,33 +5,10 @@
 
 namespace STM::detail::validity_note {
 
-kept_states::kept_states(const erased_spec& spec) : spec_(&spec), p_(spec.new_kept_states()) {}
-
-kept_states::kept_states(kept_states&& o) noexcept
-    : spec_(o.spec_), p_(std::exchange(o.p_, nullptr)), size_(std::exchange(o.size_, 0)) {}
-
-kept_states& kept_states::operator=(kept_states&& o) noexcept {
-  std::swap(spec_, o.spec_);
-  std::swap(p_, o.p_);
-  std::swap(size_, o.size_);
-  return *this;
-}
+kept_states::kept_states(const erased_spec& spec) : p_(new kept_block(spec)) {}
 
 kept_states::~kept_states() {
-  if (p_ != nullptr) spec_->delete_kept_states(p_);
-}
-
-void kept_states::keep(const void* state) {
-  spec_->keep_state(p_, state);
-  ++size_;
-}
-
-const void* kept_states::operator[](std::size_t k) const {
-  return spec_->kept_state(p_, k);
-}
-
-const void* kept_states::run(std::size_t k, std::size_t* n) const {
-  return spec_->kept_run(p_, k, n);
+  delete p_;
 }
 
 namespace {
@@ -76,7 +53,8 @@ drawing::drawing(const erased_spec& spec, bool judged) noexcept
       outer_judged_(current.judged),
       outer_holds_(current.holds),
       outer_keeps_(current.keeps),
-      outer_states_(current.states) {
+      outer_states_(current.states),
+      blocks_(spec) {
   current = {&spec, judged, true, false, &states_};
   if (!judged) return;
   try {

@@ -22,8 +22,11 @@
 
 #include <cstddef>
 #include <optional>
+#include <utility>
 
 #include "STM/detail/spec_table.h"
+#include "draw_blocks.h"
+#include "kept_block.h"
 
 namespace STM::detail::validity_note {
 
@@ -32,24 +35,25 @@ class kept_states {
  public:
   kept_states() noexcept = default;
   explicit kept_states(const erased_spec& spec);
-  kept_states(kept_states&& o) noexcept;
-  kept_states& operator=(kept_states&& o) noexcept;
+  kept_states(kept_states&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  kept_states& operator=(kept_states&& o) noexcept {
+    std::swap(p_, o.p_);
+    return *this;
+  }
   ~kept_states();
   explicit operator bool() const noexcept { return p_ != nullptr; }
-  std::size_t size() const noexcept { return size_; }
-  /// Appends a copy of `state`.
-  void keep(const void* state);
+  std::size_t size() const noexcept { return p_ != nullptr ? p_->size() : 0; }
+  /// Appends a copy of `state` (inline: once per command drawn).
+  void keep(const void* state) { p_->keep(state); }
   /// The state appended `k`-th.
-  const void* operator[](std::size_t k) const;
+  const void* operator[](std::size_t k) const { return p_->at(k); }
   /// The state appended `k`-th (below `size()`), and in `*n` how many
   /// follow one after the other from it, itself included (see
   /// `erased_spec::kept_run`).
-  const void* run(std::size_t k, std::size_t* n) const;
+  const void* run(std::size_t k, std::size_t* n) const { return p_->run(k, n); }
 
  private:
-  const erased_spec* spec_ = nullptr;
-  void* p_ = nullptr;
-  std::size_t size_ = 0;
+  kept_block* p_ = nullptr;
 };
 
 /// Notes the preconditions of the commands drawn while it lives, when
@@ -73,6 +77,9 @@ class drawing {
   kept_states* outer_states_;
   // The states of the commands drawn while it lives.
   kept_states states_;
+  // The commands drawn while it lives, in blocks they share: a sequence
+  // drawn command by command boxes none of them on its own.
+  draw_blocks blocks_;
 };
 
 /// The command `c` was drawn in `state`: its precondition there joins the

@@ -16,36 +16,15 @@
 #include "qcheck/gen.h"
 #include "qcheck/iter.h"
 #include "qcheck/random.h"
+#include "support/tagged_payload.h"
 #include "values/unit.h"
 
 namespace {
 namespace table_storage_test {
 
-/// Values alive now: every payload built counts up, every one destroyed down.
-inline int alive = 0;
-
-/// A value of N bytes aligned to A, its first and last bytes set from `tag`
-/// (so that a copy to the wrong place or of the wrong length shows).
-template <std::size_t N, std::size_t A>
-struct alignas(A) payload {
-  explicit payload(std::int64_t tag = 0) : tag(tag) {
-    bytes[0] = static_cast<unsigned char>(tag);
-    bytes[N - 1] = static_cast<unsigned char>(tag + 1);
-    ++alive;
-  }
-  payload(const payload& o) : tag(o.tag) {
-    for (std::size_t i = 0; i < N; ++i) bytes[i] = o.bytes[i];
-    ++alive;
-  }
-  payload& operator=(const payload&) = default;
-  ~payload() { --alive; }
-  bool intact(std::int64_t t) const {
-    return tag == t && bytes[0] == static_cast<unsigned char>(t) &&
-           bytes[N - 1] == static_cast<unsigned char>(t + 1);
-  }
-  std::int64_t tag;
-  unsigned char bytes[N] = {};
-};
+using Test_support::payload;
+/// Payloads alive now.
+int& alive = Test_support::payloads_alive;
 
 /// A specification whose commands and states are payloads: a command's tag
 /// is drawn, shrinks to each smaller tag, and is added to the state's tag;
