@@ -48,21 +48,23 @@ struct typed_lists {
   static erased_list alias(const list& l) { return alias_list(span_of(l, false)); }
 
   static const cmd& typed(const cmd_ref& c) noexcept { return *static_cast<const cmd*>(c.get()); }
-  /// Reads the elements of an erased list or trace as typed values, so that
-  /// a typed copy is built by the range constructor, with no growth path.
-  template <class From, class To>
+  /// Reads the elements of a list or a trace in place (`cmd_span`,
+  /// `observed_span`) as typed values, so that a typed copy is built by the
+  /// range constructor, with no growth path.
+  template <class Span, class To>
   struct reader {
     using iterator_category = std::forward_iterator_tag;
     using value_type = To;
     using difference_type = std::ptrdiff_t;
     using pointer = void;
     using reference = To;
-    typename std::vector<From>::const_iterator at;
+    const Span* span;
+    std::size_t at;
     To operator*() const {
-      if constexpr (std::is_same_v<From, cmd_ref>) {
-        return typed(*at);
+      if constexpr (std::is_same_v<Span, cmd_span>) {
+        return *static_cast<const cmd*>((*span)[at]);
       } else {
-        return To(typed(at->first), at->second);
+        return To(*static_cast<const cmd*>(span->cmds[at]), span->result(at));
       }
     }
     reader& operator++() {
@@ -76,14 +78,17 @@ struct typed_lists {
     }
     bool operator==(const reader& o) const { return at == o.at; }
   };
-  static list copy(const erased_list& l) {
-    using r = reader<cmd_ref, cmd>;
-    return list(r{l.begin()}, r{l.end()});
+  /// Typed copies of the commands (and results) a span reads.
+  static list copy(const cmd_span& l) {
+    using r = reader<cmd_span, cmd>;
+    return list(r{&l, 0}, r{&l, l.size});
   }
-  static trace copy(const erased_trace& l) {
-    using r = reader<std::pair<cmd_ref, res>, std::pair<cmd, res>>;
-    return trace(r{l.begin()}, r{l.end()});
+  static trace copy(const observed_span& l) {
+    using r = reader<observed_span, std::pair<cmd, res>>;
+    return trace(r{&l, 0}, r{&l, l.cmds.size});
   }
+  static list copy(const erased_list& l) { return copy(span_of(l)); }
+  static trace copy(const erased_trace& l) { return copy(span_of(l)); }
 };
 
 }  // namespace STM::detail
