@@ -64,14 +64,14 @@ QCheck::Test::t agree_test(STM::spec_table_ref spec, std::int64_t count, std::st
       std::nullopt);
 }
 
-std::optional<std::pair<STM::erased_calls, report>> check_disagree(STM::spec_table_ref spec,
-                                                                   check_post_ref check_post,
-                                                                   const void* state, void* sut,
-                                                                   const STM::erased_cmds& cmds) {
+bool check_disagree(STM::spec_table_ref spec, check_post_ref check_post, const void* state,
+                    void* sut, const STM::detail::cmd_span& cmds, found_sink found) {
   std::optional<STM::judged_run> stopped =
-      STM::run_lock_step(spec, report_judge{check_post}, state, sut, cmds);
-  if (!stopped) return std::nullopt;
-  return std::pair(std::move(stopped->calls), *static_cast<const report*>(stopped->finding.get()));
+      STM::run_lock_step(spec, report_judge{check_post}, state, sut, STM::detail::alias_list(cmds));
+  if (!stopped) return false;
+  found.take(found.out, STM::detail::span_of(stopped->calls),
+             report(*static_cast<const report*>(stopped->finding.get())));
+  return true;
 }
 
 }  // namespace Vetra_runtime_qcheck_stm::detail
