@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "erased_model.h"
+#include "plist/block_cache.h"
 #include "qcheck/shrink.h"
 #include "qcheck/test.h"
 #include "run_context.h"
@@ -280,6 +281,35 @@ std::vector<std::string> command_kinds(const erased_spec& spec, cmd_span cmds) {
   kinds.reserve(cmds.size);
   for (std::size_t i = 0; i < cmds.size; ++i) kinds.push_back(spec.cmd_kind(cmds[i]));
   return kinds;
+}
+
+namespace {
+
+/// A command arbitrary built by a typed front, in its room.
+struct arbitrary_box {
+  arbitrary_box() noexcept {}  // the room is left for the front to build in
+  arbitrary_box(const arbitrary_box&) = delete;
+  arbitrary_box& operator=(const arbitrary_box&) = delete;
+  ~arbitrary_box() {
+    if (destroy != nullptr) destroy(room);
+  }
+  void (*destroy)(void* at) noexcept = nullptr;
+  alignas(QCheck::arbitrary<cmd_ref>) unsigned char room[arbitrary_room];
+};
+
+}  // namespace
+
+arb_source source_of(void (*build)(void* where, const void* fn, const void* state),
+                     void (*destroy)(void* at) noexcept, const void* fn,
+                     void (*drop)(const void* fn) noexcept) {
+  std::shared_ptr<const void> owned(fn, drop);
+  return [build, destroy, owned = std::move(owned)](const void* s) -> std::shared_ptr<const void> {
+    auto box = std::allocate_shared<arbitrary_box>(Plist::cached_allocator<arbitrary_box>());
+    build(box->room, owned.get(), s);
+    box->destroy = destroy;
+    const void* built = box->room;
+    return std::shared_ptr<const void>(std::move(box), built);
+  };
 }
 
 QCheck::detail::shared_handle held_printer(QCheck::Print::string_of<erased_list> print) {

@@ -126,6 +126,20 @@ std::shared_ptr<const QCheck::arbitrary_extras<List>> sequence_extras(Kinds kind
   return extras;
 }
 
+/// The room of a command arbitrary that `source_of` builds: every
+/// `QCheck::arbitrary` has the layout of this one.
+inline constexpr std::size_t arbitrary_room = sizeof(QCheck::arbitrary<cmd_ref>);
+
+/// The source of commands whose arbitrary in a state `build(where, fn,
+/// state)` builds at `where` (`arbitrary_room` bytes aligned as any
+/// arbitrary, in a block of the thread's cache: one per command drawn) and
+/// `destroy(at)` destroys. `fn` is owned by the source and deleted by
+/// `drop`. For a typed front that keeps its function of the state behind an
+/// untyped pointer: it adds no callable type and no shared box of its own.
+arb_source source_of(void (*build)(void* where, const void* fn, const void* state),
+                     void (*destroy)(void* at) noexcept, const void* fn,
+                     void (*drop)(const void* fn) noexcept);
+
 /// A printer of erased lists, held for printing typed ones, and the text it
 /// gives for the commands of `cmds` aliased.
 QCheck::detail::shared_handle held_printer(QCheck::Print::string_of<erased_list> print);
@@ -169,12 +183,18 @@ struct typed_sequences : typed_lists<S> {
 
   /// `arb` as a source of the engine: the arbitrary it gives in a state.
   static arb_source source(arb_fn arb) {
-    return [arb = std::move(arb)](const void* s) -> std::shared_ptr<const void> {
-      // One per command drawn: from the thread's cache of freed blocks.
-      return std::allocate_shared<const QCheck::arbitrary<cmd>>(
-          Plist::cached_allocator<QCheck::arbitrary<cmd>>(), arb(*static_cast<const state*>(s)));
-    };
+    using arbitrary = QCheck::arbitrary<cmd>;
+    static_assert(sizeof(arbitrary) <= arbitrary_room &&
+                      alignof(arbitrary) <= alignof(QCheck::arbitrary<cmd_ref>),
+                  "a command arbitrary has the layout of every arbitrary");
+    return source_of(&build_arbitrary, &Plist::destroy_at<arbitrary>, new arb_fn(std::move(arb)),
+                     &drop_arb_fn);
   }
+  static void build_arbitrary(void* where, const void* arb, const void* s) {
+    ::new (where)
+        QCheck::arbitrary<cmd>((*static_cast<const arb_fn*>(arb))(*static_cast<const state*>(s)));
+  }
+  static void drop_arb_fn(const void* arb) noexcept { delete static_cast<const arb_fn*>(arb); }
 
   /// A shrinker of commands over erased commands: each candidate owned.
   static std::optional<QCheck::Shrink::shrinker<cmd_ref>> erased(
