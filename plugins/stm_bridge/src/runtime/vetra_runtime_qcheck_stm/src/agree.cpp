@@ -54,12 +54,17 @@ bool agree_prop(STM::spec_table_ref spec, const std::function<void()>& check_ini
 }
 
 QCheck::Test::t agree_test(STM::spec_table_ref spec, std::int64_t count, std::string&& name,
-                           std::function<void()>&& check_init, erased_check_post&& check_post) {
+                           std::function<void()>&& check_init, held_check_post check_post) {
+  std::shared_ptr<const void> post(check_post.fn, check_post.drop);
+  const auto call = check_post.call;
   return STM::erased_agreement_test(
       spec, count, std::move(name),
-      [spec, check_init = std::move(check_init), check_post = std::move(check_post)](
-          Values::function_ref<std::optional<STM::judged_run>(STM::erased_agreement)> run) {
-        return verdict(spec, check_init, check_post, run);
+      [spec, check_init = std::move(check_init), post = std::move(post),
+       call](Values::function_ref<std::optional<STM::judged_run>(STM::erased_agreement)> run) {
+        const auto check = [&post, call](const void* c, const void* s, const STM::res& r) {
+          return call(post.get(), c, s, r);
+        };
+        return verdict(spec, check_init, check, run);
       },
       std::nullopt);
 }

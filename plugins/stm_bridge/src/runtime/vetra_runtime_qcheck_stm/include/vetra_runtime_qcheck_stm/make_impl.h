@@ -31,11 +31,17 @@ void pp_terms(Format::formatter& out, const std::vector<term>& terms);
 [[noreturn]] void message(const shown_calls& calls, const report& r);
 
 /// A postcondition checker over the commands and states of a specification's
-/// table (`Make<S>::check_post_fn` with its arguments erased), owned or not.
-using erased_check_post =
-    std::function<std::optional<report>(const void* cmd, const void* state, const STM::res& r)>;
+/// table (`Make<S>::check_post_fn` with its arguments erased), referred to.
 using check_post_ref = Values::function_ref<std::optional<report>(
     const void* cmd, const void* state, const STM::res& r)>;
+/// A typed postcondition checker `fn`, owned and deleted by `drop`, called
+/// through `call(fn, cmd, state, r)`: its instance adds no callable type.
+struct held_check_post {
+  const void* fn;
+  void (*drop)(const void* fn) noexcept;
+  std::optional<report> (*call)(const void* fn, const void* cmd, const void* state,
+                                const STM::res& r);
+};
 
 /// `Make<S>::agree_prop`, `Make<S>::agree_test` and `Make<S>::check_disagree`
 /// over the table of `S`: the engine's agreement and lock-step run with
@@ -45,7 +51,7 @@ using check_post_ref = Values::function_ref<std::optional<report>(
 bool agree_prop(STM::spec_table_ref spec, const std::function<void()>& check_init,
                 check_post_ref check_post, const STM::erased_cmds& cmds);
 QCheck::Test::t agree_test(STM::spec_table_ref spec, std::int64_t count, std::string&& name,
-                           std::function<void()>&& check_init, erased_check_post&& check_post);
+                           std::function<void()>&& check_init, held_check_post check_post);
 /// Where `check_disagree` puts what it found: `take(out, calls, r)` with the
 /// executed calls, read in place, and the report.
 struct found_sink {
@@ -58,18 +64,24 @@ struct found_sink {
 bool check_disagree(STM::spec_table_ref spec, check_post_ref check_post, const void* state,
                     void* sut, const STM::detail::cmd_span& cmds, found_sink found);
 
-/// `check_post` of `S` over erased arguments: owning it (`F` the checker's
-/// type) or referring to it (`F` a reference).
-template <STM::Spec S, class F>
-struct erased_post {
-  F check_post;
+/// `check_post` of `S` over erased arguments, referred to.
+template <STM::Spec S>
+struct post_ref {
+  const typename Make<S>::check_post_fn& check_post;
   std::optional<report> operator()(const void* c, const void* s, const STM::res& r) const {
     return check_post(*static_cast<const typename S::cmd*>(c),
                       *static_cast<const typename S::state*>(s), r);
   }
 };
+/// `Make<S>::check_post_fn` held for `held_check_post`.
 template <STM::Spec S>
-using post_ref = erased_post<S, const typename Make<S>::check_post_fn&>;
+std::optional<report> call_post(const void* fn, const void* c, const void* s, const STM::res& r) {
+  return post_ref<S>{*static_cast<const typename Make<S>::check_post_fn*>(fn)}(c, s, r);
+}
+template <STM::Spec S>
+void drop_post(const void* fn) noexcept {
+  delete static_cast<const typename Make<S>::check_post_fn*>(fn);
+}
 
 /// The calls `calls` reads shown, each command (by `show_cmd`) before its
 /// result.
@@ -134,7 +146,7 @@ QCheck::Test::t Make<S>::agree_test(std::int64_t count, std::string name, check_
   // Over the engine's own lists: nothing is converted per case.
   return detail::agree_test(
       STM::spec_table_of<S>(), count, std::move(name), std::move(check_init),
-      detail::erased_check_post(detail::erased_post<S, check_post_fn>{std::move(check_post)}));
+      {new check_post_fn(std::move(check_post)), &detail::drop_post<S>, &detail::call_post<S>});
 }
 
 }  // namespace Vetra_runtime_qcheck_stm
