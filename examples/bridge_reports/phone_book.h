@@ -12,7 +12,9 @@
 
 class Phone_book {
  public:
-  void add(const std::string& name, std::int64_t number) { entries_.emplace_back(name, number); }
+  void add(const std::string& name, const std::int64_t number) {
+    entries_.emplace_back(name, number);
+  }
   /// The newest number of `name`; Not_found when there is none.
   std::int64_t find(const std::string& name) const {
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {

@@ -17,6 +17,8 @@
 #include "STM/commands.h"
 #include "STM/rtype_show.h"
 #include "phone_book.h"
+#include "qcheck/print.h"
+#include "util/concat.h"
 #include "util/protect.h"
 #include "vetra_runtime/location.h"
 #include "vetra_runtime_qcheck_stm/make.h"
@@ -39,8 +41,8 @@ struct Phone_book_spec {
   using sut = std::unique_ptr<Phone_book>;
 
   static const QCheck::arbitrary<cmd>& arb_cmd(const state&) {
-    static const QCheck::arbitrary<std::string> name = STM::Arb::element_of<std::string>(
-        {"ann", "bob", "cy"}, [](const std::string& n) { return "\"" + n + "\""; });
+    static const QCheck::arbitrary<std::string> name =
+        STM::Arb::element_of<std::string>({"ann", "bob", "cy"}, QCheck::Print::string);
     static const QCheck::arbitrary<cmd> arb =
         STM::commands<cmd>({STM::command_case<add>(2, name, STM::Arb::int_range(0, 99)),
                             STM::command_case<find>(2, name), STM::command_case<remove>(1, name)},
@@ -50,10 +52,10 @@ struct Phone_book_spec {
   static state init_state() { return {}; }
   static std::string show_cmd(const cmd& c) {
     if (const add* a = std::get_if<add>(&c)) {
-      return "add sut \"" + a->name + "\" " + std::to_string(a->number);
+      return Util::concat({"add sut \"", a->name, "\" ", a->number});
     }
-    if (const find* f = std::get_if<find>(&c)) return "find sut \"" + f->name + "\"";
-    return "remove sut \"" + std::get<remove>(c).name + "\"";
+    if (const find* f = std::get_if<find>(&c)) return Util::concat({"find sut \"", f->name, "\""});
+    return Util::concat({"remove sut \"", std::get<remove>(c).name, "\""});
   }
   // Where `name` is in `s`, or `s.size()`.
   static std::size_t position(const state& s, const std::string& name) {
@@ -107,7 +109,7 @@ using Phone_book_tests = Vetra_runtime_qcheck_stm::Make<Phone_book_spec>;
 // the columns of the clause.
 inline Vetra_runtime::location clause_at(std::int64_t line, std::int64_t bol, std::int64_t from,
                                          std::int64_t to) {
-  return {{"phone_book", line, bol, bol + from}, {"phone_book", line, bol, bol + to}};
+  return Vetra_runtime::span_on_line("phone_book", line, bol, from, to);
 }
 
 // `find` returns the number of the name in the model, or raises Not_found

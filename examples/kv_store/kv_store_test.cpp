@@ -18,6 +18,7 @@
 #include "kv_store.h"
 #include "qcheck/print.h"
 #include "qcheck/runner.h"
+#include "util/concat.h"
 
 namespace {
 
@@ -37,39 +38,40 @@ struct Kv_store_spec {
   using state = std::vector<std::pair<std::string, std::int64_t>>;
   using sut = std::unique_ptr<Kv_store>;
 
-  static QCheck::arbitrary<std::string> arb_key() {
-    return STM::Arb::element_of<std::string>({"a", "b", "c", "d"}, QCheck::Print::string);
-  }
   // Built once: the engine draws every command from it.
   static const QCheck::arbitrary<cmd>& arb_cmd(const state&) {
-    static const QCheck::arbitrary<cmd> arb =
-        STM::commands<cmd>({STM::command_case<put>(3, arb_key(), STM::Arb::int_range(-9, 9)),
-                            STM::command_case<get>(3, arb_key()),
-                            STM::command_case<remove>(2, arb_key()), STM::command_case<size>(1)},
-                           show_cmd);
+    static const QCheck::arbitrary<std::string> key =
+        STM::Arb::element_of<std::string>({"a", "b", "c", "d"}, QCheck::Print::string);
+    static const QCheck::arbitrary<cmd> arb = STM::commands<cmd>(
+        {STM::command_case<put>(3, key, STM::Arb::int_range(-9, 9)), STM::command_case<get>(3, key),
+         STM::command_case<remove>(2, key), STM::command_case<size>(1)},
+        show_cmd);
     return arb;
   }
   static state init_state() { return {}; }
+  // Each text joined in one call (Util::concat): a chain of string
+  // additions is compiled addition by addition.
   static std::string show_cmd(const cmd& c) {
     if (const put* p = std::get_if<put>(&c)) {
-      return "put \"" + p->key + "\" " + std::to_string(p->value) + " sut";
+      return Util::concat({"put \"", p->key, "\" ", p->value, " sut"});
     }
-    if (const get* g = std::get_if<get>(&c)) return "get \"" + g->key + "\" sut";
-    if (const remove* r = std::get_if<remove>(&c)) return "remove \"" + r->key + "\" sut";
+    if (const get* g = std::get_if<get>(&c)) return Util::concat({"get \"", g->key, "\" sut"});
+    if (const remove* r = std::get_if<remove>(&c)) {
+      return Util::concat({"remove \"", r->key, "\" sut"});
+    }
     return "size sut";
   }
   // The command as C++ source: with it a failure can print a ready
   // GoogleTest case that reruns the shrunk list (docs/regression-tests.md).
   static std::string cpp_cmd(const cmd& c) {
     if (const put* p = std::get_if<put>(&c)) {
-      return "Kv_store_spec::put{" + STM::cpp_string(p->key) + ", " + std::to_string(p->value) +
-             "}";
+      return Util::concat({"Kv_store_spec::put{", STM::cpp_string(p->key), ", ", p->value, "}"});
     }
     if (const get* g = std::get_if<get>(&c)) {
-      return "Kv_store_spec::get{" + STM::cpp_string(g->key) + "}";
+      return Util::concat({"Kv_store_spec::get{", STM::cpp_string(g->key), "}"});
     }
     if (const remove* r = std::get_if<remove>(&c)) {
-      return "Kv_store_spec::remove{" + STM::cpp_string(r->key) + "}";
+      return Util::concat({"Kv_store_spec::remove{", STM::cpp_string(r->key), "}"});
     }
     return "Kv_store_spec::size{}";
   }

@@ -85,6 +85,27 @@ TEST(Report, ConstructionCopiesAndMovesKeepEveryField) {
   EXPECT_EQ(expected_result{}, expected_result::exception(""));
 }
 
+// From literals, as a hand-written checker builds a report: the same report
+// as from strings, the clauses kept in the order listed.
+TEST(Report, BuiltFromLiteralsEqualsBuiltFromStrings) {
+  const std::string name = "Not_found";
+  EXPECT_EQ(expected_result::exception("Not_found"), expected_result::exception(name));
+  EXPECT_NE(expected_result::exception("Failure"), expected_result::exception(name));
+
+  const report from_literals{
+      "Path",
+      "empty ()",
+      expected_result::exception("Not_found"),
+      "f",
+      {{"a", Main::Locations::assoc_body()}, {"b", Main::Locations::check_path_not_found()}}};
+  EXPECT_EQ(from_literals, make("f", {{"a", Main::Locations::assoc_body()},
+                                      {"b", Main::Locations::check_path_not_found()}}));
+  EXPECT_NE(from_literals, make("f", {{"b", Main::Locations::check_path_not_found()},
+                                      {"a", Main::Locations::assoc_body()}}));
+  const report no_clause{"Path", "empty ()", expected_result::exception("Not_found"), "f", {}};
+  EXPECT_EQ(no_clause, make("f", {}));
+}
+
 TEST(Dummy, WitnessAndPrinter) {
   EXPECT_EQ(Dummy.name(), "Vetra_runtime_qcheck_stm.Dummy");
   EXPECT_EQ(show_res(STM::res(dummy, Values::unit{})), "unknown value");

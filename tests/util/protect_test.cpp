@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -70,6 +72,31 @@ TEST(Protect, ANormalReturnIsTheSuccessCase) {
   EXPECT_TRUE(u.is_ok());
   EXPECT_EQ(calls, 1);
   static_assert(noexcept(Util::protect([]() -> int { throw 1; })));
+}
+
+// A pointer to member is applied as std::invoke applies it: to the object
+// itself or through a pointer, a member function called, a data member read;
+// and what it raises is still caught.
+TEST(Protect, APointerToMemberAppliesToAnObjectOrThroughAPointer) {
+  struct account {
+    std::int64_t balance = 5;
+    std::int64_t doubled() const { return 2 * balance; }
+    std::int64_t overdraw() const { throw std::out_of_range("overdrawn"); }
+  };
+  const account a;
+  auto owned = std::make_unique<account>();
+  owned->balance = 7;
+
+  EXPECT_EQ(Util::protect(&account::doubled, a).value(), 10);
+  EXPECT_EQ(Util::protect(&account::doubled, &a).value(), 10);
+  EXPECT_EQ(Util::protect(&account::doubled, owned).value(), 14);
+  EXPECT_EQ(Util::protect(&account::balance, a).value(), 5);
+  EXPECT_EQ(Util::protect(&account::balance, owned).value(), 7);
+  EXPECT_EQ(Util::protect(&account::balance, account{}).value(), 5);
+
+  const auto raised = Util::protect(&account::overdraw, &a);
+  ASSERT_TRUE(raised.is_error());
+  EXPECT_EQ(Exn::to_string(raised.error()), "Std_exception(\"overdrawn\")");
 }
 
 }  // namespace

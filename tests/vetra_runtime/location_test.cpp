@@ -41,6 +41,17 @@ TEST(PpLoc, KeepsItsLineInsideBoxes) {
   EXPECT_EQ(text, "  File \"path\", line 44, characters 26-31:\n    false\n  ");
 }
 
+// A span on one line, from its columns: both points on that line, their
+// offsets counted from the start of the file.
+TEST(Location, SpanOnLineCountsColumnsFromTheLineStart) {
+  EXPECT_EQ(Vetra_runtime::span_on_line("path", 44, 1000, 26, 31),
+            (location{{"path", 44, 1000, 1026}, {"path", 44, 1000, 1031}}));
+  EXPECT_EQ(Vetra_runtime::span_on_line("", 1, 0, 0, 0), (location{{"", 1, 0, 0}, {"", 1, 0, 0}}));
+  const std::string text = Format::sprintf(
+      "%a", Vetra_runtime::pp_loc, Vetra_runtime::span_on_line("phone_book", 12, 310, 12, 53));
+  EXPECT_EQ(text, "File \"phone_book\", line 12, characters 12-53:");
+}
+
 TEST(Location, StructuralEquality) {
   const location a = vetra_test::line_44();
   location b = a;

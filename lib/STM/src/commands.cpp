@@ -47,11 +47,16 @@ case_context::~case_context() {
   }
 }
 
-void store_field(case_context::slot& slot, QCheck::arbitrary<std::int64_t>& arg) {
+void store_field(case_context::slot& slot, QCheck::arbitrary<std::int64_t>&& arg) {
+  store_field<std::int64_t>(slot, std::move(arg));
+}
+void store_field(case_context::slot& slot, const QCheck::arbitrary<std::int64_t>& arg) {
   store_field<std::int64_t>(slot, arg);
 }
-
-void store_field(case_context::slot& slot, QCheck::arbitrary<std::string>& arg) {
+void store_field(case_context::slot& slot, QCheck::arbitrary<std::string>&& arg) {
+  store_field<std::string>(slot, std::move(arg));
+}
+void store_field(case_context::slot& slot, const QCheck::arbitrary<std::string>& arg) {
   store_field<std::string>(slot, arg);
 }
 

@@ -99,7 +99,7 @@ QCheck::arbitrary<Cmd> commands(const std::vector<weighted<Cmd>>& alternatives,
 /// A field value the range's shrinker gives that the type cannot hold is
 /// skipped; a drawn one is an `Exn::Invalid_argument`.
 template <class C, class... Args>
-auto command_case(std::int64_t weight, Args... args);
+auto command_case(std::int64_t weight, Args&&... args);
 
 // ---------------------------------------------------------------------------
 
@@ -290,16 +290,24 @@ struct case_context {
   }
 };
 
-/// Fills `slot` with the generator and the shrinker taken out of `arg`.
-/// The usual field types are stored by the library, so that a case over
-/// them compiles none of the moves and destructors of their parts.
+/// Fills `slot` with the generator and the shrinker of `arg`, moved out of
+/// a temporary, copied from a variable. The usual field types are stored by
+/// the library, so that a case over them compiles none of the copies, moves
+/// and destructors of their parts.
 template <class V>
-void store_field(case_context::slot& slot, QCheck::arbitrary<V>& arg) {
+void store_field(case_context::slot& slot, QCheck::arbitrary<V>&& arg) {
   slot.arb = new field_arb<V>{std::move(arg.gen), std::move(arg.shrink)};
   slot.destroy = &destroy<field_arb<V>>;
 }
-void store_field(case_context::slot& slot, QCheck::arbitrary<std::int64_t>& arg);
-void store_field(case_context::slot& slot, QCheck::arbitrary<std::string>& arg);
+template <class V>
+void store_field(case_context::slot& slot, const QCheck::arbitrary<V>& arg) {
+  slot.arb = new field_arb<V>{arg.gen, arg.shrink};
+  slot.destroy = &destroy<field_arb<V>>;
+}
+void store_field(case_context::slot& slot, QCheck::arbitrary<std::int64_t>&& arg);
+void store_field(case_context::slot& slot, const QCheck::arbitrary<std::int64_t>& arg);
+void store_field(case_context::slot& slot, QCheck::arbitrary<std::string>&& arg);
+void store_field(case_context::slot& slot, const QCheck::arbitrary<std::string>& arg);
 
 /// Offers the candidates of the field value `x` to `with` by the shrinker
 /// stored in `slot` (none without one); false when `with` stopped. As for
@@ -427,12 +435,15 @@ class command_case {
   using field_type = field_t<I, n_fields, C>;
 
  public:
-  /// Takes the generator and the shrinker out of each of `args`.
-  command_case(std::int64_t weight, Args&... args) : weight_(weight) {
+  /// Takes the generator and the shrinker of each of `args` (`Args` with
+  /// their references and const): moved out of temporaries, copied from
+  /// variables, so that the caller copies nothing.
+  template <class... A>
+  explicit command_case(std::int64_t weight, A&&... args) : weight_(weight) {
     static_assert(sizeof...(Args) <= 4, "command_case takes at most four arguments");
     if constexpr (sizeof...(Args) > 0) {
       case_context* ctx = case_context::make(args_);
-      fill(ctx, indices(), args...);
+      fill(ctx, indices(), std::forward<A>(args)...);
     }
   }
 
@@ -446,13 +457,14 @@ class command_case {
  private:
   using indices = std::index_sequence_for<Args...>;
 
-  template <std::size_t... I>
-  static void fill(case_context* ctx, std::index_sequence<I...>, Args&... args) {
-    (store<I>(ctx, args), ...);
+  template <std::size_t... I, class... A>
+  static void fill(case_context* ctx, std::index_sequence<I...>, A&&... args) {
+    (store<I>(ctx, std::forward<A>(args)), ...);
   }
 
-  template <std::size_t I, class A>
-  static void store(case_context* ctx, A& arg) {
+  template <std::size_t I, class Arg>
+  static void store(case_context* ctx, Arg&& arg) {
+    using A = std::remove_cvref_t<Arg>;
     using F = field_type<I>;
     using V = typename A::value_type;
     static_assert(std::is_same_v<V, F> || converts<A, F>,
@@ -463,7 +475,13 @@ class command_case {
         range_does_not_fit(I, arg.lo(), arg.hi(), field_bounds<F>::min, field_bounds<F>::max);
       }
     }
-    store_field(ctx->slots[I], static_cast<QCheck::arbitrary<V>&>(arg));
+    // As the arbitrary of its values (an integer range is one), with the
+    // value category it was given in.
+    if constexpr (std::is_lvalue_reference_v<Arg>) {
+      store_field(ctx->slots[I], static_cast<const QCheck::arbitrary<V>&>(arg));
+    } else {
+      store_field(ctx->slots[I], static_cast<QCheck::arbitrary<V>&&>(arg));
+    }
   }
 
   template <class Cmd>
@@ -572,8 +590,9 @@ weighted<Cmd>::weighted(std::int64_t w, QCheck::Gen::gen<Cmd> g, QCheck::Shrink:
     : alt_(detail::command_parts::plain<Cmd>::make(w, std::move(g), std::move(s))) {}
 
 template <class C, class... Args>
-auto command_case(std::int64_t weight, Args... args) {
-  return detail::command_parts::command_case<C, Args...>(weight, args...);
+auto command_case(std::int64_t weight, Args&&... args) {
+  return detail::command_parts::command_case<C, std::remove_cvref_t<Args>...>(
+      weight, std::forward<Args>(args)...);
 }
 
 template <class Cmd>

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "STM/detail/shared_owner.h"
 #include "STM/rtype.h"
 #include "STM/rtype_show.h"
 #include "exn/exn.h"
@@ -121,7 +122,7 @@ class res {
       constructed_inline<T> ? value_kind{&copy_as<T>, &move_as<T>, &destroy_as<T>}
                             : value_kind{nullptr, nullptr, nullptr};
 
-  const void* value() const noexcept { return boxed_ != nullptr ? boxed_.get() : buffer_; }
+  const void* value() const noexcept { return boxed_ ? boxed_.get() : buffer_; }
   // The value of `o` (whose kind this res has taken) copied or moved into
   // the buffer. Moves cannot throw and stay inline; a copy, which may, is
   // one call, so that the unwind tables of its callers stay small.
@@ -133,9 +134,9 @@ class res {
   [[noreturn]] static void type_mismatch(const rtype& witness);
 
   const detail::show_node_base* show_;
-  std::shared_ptr<const void> show_owner_;
+  detail::shared_owner show_owner_;
   const value_kind* kind_;
-  std::shared_ptr<const void> boxed_;
+  detail::shared_owner boxed_;
   alignas(std::max_align_t) unsigned char buffer_[inline_size] = {};
 };
 
@@ -159,7 +160,8 @@ res::res(const rtype_show<T>& s, std::type_identity_t<T> v)
   } else if constexpr (stored_inline<T>) {
     std::memcpy(buffer_, &v, sizeof(T));
   } else {
-    boxed_ = std::make_shared<const T>(std::move(v));
+    boxed_ =
+        detail::shared_owner(std::shared_ptr<const void>(std::make_shared<const T>(std::move(v))));
   }
 }
 

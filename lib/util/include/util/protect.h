@@ -1,7 +1,6 @@
 // Running a function so that whatever it raises becomes a value.
 #pragma once
 
-#include <functional>
 #include <type_traits>
 #include <utility>
 

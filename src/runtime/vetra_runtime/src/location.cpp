@@ -16,6 +16,12 @@ void unstyled(Format::formatter& out, const location& loc) {
 
 }  // namespace
 
+location span_on_line(std::string_view file, std::int64_t line, std::int64_t line_start,
+                      std::int64_t first_column, std::int64_t end_column) {
+  return {{std::string(file), line, line_start, line_start + first_column},
+          {std::string(file), line, line_start, line_start + end_column}};
+}
+
 const Fmt::t<location>& detail::location_printer() {
   static const Fmt::t<location> styled =
       detail::styled_list<location>({Format::style::underline, Format::style::bold}, unstyled);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "format/formatter.h"
 
@@ -26,6 +27,13 @@ struct location {
 
   friend bool operator==(const location&, const location&) = default;
 };
+
+/// The span of columns `first_column` up to (not including) `end_column` of
+/// line `line` of `file`, a line whose first character is at offset
+/// `line_start`. Built in the library, so that a checker naming clauses by
+/// hand compiles none of its strings.
+location span_on_line(std::string_view file, std::int64_t line, std::int64_t line_start,
+                      std::int64_t first_column, std::int64_t end_column);
 
 /// Prints `File "<file>", line <l>, characters <c1>-<c2>:`, underlined and
 /// bold, where both columns are counted from the start of the start line

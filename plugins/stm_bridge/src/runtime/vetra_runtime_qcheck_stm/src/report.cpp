@@ -8,6 +8,9 @@ namespace Vetra_runtime_qcheck_stm {
 expected_result expected_result::exception(std::string name) {
   return {Exception{std::move(name)}};
 }
+expected_result expected_result::exception(const char* name) {
+  return {Exception{std::string(name)}};
+}
 expected_result expected_result::value(STM::res v) {
   return {Value{std::move(v)}};
 }
@@ -33,6 +36,15 @@ report::report(std::string module, std::string init_sut, expected_result expect,
                std::string function, std::initializer_list<term> clauses)
     : report(std::move(module), std::move(init_sut), std::move(expect), std::move(function),
              std::vector<term>(clauses)) {}
+report::report(const char* module, const char* init_sut, expected_result expect,
+               const char* function, std::initializer_list<literal_term> clauses)
+    : module_name(module),
+      init_sut_text(init_sut),
+      expected(std::move(expect)),
+      function_name(function) {
+  terms.reserve(clauses.size());
+  for (const literal_term& t : clauses) terms.emplace_back(t.text, t.loc);
+}
 report::report(const report&) = default;
 report::report(report&&) noexcept = default;
 report& report::operator=(const report&) = default;

@@ -28,6 +28,8 @@ struct expected_result {
   std::variant<Exception, Value> expected;
 
   static expected_result exception(std::string name);
+  /// The same from a literal, the string made in the library.
+  static expected_result exception(const char* name);
   static expected_result value(STM::res v);
 
   // Compiled in the library, like the members of `report`.
@@ -47,6 +49,13 @@ bool operator==(const expected_result& a, const expected_result& b);
 /// A violated clause: its source text and its location in the annotated file.
 using term = std::pair<std::string, Vetra_runtime::location>;
 
+/// A violated clause whose text is a literal, as a report built from
+/// literals lists it: `{"result = book[name]", location}`.
+struct literal_term {
+  const char* text;
+  Vetra_runtime::location loc;
+};
+
 /// The description of a violated call. Built from its fields in this order
 /// (`report{module_name, init_sut_text, expected, function_name, terms}`).
 struct report {
@@ -63,6 +72,11 @@ struct report {
   /// The clauses listed in place (`{{text, location}, ...}`).
   report(std::string module_name, std::string init_sut_text, expected_result expected,
          std::string function_name, std::initializer_list<term> terms);
+  /// The names, texts and clause texts as literals, as a hand-written
+  /// checker has them: the strings are made in the library, so that the
+  /// checker compiles none of them.
+  report(const char* module_name, const char* init_sut_text, expected_result expected,
+         const char* function_name, std::initializer_list<literal_term> terms);
   // Compiled in the library: a checker that builds reports then instantiates
   // none of the copying and destroying of their strings and clauses.
   report(const report&);
