@@ -211,9 +211,6 @@ struct typed_sequences : typed_lists<S> {
   static QCheck::Iter::iter<list> copied(QCheck::detail::shared_handle candidates) {
     return QCheck::Iter::iter<list>(&offer_copies, std::move(candidates));
   }
-  static QCheck::Iter::iter<list> copied(QCheck::Iter::iter<erased_list> candidates) {
-    return copied(held_candidates(std::move(candidates)));
-  }
   /// The typed form of the candidates of `shrink` for `l`: asked at once (as
   /// a typed shrinker would be), over a copy of `l` that they keep.
   static QCheck::Iter::iter<list> candidates(const list& l,
