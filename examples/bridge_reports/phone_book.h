@@ -1,37 +1,25 @@
 // The module under test: a phone book. It holds a planted fault: `remove`
 // erases only the newest entry of a name, so a name added twice and removed
-// once is still found.
+// once is still found. Its entries live in phone_book.cpp, so that a file
+// that uses the book (its test among them) does not compile them.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <utility>
-#include <vector>
-
-#include "exn/exn.h"
 
 class Phone_book {
  public:
-  void add(const std::string& name, const std::int64_t number) {
-    entries_.emplace_back(name, number);
-  }
+  Phone_book();
+  ~Phone_book();
+
+  void add(const std::string& name, std::int64_t number);
   /// The newest number of `name`; Not_found when there is none.
-  std::int64_t find(const std::string& name) const {
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-      if (it->first == name) return it->second;
-    }
-    throw Exn::Not_found();
-  }
+  std::int64_t find(const std::string& name) const;
   /// Forgets `name` (the fault: only its newest entry).
-  void remove(const std::string& name) {
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-      if (it->first == name) {
-        entries_.erase(std::next(it).base());
-        return;
-      }
-    }
-  }
+  void remove(const std::string& name);
 
  private:
-  std::vector<std::pair<std::string, std::int64_t>> entries_;
+  struct entries;
+  std::unique_ptr<entries> entries_;
 };

@@ -16,6 +16,7 @@
 #include "STM/arbitraries.h"
 #include "STM/commands.h"
 #include "STM/rtype_show.h"
+#include "exn/exn.h"
 #include "phone_book.h"
 #include "qcheck/print.h"
 #include "util/concat.h"

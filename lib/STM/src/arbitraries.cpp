@@ -74,5 +74,9 @@ template QCheck::arbitrary<std::string> element_of(std::initializer_list<std::st
                                                    std::string (*)(const std::string&));
 template QCheck::arbitrary<std::int64_t> element_of(std::initializer_list<std::int64_t>,
                                                     std::string (*)(const std::int64_t&));
+template QCheck::arbitrary<std::string> element_of(std::initializer_list<const char*>,
+                                                   QCheck::Print::string_of<std::string>);
+template QCheck::arbitrary<std::string> element_of(std::initializer_list<const char*>,
+                                                   std::string (*)(const std::string&));
 
 }  // namespace STM::Arb

@@ -20,6 +20,12 @@ std::string lines(const std::vector<std::string>& texts) {
 
 }  // namespace
 
+t::t(const t&) = default;
+t::t(t&&) noexcept = default;
+t& t::operator=(const t&) = default;
+t& t::operator=(t&&) noexcept = default;
+t::~t() = default;
+
 result check(const t& test, Random_state& st, bool long_mode, listener* events, bool statistics) {
   if (test.campaign()) {
     return check_campaign(test, st, *test.campaign(), long_mode, events, statistics);

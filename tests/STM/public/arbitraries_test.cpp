@@ -117,8 +117,9 @@ TEST(ElementOf, DrawsEveryElementAndShrinksTowardsEarlierOnes) {
   EXPECT_THROW(STM::Arb::element_of<int>({}, nullptr), Exn::Invalid_argument);
 }
 
-// The braced forms are other entry points into the library: each must give
-// the arbitrary of the vector form, draw for draw and candidate for candidate.
+// The braced forms (of literals, of strings, of integers) are other entry
+// points into the library: each must give the arbitrary of the vector form,
+// draw for draw and candidate for candidate.
 template <class T>
 void expect_same_arbitrary(const QCheck::arbitrary<T>& got, const QCheck::arbitrary<T>& want,
                            const std::vector<T>& xs) {
@@ -138,6 +139,10 @@ TEST(ElementOf, BracedListsGiveTheVectorFormsArbitrary) {
       by_vector, words);
   expect_same_arbitrary(STM::Arb::element_of<std::string>({"a", "b", "c", "d", "e"}, quoted),
                         by_vector, words);
+  // A braced list of strings, not literals, is the other braced entry.
+  expect_same_arbitrary(
+      STM::Arb::element_of<std::string>({words[0], words[1], words[2], words[3], words[4]}, quoted),
+      by_vector, words);
   expect_same_arbitrary(
       STM::Arb::element_of<std::string>({"a", "b", "c", "d", "e"},
                                         [](const std::string& s) { return "<" + s + ">"; }),

@@ -63,6 +63,14 @@ QCheck::arbitrary<T> element_of(std::initializer_list<T> xs, QCheck::Print::stri
 template <std::equality_comparable T, class F>
 requires std::is_same_v<F, std::string (*)(const T&)> QCheck::arbitrary<T> element_of(
     std::initializer_list<T> xs, F print);
+/// The same two over a braced list of literals, for strings: the strings are
+/// made in the library, so that the caller compiles none of them.
+template <std::same_as<std::string> T>
+QCheck::arbitrary<T> element_of(std::initializer_list<const char*> xs,
+                                QCheck::Print::string_of<T> print);
+template <std::same_as<std::string> T, class F>
+requires std::is_same_v<F, std::string (*)(const T&)> QCheck::arbitrary<T> element_of(
+    std::initializer_list<const char*> xs, F print);
 
 /// What `int_range` returns: its arbitrary (gen, print and shrink may be
 /// replaced like any arbitrary's, as long as they keep to the bounds) and
@@ -112,6 +120,18 @@ requires std::is_same_v<F, std::string (*)(const T&)> QCheck::arbitrary<T> eleme
   return element_of<T>(std::vector<T>(xs), QCheck::Print::string_of<T>(print));
 }
 
+template <std::same_as<std::string> T>
+QCheck::arbitrary<T> element_of(std::initializer_list<const char*> xs,
+                                QCheck::Print::string_of<T> print) {
+  return element_of<T>(std::vector<T>(xs.begin(), xs.end()), std::move(print));
+}
+
+template <std::same_as<std::string> T, class F>
+requires std::is_same_v<F, std::string (*)(const T&)> QCheck::arbitrary<T> element_of(
+    std::initializer_list<const char*> xs, F print) {
+  return element_of<T>(std::vector<T>(xs.begin(), xs.end()), QCheck::Print::string_of<T>(print));
+}
+
 // The usual element types are compiled once, in the library.
 extern template QCheck::arbitrary<std::string> element_of(std::vector<std::string>,
                                                           QCheck::Print::string_of<std::string>);
@@ -125,5 +145,9 @@ extern template QCheck::arbitrary<std::string> element_of(std::initializer_list<
                                                           std::string (*)(const std::string&));
 extern template QCheck::arbitrary<std::int64_t> element_of(std::initializer_list<std::int64_t>,
                                                            std::string (*)(const std::int64_t&));
+extern template QCheck::arbitrary<std::string> element_of(std::initializer_list<const char*>,
+                                                          QCheck::Print::string_of<std::string>);
+extern template QCheck::arbitrary<std::string> element_of(std::initializer_list<const char*>,
+                                                          std::string (*)(const std::string&));
 
 }  // namespace STM::Arb

@@ -572,9 +572,11 @@ QCheck::arbitrary<Cmd> combine(const weighted<Cmd>* first, const weighted<Cmd>* 
   alternatives* alts = alternatives::make(ctx, static_cast<std::size_t>(last - first));
   for (; first != last; ++first) alts->add(access::of(*first));
   const bool shrinks = alts->seal();
-  QCheck::Gen::gen<Cmd> gen(&draw_any<Cmd>, ctx);
-  if (!shrinks) return QCheck::make<Cmd>(std::move(gen), std::move(show));
-  return QCheck::make<Cmd>(std::move(gen), std::move(show), erased_shrinker<Cmd>{std::move(ctx)});
+  std::optional<QCheck::Shrink::shrinker<Cmd>> shrink;
+  if (shrinks) shrink.emplace(erased_shrinker<Cmd>{ctx});
+  // One arbitrary built, whichever way: each `make` would compile its own.
+  return QCheck::make<Cmd>(QCheck::Gen::gen<Cmd>(&draw_any<Cmd>, std::move(ctx)), std::move(show),
+                           std::move(shrink));
 }
 
 }  // namespace detail::command_parts

@@ -67,6 +67,13 @@ class t {
   using cell = QCheck::detail::test_cell;
   t(std::string name, std::int64_t count, std::int64_t long_factor, std::shared_ptr<const cell> c)
       : name_(std::move(name)), count_(count), long_factor_(long_factor), cell_(std::move(c)) {}
+  // Compiled in the library: every program copies its tests into the
+  // runner's list and destroys them, and none needs that inline.
+  t(const t&);
+  t(t&&) noexcept;
+  t& operator=(const t&);
+  t& operator=(t&&) noexcept;
+  ~t();
   const cell& body() const noexcept { return *cell_; }
   /// This test with the body `c`, everything else kept (name, counts,
   /// campaign): how a wrapper around a test's body makes the wrapped test.
