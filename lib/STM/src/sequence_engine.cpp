@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "erased_model.h"
+#include "plist/block_cache.h"
 #include "qcheck/shrink.h"
 #include "qcheck/test.h"
 #include "run_context.h"
@@ -137,7 +138,8 @@ QCheck::arbitrary<erased_list> sequences_from(const erased_spec& spec, const voi
                                   : Internal::walk::sequence_arbitrary<shrinking::standard>(
                                         access, draw, from, how, valid, elem, print);
   // Read by the check loop only when statistics are asked for.
-  sequences.extras = sequence_extras<erased_list>(spec);
+  sequences.extras = sequence_extras<erased_list>(
+      [t](const erased_list& l) { return command_kinds(*t, span_of(l)); });
   // The lengths of `sequence_arbitrary`.
   sequences.gen = [access, draw, from, how, size = QCheck::Gen::nat()](QCheck::Random_state& st) {
     const std::int64_t n = STM::detail::bounded_length(size(st), how.max_cmds);
@@ -281,24 +283,72 @@ std::vector<std::string> command_kinds(const erased_spec& spec, cmd_span cmds) {
   return kinds;
 }
 
-std::string print_aliased(const QCheck::Print::string_of<erased_list>& print, cmd_span cmds) {
-  return print(alias_list(cmds));
+namespace {
+
+/// A command arbitrary built by a typed front, in its room.
+struct arbitrary_box {
+  arbitrary_box() noexcept {}  // the room is left for the front to build in
+  arbitrary_box(const arbitrary_box&) = delete;
+  arbitrary_box& operator=(const arbitrary_box&) = delete;
+  ~arbitrary_box() {
+    if (destroy != nullptr) destroy(room);
+  }
+  void (*destroy)(void* at) noexcept = nullptr;
+  alignas(QCheck::arbitrary<cmd_ref>) unsigned char room[arbitrary_room];
+};
+
+}  // namespace
+
+arb_source source_of(void (*build)(void* where, const void* fn, const void* state),
+                     void (*destroy)(void* at) noexcept, const void* fn,
+                     void (*drop)(const void* fn) noexcept) {
+  std::shared_ptr<const void> owned(fn, drop);
+  return [build, destroy, owned = std::move(owned)](const void* s) -> std::shared_ptr<const void> {
+    auto box = std::allocate_shared<arbitrary_box>(Plist::cached_allocator<arbitrary_box>());
+    build(box->room, owned.get(), s);
+    box->destroy = destroy;
+    const void* built = box->room;
+    return std::shared_ptr<const void>(std::move(box), built);
+  };
 }
 
-std::shared_ptr<const void> held_gen(QCheck::Gen::gen<erased_list> g) {
-  return std::make_shared<const QCheck::Gen::gen<erased_list>>(std::move(g));
+QCheck::detail::shared_handle held_printer(QCheck::Print::string_of<erased_list> print) {
+  return QCheck::detail::shared_handle(
+      std::make_shared<const QCheck::Print::string_of<erased_list>>(std::move(print)));
 }
 
-std::shared_ptr<const void> held_candidates(QCheck::Iter::iter<erased_list> it) {
-  return std::make_shared<const QCheck::Iter::iter<erased_list>>(std::move(it));
+std::string print_aliased(const void* printer, cmd_span cmds) {
+  return (*static_cast<const QCheck::Print::string_of<erased_list>*>(printer))(alias_list(cmds));
 }
 
-QCheck::Iter::iter<erased_list> candidates_of_copy(
-    const erased_spec& spec, cmd_span cmds, const QCheck::Shrink::shrinker<erased_list>& shrink) {
+QCheck::detail::shared_handle held_shrinker(QCheck::Shrink::shrinker<erased_list> shrink) {
+  return QCheck::detail::shared_handle(
+      std::make_shared<const QCheck::Shrink::shrinker<erased_list>>(std::move(shrink)));
+}
+
+QCheck::detail::shared_handle candidates_of_copy(const erased_spec& spec, cmd_span cmds,
+                                                 const void* shrinker) {
   auto held = std::make_shared<const erased_list>(copies(spec, cmds));
-  QCheck::Iter::iter<erased_list> candidates = shrink(*held);
-  return [held = std::move(held), candidates = std::move(candidates)](
-             QCheck::Iter::consumer<erased_list> k) { return candidates(k); };
+  QCheck::Iter::iter<erased_list> candidates =
+      (*static_cast<const QCheck::Shrink::shrinker<erased_list>*>(shrinker))(*held);
+  return held_candidates([held = std::move(held), candidates = std::move(candidates)](
+                             QCheck::Iter::consumer<erased_list> k) { return candidates(k); });
+}
+
+QCheck::detail::shared_handle held_gen(QCheck::Gen::gen<erased_list> g) {
+  return QCheck::detail::shared_handle(
+      std::make_shared<const QCheck::Gen::gen<erased_list>>(std::move(g)));
+}
+
+QCheck::detail::shared_handle held_candidates(QCheck::Iter::iter<erased_list> it) {
+  return QCheck::detail::shared_handle(
+      std::make_shared<const QCheck::Iter::iter<erased_list>>(std::move(it)));
+}
+
+bool offer_each(const void* candidates, bool (*offer)(void* k, const erased_list& candidate),
+                void* k) {
+  return (*static_cast<const QCheck::Iter::iter<erased_list>*>(candidates))(
+      [offer, k](const erased_list& c) { return offer(k, c); });
 }
 
 QCheck::Iter::iter<erased_list> shrink_list_spine(const erased_list& cmds) {

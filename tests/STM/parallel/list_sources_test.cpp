@@ -1,9 +1,12 @@
 // The sources of the lists engine: each list, and the prefix, drawn and
 // shrunk by its own source from the state it starts in, the same for a
 // triple (which the engine shrinks as two lists); and the shapes it refuses.
+// A typed source owns its function of the state, and each arbitrary it
+// gives is owned apart from it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -129,6 +132,39 @@ TEST(ListSources, EachListIsShrunkByItsOwnSource) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(tagged_candidates(c.shrinker, c.from), c.want);
   }
+}
+
+// The arbitrary a source gives outlives the source and is destroyed with its
+// last holder; the source's function is destroyed with the source.
+TEST(ListSources, ASourceOwnsItsFunctionAndEachArbitraryItGivesApart) {
+  const auto& spec = typed::table();
+  const auto alive = std::make_shared<int>(0);
+  std::shared_ptr<const void> arb;
+  {
+    const STM::detail::arb_source source = typed::source([alive](const std::int64_t& s) {
+      QCheck::Shrink::shrinker<cmd> to_add = [alive, s](const cmd&) {
+        return QCheck::Iter::return_(add(s));
+      };
+      return QCheck::make<cmd>(Gen::pure(get()), std::nullopt, std::move(to_add));
+    });
+    EXPECT_EQ(alive.use_count(), 2);
+    const std::int64_t five = 5;
+    arb = source(&five);
+    EXPECT_EQ(alive.use_count(), 3);
+  }
+  EXPECT_EQ(alive.use_count(), 2);
+  QCheck::Random_state st = QCheck::Random_state::make(1);
+  EXPECT_EQ(typed::typed(spec.cmd_gen(arb.get(), st)), get());
+  ASSERT_TRUE(spec.shrinks(arb.get()));
+  const cmd drawn = get();
+  std::vector<cmd> candidates;
+  spec.shrink(arb.get(), &drawn, [&candidates](const cmd_ref& c) {
+    candidates.push_back(typed::typed(c));
+    return true;
+  });
+  EXPECT_EQ(candidates, std::vector<cmd>{add(5)});
+  arb.reset();
+  EXPECT_EQ(alive.use_count(), 1);
 }
 
 TEST(ListSources, ShapesWithoutASourcePerListAreRefused) {

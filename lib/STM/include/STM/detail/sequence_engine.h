@@ -27,6 +27,7 @@
 #include "STM/test_settings.h"
 #include "plist/block_cache.h"
 #include "qcheck/arbitrary.h"
+#include "qcheck/detail/shared_handle.h"
 #include "qcheck/gen.h"
 #include "qcheck/iter.h"
 #include "qcheck/random.h"
@@ -114,34 +115,53 @@ std::optional<judged_run> lock_step(const erased_spec& spec, judge_ref judge, co
 /// The kinds of the commands of `cmds` in order (`erased_spec::cmd_kind`).
 std::vector<std::string> command_kinds(const erased_spec& spec, cmd_span cmds);
 
-/// What the engine's sequences of `spec` carry for the statistics, over
-/// lists `List` of its commands (`erased_list`, or typed lists, read in
-/// place): the statistic "length" and the parts `command_kinds`.
-template <class List>
-std::shared_ptr<const QCheck::arbitrary_extras<List>> sequence_extras(const erased_spec& spec) {
+/// What the engine's sequences carry for the statistics, over lists `List`
+/// of their commands (`erased_list`, or typed lists, read in place): the
+/// statistic "length" and the parts `kinds` gives (`command_kinds`).
+template <class List, class Kinds>
+std::shared_ptr<const QCheck::arbitrary_extras<List>> sequence_extras(Kinds kinds) {
   auto extras = std::make_shared<QCheck::arbitrary_extras<List>>();
   extras->stats = {{"length", [](const List& l) { return static_cast<std::int64_t>(l.size()); }}};
-  extras->parts = [t = &spec](const List& l) {
-    return command_kinds(*t, span_of(l, std::is_same_v<List, erased_list>));
-  };
+  extras->parts = std::move(kinds);
   return extras;
 }
 
-/// The text of `print` for the commands of `cmds` aliased: the printer of
-/// an erased arbitrary read over typed lists.
-std::string print_aliased(const QCheck::Print::string_of<erased_list>& print, cmd_span cmds);
+/// The room of a command arbitrary that `source_of` builds: every
+/// `QCheck::arbitrary` has the layout of this one.
+inline constexpr std::size_t arbitrary_room = sizeof(QCheck::arbitrary<cmd_ref>);
+
+/// The source of commands whose arbitrary in a state `build(where, fn,
+/// state)` builds at `where` (`arbitrary_room` bytes aligned as any
+/// arbitrary, in a block of the thread's cache: one per command drawn) and
+/// `destroy(at)` destroys. `fn` is owned by the source and deleted by
+/// `drop`. For a typed front that keeps its function of the state behind an
+/// untyped pointer: it adds no callable type and no shared box of its own.
+arb_source source_of(void (*build)(void* where, const void* fn, const void* state),
+                     void (*destroy)(void* at) noexcept, const void* fn,
+                     void (*drop)(const void* fn) noexcept);
+
+/// A printer of erased lists, held for printing typed ones, and the text it
+/// gives for the commands of `cmds` aliased.
+QCheck::detail::shared_handle held_printer(QCheck::Print::string_of<erased_list> print);
+std::string print_aliased(const void* printer, cmd_span cmds);
+/// A shrinker of erased lists, held for shrinking typed ones, and the
+/// candidates it gives at once for an owned copy of `cmds` (by the table's
+/// `copy_cmd`), which they keep, held (as `held_candidates`): candidates for
+/// a typed list that may be gone when they are read.
+QCheck::detail::shared_handle held_shrinker(QCheck::Shrink::shrinker<erased_list> shrink);
+QCheck::detail::shared_handle candidates_of_copy(const erased_spec& spec, cmd_span cmds,
+                                                 const void* shrinker);
 
 /// `g` kept behind an untyped pointer, for a generator of typed lists
 /// that reads it (`QCheck::Gen::gen`'s constructor from a function and its
 /// data): a typed front adds one small function, no callable type.
-std::shared_ptr<const void> held_gen(QCheck::Gen::gen<erased_list> g);
+QCheck::detail::shared_handle held_gen(QCheck::Gen::gen<erased_list> g);
 /// `it` kept behind an untyped pointer, as `held_gen` keeps a generator.
-std::shared_ptr<const void> held_candidates(QCheck::Iter::iter<erased_list> it);
-/// The candidates `shrink` gives at once for an owned copy of `cmds` (by
-/// the table's `copy_cmd`), which they keep: candidates for a typed list
-/// that may be gone when they are read.
-QCheck::Iter::iter<erased_list> candidates_of_copy(
-    const erased_spec& spec, cmd_span cmds, const QCheck::Shrink::shrinker<erased_list>& shrink);
+QCheck::detail::shared_handle held_candidates(QCheck::Iter::iter<erased_list> it);
+/// Offers the candidates the held `candidates` (an `iter<erased_list>`)
+/// gives, each passed through `offer(k, candidate)`, while that returns true.
+bool offer_each(const void* candidates, bool (*offer)(void* k, const erased_list& candidate),
+                void* k);
 
 // ---------------------------------------------------------------------------
 // Typed command lists of a specification seen by this engine ("typed_lists.h"):
@@ -163,12 +183,18 @@ struct typed_sequences : typed_lists<S> {
 
   /// `arb` as a source of the engine: the arbitrary it gives in a state.
   static arb_source source(arb_fn arb) {
-    return [arb = std::move(arb)](const void* s) -> std::shared_ptr<const void> {
-      // One per command drawn: from the thread's cache of freed blocks.
-      return std::allocate_shared<const QCheck::arbitrary<cmd>>(
-          Plist::cached_allocator<QCheck::arbitrary<cmd>>(), arb(*static_cast<const state*>(s)));
-    };
+    using arbitrary = QCheck::arbitrary<cmd>;
+    static_assert(sizeof(arbitrary) <= arbitrary_room &&
+                      alignof(arbitrary) <= alignof(QCheck::arbitrary<cmd_ref>),
+                  "a command arbitrary has the layout of every arbitrary");
+    return source_of(&build_arbitrary, &Plist::destroy_at<arbitrary>, new arb_fn(std::move(arb)),
+                     &drop_arb_fn);
   }
+  static void build_arbitrary(void* where, const void* arb, const void* s) {
+    ::new (where)
+        QCheck::arbitrary<cmd>((*static_cast<const arb_fn*>(arb))(*static_cast<const state*>(s)));
+  }
+  static void drop_arb_fn(const void* arb) noexcept { delete static_cast<const arb_fn*>(arb); }
 
   /// A shrinker of commands over erased commands: each candidate owned.
   static std::optional<QCheck::Shrink::shrinker<cmd_ref>> erased(
@@ -181,15 +207,15 @@ struct typed_sequences : typed_lists<S> {
     };
   }
 
-  /// The typed form of erased candidates, each copied when offered.
-  static QCheck::Iter::iter<list> copied(QCheck::Iter::iter<erased_list> candidates) {
-    return QCheck::Iter::iter<list>(&offer_copies, held_candidates(std::move(candidates)));
+  /// The typed form of held erased candidates, each copied when offered.
+  static QCheck::Iter::iter<list> copied(QCheck::detail::shared_handle candidates) {
+    return QCheck::Iter::iter<list>(&offer_copies, std::move(candidates));
   }
   /// The typed form of the candidates of `shrink` for `l`: asked at once (as
   /// a typed shrinker would be), over a copy of `l` that they keep.
   static QCheck::Iter::iter<list> candidates(const list& l,
-                                             const QCheck::Shrink::shrinker<erased_list>& shrink) {
-    return copied(candidates_of_copy(table(), span_of(l, false), shrink));
+                                             QCheck::Shrink::shrinker<erased_list> shrink) {
+    return via_copy{held_shrinker(std::move(shrink))}(l);
   }
   /// Lists drawn by a generator of erased lists, copied.
   static QCheck::Gen::gen<list> copied(QCheck::Gen::gen<erased_list> gen) {
@@ -198,21 +224,33 @@ struct typed_sequences : typed_lists<S> {
   static list draw_copy(const void* gen, QCheck::Random_state& st) {
     return copy((*static_cast<const QCheck::Gen::gen<erased_list>*>(gen))(st));
   }
-  static bool offer_copies(const void* candidates, QCheck::Iter::consumer<list> k) {
-    return (*static_cast<const QCheck::Iter::iter<erased_list>*>(candidates))(
-        [&k](const erased_list& c) { return k(copy(c)); });
+  static bool offer_copy(void* k, const erased_list& c) {
+    return (*static_cast<QCheck::Iter::consumer<list>*>(k))(copy(c));
   }
-  /// A shrinker of erased lists applied to typed ones.
+  static bool offer_copies(const void* candidates, QCheck::Iter::consumer<list> k) {
+    return offer_each(candidates, &offer_copy, &k);
+  }
+  /// A held shrinker of erased lists (`held_shrinker`) applied to typed ones.
   struct via_copy {
-    QCheck::Shrink::shrinker<erased_list> f;
-    QCheck::Iter::iter<list> operator()(const list& l) const { return candidates(l, f); }
+    QCheck::detail::shared_handle shrinker;
+    QCheck::Iter::iter<list> operator()(const list& l) const {
+      return copied(candidates_of_copy(table(), span_of(l, false), shrinker.get()));
+    }
   };
 
-  /// A printer of erased lists applied to typed ones, aliased.
+  /// A held printer of erased lists (`held_printer`) applied to typed ones,
+  /// aliased.
   struct aliased_printer {
-    QCheck::Print::string_of<erased_list> print;
-    std::string operator()(const list& l) const { return print_aliased(print, span_of(l, false)); }
+    QCheck::detail::shared_handle printer;
+    std::string operator()(const list& l) const {
+      return print_aliased(printer.get(), span_of(l, false));
+    }
   };
+
+  /// The command kinds of `l` (`command_kinds`).
+  static std::vector<std::string> kinds(const list& l) {
+    return command_kinds(table(), span_of(l, false));
+  }
 
   /// The typed form of an arbitrary of the engine's sequences
   /// (`sequence_arbitrary`): drawn lists copied, typed ones aliased for the
@@ -220,9 +258,9 @@ struct typed_sequences : typed_lists<S> {
   /// carry (`sequence_extras`) read over the typed lists in place.
   static QCheck::arbitrary<list> typed(QCheck::arbitrary<erased_list> arb) {
     QCheck::arbitrary<list> out = QCheck::make<list>(copied(std::move(arb.gen)));
-    if (arb.print) out.print = aliased_printer{*std::move(arb.print)};
-    if (arb.shrink) out.shrink = via_copy{*std::move(arb.shrink)};
-    if (arb.extras) out.extras = sequence_extras<list>(table());
+    if (arb.print) out.print = aliased_printer{held_printer(*std::move(arb.print))};
+    if (arb.shrink) out.shrink = via_copy{held_shrinker(*std::move(arb.shrink))};
+    if (arb.extras) out.extras = sequence_extras<list>(&kinds);
     return out;
   }
 };

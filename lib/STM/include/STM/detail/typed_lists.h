@@ -35,6 +35,40 @@ struct judged_run {
 /// aliased: not owned.
 erased_list alias_list(cmd_span cmds);
 
+/// Reads the commands of a list in place (`cmd_span`) or the calls of a
+/// trace (`observed_span`) as references to typed values (`Value` a command,
+/// or a command and its result), so that a typed copy is built by the range
+/// constructor, each element copied once, into its place, with no growth
+/// path.
+template <class Span, class Value, class Ref>
+struct span_reader {
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = Value;
+  using difference_type = std::ptrdiff_t;
+  using pointer = void;
+  using reference = Ref;
+  const Span* span;
+  std::size_t at;
+  reference operator*() const {
+    if constexpr (std::is_same_v<Span, cmd_span>) {
+      return *static_cast<const Value*>((*span)[at]);
+    } else {
+      using cmd = typename Value::first_type;
+      return {*static_cast<const cmd*>(span->cmds[at]), span->result(at)};
+    }
+  }
+  span_reader& operator++() {
+    ++at;
+    return *this;
+  }
+  span_reader operator++(int) {
+    span_reader was = *this;
+    ++at;
+    return was;
+  }
+  bool operator==(const span_reader& o) const { return at == o.at; }
+};
+
 template <class S>
 struct typed_lists {
   using cmd = typename S::cmd;
@@ -48,42 +82,18 @@ struct typed_lists {
   static erased_list alias(const list& l) { return alias_list(span_of(l, false)); }
 
   static const cmd& typed(const cmd_ref& c) noexcept { return *static_cast<const cmd*>(c.get()); }
-  /// Reads the elements of an erased list or trace as typed values, so that
-  /// a typed copy is built by the range constructor, with no growth path.
-  template <class From, class To>
-  struct reader {
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = To;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = To;
-    typename std::vector<From>::const_iterator at;
-    To operator*() const {
-      if constexpr (std::is_same_v<From, cmd_ref>) {
-        return typed(*at);
-      } else {
-        return To(typed(at->first), at->second);
-      }
-    }
-    reader& operator++() {
-      ++at;
-      return *this;
-    }
-    reader operator++(int) {
-      reader was = *this;
-      ++at;
-      return was;
-    }
-    bool operator==(const reader& o) const { return at == o.at; }
-  };
-  static list copy(const erased_list& l) {
-    using r = reader<cmd_ref, cmd>;
-    return list(r{l.begin()}, r{l.end()});
+  /// Typed copies of the commands (and results) a span reads.
+  static list copy(const cmd_span& l) {
+    using r = span_reader<cmd_span, cmd, const cmd&>;
+    return list(r{&l, 0}, r{&l, l.size});
   }
-  static trace copy(const erased_trace& l) {
-    using r = reader<std::pair<cmd_ref, res>, std::pair<cmd, res>>;
-    return trace(r{l.begin()}, r{l.end()});
+  static trace copy(const observed_span& l) {
+    using r =
+        span_reader<observed_span, std::pair<cmd, res>, const std::pair<const cmd&, const res&>>;
+    return trace(r{&l, 0}, r{&l, l.cmds.size});
   }
+  static list copy(const erased_list& l) { return copy(span_of(l)); }
+  static trace copy(const erased_trace& l) { return copy(span_of(l)); }
 };
 
 }  // namespace STM::detail

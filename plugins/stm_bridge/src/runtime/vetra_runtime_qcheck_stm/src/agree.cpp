@@ -54,24 +54,29 @@ bool agree_prop(STM::spec_table_ref spec, const std::function<void()>& check_ini
 }
 
 QCheck::Test::t agree_test(STM::spec_table_ref spec, std::int64_t count, std::string&& name,
-                           std::function<void()>&& check_init, erased_check_post&& check_post) {
+                           std::function<void()>&& check_init, held_check_post check_post) {
+  std::shared_ptr<const void> post(check_post.fn, check_post.drop);
+  const auto call = check_post.call;
   return STM::erased_agreement_test(
       spec, count, std::move(name),
-      [spec, check_init = std::move(check_init), check_post = std::move(check_post)](
-          Values::function_ref<std::optional<STM::judged_run>(STM::erased_agreement)> run) {
-        return verdict(spec, check_init, check_post, run);
+      [spec, check_init = std::move(check_init), post = std::move(post),
+       call](Values::function_ref<std::optional<STM::judged_run>(STM::erased_agreement)> run) {
+        const auto check = [&post, call](const void* c, const void* s, const STM::res& r) {
+          return call(post.get(), c, s, r);
+        };
+        return verdict(spec, check_init, check, run);
       },
       std::nullopt);
 }
 
-std::optional<std::pair<STM::erased_calls, report>> check_disagree(STM::spec_table_ref spec,
-                                                                   check_post_ref check_post,
-                                                                   const void* state, void* sut,
-                                                                   const STM::erased_cmds& cmds) {
+bool check_disagree(STM::spec_table_ref spec, check_post_ref check_post, const void* state,
+                    void* sut, const STM::detail::cmd_span& cmds, found_sink found) {
   std::optional<STM::judged_run> stopped =
-      STM::run_lock_step(spec, report_judge{check_post}, state, sut, cmds);
-  if (!stopped) return std::nullopt;
-  return std::pair(std::move(stopped->calls), *static_cast<const report*>(stopped->finding.get()));
+      STM::run_lock_step(spec, report_judge{check_post}, state, sut, STM::detail::alias_list(cmds));
+  if (!stopped) return false;
+  found.take(found.out, STM::detail::span_of(stopped->calls),
+             report(*static_cast<const report*>(stopped->finding.get())));
+  return true;
 }
 
 }  // namespace Vetra_runtime_qcheck_stm::detail

@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -8,6 +9,17 @@
 #include "vetra_runtime_qcheck_stm/report.h"
 
 namespace Vetra_runtime_qcheck_stm::detail {
+
+shown_calls show_calls(std::string (*show_cmd)(const void* cmd),
+                       const STM::detail::observed_span& calls) {
+  shown_calls out;
+  out.reserve(calls.cmds.size);
+  for (std::size_t k = 0; k < calls.cmds.size; ++k) {
+    std::string c_text = show_cmd(calls.cmds[k]);
+    out.emplace_back(std::move(c_text), show_res(calls.result(k)));
+  }
+  return out;
+}
 
 void message(const shown_calls& calls, const report& r) {
   std::string text;

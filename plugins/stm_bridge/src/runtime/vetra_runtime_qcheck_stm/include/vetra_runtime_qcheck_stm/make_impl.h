@@ -1,11 +1,14 @@
 // Definitions of the members of `Vetra_runtime_qcheck_stm::Make`.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "STM/detail/spec_table.h"
+#include "STM/detail/typed_lists.h"
 #include "STM/sequential.h"
 #include "format/formatter.h"
 #include "values/function_ref.h"
@@ -28,11 +31,17 @@ void pp_terms(Format::formatter& out, const std::vector<term>& terms);
 [[noreturn]] void message(const shown_calls& calls, const report& r);
 
 /// A postcondition checker over the commands and states of a specification's
-/// table (`Make<S>::check_post_fn` with its arguments erased), owned or not.
-using erased_check_post =
-    std::function<std::optional<report>(const void* cmd, const void* state, const STM::res& r)>;
+/// table (`Make<S>::check_post_fn` with its arguments erased), referred to.
 using check_post_ref = Values::function_ref<std::optional<report>(
     const void* cmd, const void* state, const STM::res& r)>;
+/// A typed postcondition checker `fn`, owned and deleted by `drop`, called
+/// through `call(fn, cmd, state, r)`: its instance adds no callable type.
+struct held_check_post {
+  const void* fn;
+  void (*drop)(const void* fn) noexcept;
+  std::optional<report> (*call)(const void* fn, const void* cmd, const void* state,
+                                const STM::res& r);
+};
 
 /// `Make<S>::agree_prop`, `Make<S>::agree_test` and `Make<S>::check_disagree`
 /// over the table of `S`: the engine's agreement and lock-step run with
@@ -42,35 +51,54 @@ using check_post_ref = Values::function_ref<std::optional<report>(
 bool agree_prop(STM::spec_table_ref spec, const std::function<void()>& check_init,
                 check_post_ref check_post, const STM::erased_cmds& cmds);
 QCheck::Test::t agree_test(STM::spec_table_ref spec, std::int64_t count, std::string&& name,
-                           std::function<void()>&& check_init, erased_check_post&& check_post);
-std::optional<std::pair<STM::erased_calls, report>> check_disagree(STM::spec_table_ref spec,
-                                                                   check_post_ref check_post,
-                                                                   const void* state, void* sut,
-                                                                   const STM::erased_cmds& cmds);
+                           std::function<void()>&& check_init, held_check_post check_post);
+/// Where `check_disagree` puts what it found: `take(out, calls, r)` with the
+/// executed calls, read in place, and the report.
+struct found_sink {
+  void* out;
+  void (*take)(void* out, const STM::detail::observed_span& calls, report&& r);
+};
+/// Runs the commands `cmds` reads (aliased) as `run_lock_step` does, with
+/// `check_post` as the judge; the first report goes to `found`. Whether a
+/// report was found.
+bool check_disagree(STM::spec_table_ref spec, check_post_ref check_post, const void* state,
+                    void* sut, const STM::detail::cmd_span& cmds, found_sink found);
 
-/// `check_post` of `S` over erased arguments: owning it (`F` the checker's
-/// type) or referring to it (`F` a reference).
-template <STM::Spec S, class F>
-struct erased_post {
-  F check_post;
+/// `check_post` of `S` over erased arguments, referred to.
+template <STM::Spec S>
+struct post_ref {
+  const typename Make<S>::check_post_fn& check_post;
   std::optional<report> operator()(const void* c, const void* s, const STM::res& r) const {
     return check_post(*static_cast<const typename S::cmd*>(c),
                       *static_cast<const typename S::state*>(s), r);
   }
 };
+/// `Make<S>::check_post_fn` held for `held_check_post`.
 template <STM::Spec S>
-using post_ref = erased_post<S, const typename Make<S>::check_post_fn&>;
+std::optional<report> call_post(const void* fn, const void* c, const void* s, const STM::res& r) {
+  return post_ref<S>{*static_cast<const typename Make<S>::check_post_fn*>(fn)}(c, s, r);
+}
+template <STM::Spec S>
+void drop_post(const void* fn) noexcept {
+  delete static_cast<const typename Make<S>::check_post_fn*>(fn);
+}
 
+/// The calls `calls` reads shown, each command (by `show_cmd`) before its
+/// result.
+shown_calls show_calls(std::string (*show_cmd)(const void* cmd),
+                       const STM::detail::observed_span& calls);
 /// The calls of `t` shown, each command before its result.
 template <STM::Spec S>
 shown_calls show_calls(const std::vector<std::pair<typename S::cmd, STM::res>>& t) {
-  shown_calls out;
-  out.reserve(t.size());
-  for (const auto& [c, r] : t) {
-    std::string c_text = S::show_cmd(c);
-    out.emplace_back(std::move(c_text), show_res(r));
-  }
-  return out;
+  return show_calls(&STM::detail::erased_spec_of<S>::show_cmd, STM::detail::span_of(t, false));
+}
+
+/// The optional pair of a typed trace and a report that a `found_sink`
+/// fills.
+template <STM::Spec S>
+void take_found(void* out, const STM::detail::observed_span& calls, report&& r) {
+  static_cast<std::optional<std::pair<typename Make<S>::trace, report>>*>(out)->emplace(
+      STM::detail::typed_lists<S>::copy(calls), std::move(r));
 }
 
 }  // namespace detail
@@ -98,10 +126,10 @@ void Make<S>::message(const trace& t, const report& r) {
 template <STM::Spec S>
 std::optional<std::pair<typename Make<S>::trace, report>> Make<S>::check_disagree(
     const check_post_fn& check_post, const state& s, sut& sut, const cmd_list& cmds) {
-  auto found = detail::check_disagree(STM::spec_table_of<S>(), detail::post_ref<S>{check_post}, &s,
-                                      &sut, STM::alias_cmds<S>(cmds));
-  if (!found) return std::nullopt;
-  return std::pair(STM::typed_calls<S>(found->first), std::move(found->second));
+  std::optional<std::pair<trace, report>> found;
+  detail::check_disagree(STM::spec_table_of<S>(), detail::post_ref<S>{check_post}, &s, &sut,
+                         STM::detail::span_of(cmds, false), {&found, &detail::take_found<S>});
+  return found;
 }
 
 template <STM::Spec S>
@@ -118,7 +146,7 @@ QCheck::Test::t Make<S>::agree_test(std::int64_t count, std::string name, check_
   // Over the engine's own lists: nothing is converted per case.
   return detail::agree_test(
       STM::spec_table_of<S>(), count, std::move(name), std::move(check_init),
-      detail::erased_check_post(detail::erased_post<S, check_post_fn>{std::move(check_post)}));
+      {new check_post_fn(std::move(check_post)), &detail::drop_post<S>, &detail::call_post<S>});
 }
 
 }  // namespace Vetra_runtime_qcheck_stm
