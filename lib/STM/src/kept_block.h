@@ -10,13 +10,9 @@
 #include <cstddef>
 
 #include "STM/detail/spec_table.h"
+#include "raw_memory.h"
 
 namespace STM::detail {
-
-/// Memory for values aligned to `align`: over-aligned values only take the
-/// aligned allocation, which is slower.
-void* raw_new(std::size_t size, std::size_t align);
-void raw_delete(void* p, std::size_t align) noexcept;
 
 /// Kept states in blocks that never move, each twice the size of the one
 /// before (`first` states, then 2 x `first`, ...), so that a long run

@@ -3,21 +3,18 @@
 #include <cxxabi.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "draw_blocks.h"
-#include "kept_block.h"
 #include "plist/block_cache.h"
 #include "qcheck/iter.h"
 #include "qcheck/random.h"
+#include "raw_memory.h"
 
 namespace STM::detail {
 
@@ -33,9 +30,6 @@ bool erased_spec::precond_step(const void* cmd, const void* from, void* into) co
 }
 
 namespace {
-
-/// The innermost `draw_blocks` of this thread.
-thread_local draw_blocks* current_blocks = nullptr;
 
 /// A command in a block of the thread's cache, with the destruction its
 /// table gives (none for a trivially destructible command).
@@ -96,34 +90,6 @@ void free_state_memory(const erased_spec& spec, void* p) noexcept {
 
 }  // namespace
 
-void* raw_new(std::size_t size, std::size_t align) {
-  if (align <= __STDCPP_DEFAULT_NEW_ALIGNMENT__) return ::operator new(size);
-  return ::operator new(size, std::align_val_t(align));
-}
-void raw_delete(void* p, std::size_t align) noexcept {
-  if (align <= __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
-    ::operator delete(p);
-  } else {
-    ::operator delete(p, std::align_val_t(align));
-  }
-}
-
-kept_block::~kept_block() {
-  for (std::size_t b = 0, before = 0; b < n_blocks_; before += first << b, ++b) {
-    spec_.destroy_states_at(blocks_[b], std::min(first << b, n_ - before));
-    raw_delete(blocks_[b], spec_.state_align);
-  }
-}
-
-void kept_block::grow() {
-  if (n_blocks_ == max_blocks) throw std::length_error("kept states");
-  const std::size_t size = first << n_blocks_;
-  blocks_[n_blocks_] = raw_new(size * spec_.state_size, spec_.state_align);
-  next_ = static_cast<unsigned char*>(blocks_[n_blocks_]);
-  room_ = size;
-  ++n_blocks_;
-}
-
 void* erased_spec::new_init_state() const {
   void* p = new_state_memory(*this);
   try {
@@ -151,64 +117,8 @@ void erased_spec::delete_state(void* state) const noexcept {
   free_state_memory(*this, state);
 }
 
-void* erased_spec::new_kept_states() const {
-  return new kept_block(*this);
-}
-
-void erased_spec::delete_kept_states(void* kept) const noexcept {
-  delete static_cast<kept_block*>(kept);
-}
-
-void erased_spec::keep_state(void* kept, const void* state) const {
-  static_cast<kept_block*>(kept)->keep(state);
-}
-
-const void* erased_spec::kept_state(const void* kept, std::size_t k) const {
-  return static_cast<const kept_block*>(kept)->at(k);
-}
-
-const void* erased_spec::kept_run(const void* kept, std::size_t k, std::size_t* n) const {
-  return static_cast<const kept_block*>(kept)->run(k, n);
-}
-
-draw_blocks::draw_blocks(const erased_spec& spec) noexcept : spec_(spec), outer_(current_blocks) {
-  current_blocks = this;
-}
-
-draw_blocks::~draw_blocks() {
-  current_blocks = outer_;
-}
-
-draw_blocks* draw_blocks::of(const erased_spec& spec) noexcept {
-  for (draw_blocks* b = current_blocks; b != nullptr; b = b->outer_)
-    if (&b->spec_ == &spec) return b;
-  return nullptr;
-}
-
-void draw_blocks::next_block() {
-  constexpr std::size_t largest_room = 1024;
-  block_ = std::make_shared<cmd_block>(spec_, next_room_);
-  next_room_ = std::min(2 * next_room_, largest_room);
-}
-
-namespace {
-
-/// `erased_spec::draw` but for the innermost `draw_blocks` of its table:
-/// kept apart, so that the draw into a block makes no frame for the rest.
-[[gnu::noinline]] cmd_ref draw_elsewhere(const erased_spec& spec, const void* state,
-                                         QCheck::Random_state& st) {
-  if (draw_blocks* blocks = draw_blocks::of(spec)) return blocks->draw(state, st);
-  st.mark_command();
-  return boxed(spec, [&](void* where) { spec.draw_at(state, where, st); });
-}
-
-}  // namespace
-
-cmd_ref erased_spec::draw(const void* state, QCheck::Random_state& st) const {
-  // Each path marks the command's draws (`QCheck::Random_state::mark_command`).
-  draw_blocks* innermost = current_blocks;
-  if (innermost != nullptr && innermost->draws_for(*this)) return innermost->draw(state, st);
-  return draw_elsewhere(*this, state, st);
+cmd_ref erased_spec::draw_boxed(const void* state, QCheck::Random_state& st) const {
+  return boxed(*this, [&](void* where) { draw_at(state, where, st); });
 }
 
 cmd_ref erased_spec::copy_cmd(const void* cmd) const {
@@ -228,19 +138,6 @@ std::vector<cmd_ref> copies(const erased_spec& spec, cmd_span l) {
   std::vector<cmd_ref> out;
   out.reserve(l.size);
   for (std::size_t i = 0; i < l.size; ++i) out.push_back(spec.copy_cmd(l[i]));
-  return out;
-}
-
-std::vector<cmd_ref> erased_spec::draw_all(const void* state, std::size_t n,
-                                           QCheck::Random_state& st) const {
-  std::vector<cmd_ref> out;
-  if (n == 0) return out;
-  auto block = std::make_shared<cmd_block>(*this, n);
-  out.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    st.mark_command();
-    out.emplace_back(block, block->draw(state, st));
-  }
   return out;
 }
 

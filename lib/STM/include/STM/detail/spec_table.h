@@ -177,6 +177,8 @@ struct erased_spec {
   // functions above: a specification's file compiles no shared box.
   /// A command drawn from `arb_cmd(state)`.
   cmd_ref draw(const void* state, QCheck::Random_state& st) const;
+  /// The same in a box of its own, whatever blocks are drawing.
+  cmd_ref draw_boxed(const void* state, QCheck::Random_state& st) const;
   /// An owned copy of the command.
   cmd_ref copy_cmd(const void* cmd) const;
   /// `k(copy_cmd(cmd))`.
