@@ -24,24 +24,4 @@ void kept_block::grow() {
   ++n_blocks_;
 }
 
-void* erased_spec::new_kept_states() const {
-  return new kept_block(*this);
-}
-
-void erased_spec::delete_kept_states(void* kept) const noexcept {
-  delete static_cast<kept_block*>(kept);
-}
-
-void erased_spec::keep_state(void* kept, const void* state) const {
-  static_cast<kept_block*>(kept)->keep(state);
-}
-
-const void* erased_spec::kept_state(const void* kept, std::size_t k) const {
-  return static_cast<const kept_block*>(kept)->at(k);
-}
-
-const void* erased_spec::kept_run(const void* kept, std::size_t k, std::size_t* n) const {
-  return static_cast<const kept_block*>(kept)->run(k, n);
-}
-
 }  // namespace STM::detail

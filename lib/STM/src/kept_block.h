@@ -1,8 +1,8 @@
-// Kept model states of an erased specification (see `erased_spec`'s kept
-// states): the table's functions and the validity note's copies of the
-// states drawn in share them. Declared here, not in the table's header, so
-// that appending a state, made once per command drawn, is inlined where the
-// note keeps it, without a call through the table.
+// Kept model states of an erased specification: the validity note's copies
+// of the states the commands of a sequence were drawn in, which its run reads
+// instead of stepping the model again. Declared here, not in the table's
+// header, so that appending a state, made once per command drawn, is inlined
+// where the note keeps it, without a call through the table.
 #pragma once
 
 #include <algorithm>

@@ -297,6 +297,12 @@ struct arbitrary_box {
   alignas(QCheck::arbitrary<cmd_ref>) unsigned char room[arbitrary_room];
 };
 
+/// `x` moved into a shared block, held by the core's handle.
+template <class T>
+QCheck::detail::shared_handle hold(T x) {
+  return QCheck::detail::shared_handle(std::make_shared<const T>(std::move(x)));
+}
+
 }  // namespace
 
 arb_source source_of(void (*build)(void* where, const void* fn, const void* state),
@@ -313,8 +319,7 @@ arb_source source_of(void (*build)(void* where, const void* fn, const void* stat
 }
 
 QCheck::detail::shared_handle held_printer(QCheck::Print::string_of<erased_list> print) {
-  return QCheck::detail::shared_handle(
-      std::make_shared<const QCheck::Print::string_of<erased_list>>(std::move(print)));
+  return hold(std::move(print));
 }
 
 std::string print_aliased(const void* printer, cmd_span cmds) {
@@ -322,8 +327,7 @@ std::string print_aliased(const void* printer, cmd_span cmds) {
 }
 
 QCheck::detail::shared_handle held_shrinker(QCheck::Shrink::shrinker<erased_list> shrink) {
-  return QCheck::detail::shared_handle(
-      std::make_shared<const QCheck::Shrink::shrinker<erased_list>>(std::move(shrink)));
+  return hold(std::move(shrink));
 }
 
 QCheck::detail::shared_handle candidates_of_copy(const erased_spec& spec, cmd_span cmds,
@@ -336,13 +340,11 @@ QCheck::detail::shared_handle candidates_of_copy(const erased_spec& spec, cmd_sp
 }
 
 QCheck::detail::shared_handle held_gen(QCheck::Gen::gen<erased_list> g) {
-  return QCheck::detail::shared_handle(
-      std::make_shared<const QCheck::Gen::gen<erased_list>>(std::move(g)));
+  return hold(std::move(g));
 }
 
 QCheck::detail::shared_handle held_candidates(QCheck::Iter::iter<erased_list> it) {
-  return QCheck::detail::shared_handle(
-      std::make_shared<const QCheck::Iter::iter<erased_list>>(std::move(it)));
+  return hold(std::move(it));
 }
 
 bool offer_each(const void* candidates, bool (*offer)(void* k, const erased_list& candidate),

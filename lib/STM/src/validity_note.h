@@ -49,7 +49,7 @@ class kept_states {
   const void* operator[](std::size_t k) const { return p_->at(k); }
   /// The state appended `k`-th (below `size()`), and in `*n` how many
   /// follow one after the other from it, itself included (see
-  /// `erased_spec::kept_run`).
+  /// `kept_block::run`).
   const void* run(std::size_t k, std::size_t* n) const { return p_->run(k, n); }
 
  private:

@@ -12,6 +12,7 @@
 
 #include "STM/detail/spec_table.h"
 #include "STM/rtype_show.h"
+#include "kept_block.h"
 #include "qcheck/arbitrary.h"
 #include "qcheck/gen.h"
 #include "qcheck/iter.h"
@@ -103,13 +104,13 @@ void check_storage() {
 
     // States over three blocks (each twice the one before), each read back
     // as it was kept.
-    void* kept = t.new_kept_states();
+    STM::detail::kept_block kept(t);
     for (std::int64_t k = 0; k < 100; ++k) {
       const state s(k);
-      t.keep_state(kept, &s);
+      kept.keep(&s);
     }
     for (std::size_t k = 0; k < 100; ++k) {
-      const void* p = t.kept_state(kept, k);
+      const void* p = kept.at(k);
       EXPECT_TRUE(static_cast<const state*>(p)->intact(static_cast<std::int64_t>(k))) << k;
       EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(state), 0U);
     }
@@ -118,7 +119,7 @@ void check_storage() {
     std::vector<std::size_t> run_starts;
     for (std::size_t k = 0; k < 100;) {
       std::size_t n = 0;
-      const auto* p = static_cast<const unsigned char*>(t.kept_run(kept, k, &n));
+      const auto* p = static_cast<const unsigned char*>(kept.run(k, &n));
       ASSERT_GT(n, 0U) << k;
       run_starts.push_back(k);
       for (std::size_t i = 0; i < n; ++i, ++k, p += t.state_size)
@@ -126,9 +127,8 @@ void check_storage() {
     }
     EXPECT_EQ(run_starts, (std::vector<std::size_t>{0, 16, 48}));
     std::size_t n = 0;
-    EXPECT_EQ(t.kept_run(kept, 20, &n), t.kept_state(kept, 20));
+    EXPECT_EQ(kept.run(20, &n), kept.at(20));
     EXPECT_EQ(n, 28U);
-    t.delete_kept_states(kept);
 
     // A step whose model throws leaves a copy of the state it started from.
     STM::detail::state_box into = STM::detail::state_box::copy_of(t, init.get());

@@ -129,7 +129,7 @@ QCheck::arbitrary<T> element_of(std::initializer_list<const char*> xs,
 template <std::same_as<std::string> T, class F>
 requires std::is_same_v<F, std::string (*)(const T&)> QCheck::arbitrary<T> element_of(
     std::initializer_list<const char*> xs, F print) {
-  return element_of<T>(std::vector<T>(xs.begin(), xs.end()), QCheck::Print::string_of<T>(print));
+  return element_of<T>(xs, QCheck::Print::string_of<T>(print));
 }
 
 // The usual element types are compiled once, in the library.

@@ -164,6 +164,12 @@ using erased_judge = detail::judge_ref;
 /// `finding`, the judge's finding about it.
 using judged_run = detail::judged_run;
 
+/// Commands read in place, not owned (a typed list or an erased one), and
+/// executed calls read the same way: what a library reads without building
+/// an erased list of its own.
+using cmds_view = detail::cmd_span;
+using calls_view = detail::observed_span;
+
 /// An agreement over erased commands, states and findings, for one run:
 /// `before` is called first, `judge` judges each call.
 struct erased_agreement {
@@ -177,6 +183,8 @@ class spec_table_ref {
  public:
   /// The text of `c`, a command of the specification, as `show_cmd` gives it.
   std::string show_cmd(const erased_cmd& c) const;
+  /// The same for a command read in place (an element of a view).
+  std::string show_cmd(const void* c) const { return table_->show_cmd(c); }
 
  private:
   explicit spec_table_ref(const detail::erased_spec& t) noexcept : table_(&t) {}
@@ -203,6 +211,26 @@ erased_cmds alias_cmds(const std::vector<typename S::cmd>& cmds);
 /// Typed copies of erased calls of `S`.
 template <class S>
 std::vector<std::pair<typename S::cmd, res>> typed_calls(const erased_calls& calls);
+/// Typed copies of calls of `S` read in place.
+template <class S>
+std::vector<std::pair<typename S::cmd, res>> typed_calls(const calls_view& calls);
+/// The views of a typed command list and of typed calls of `S`, and of
+/// erased calls.
+template <class S>
+cmds_view view_of_cmds(const std::vector<typename S::cmd>& cmds) {
+  return detail::span_of(cmds, false);
+}
+template <class S>
+calls_view view_of_calls(const std::vector<std::pair<typename S::cmd, res>>& calls) {
+  return detail::span_of(calls, false);
+}
+inline calls_view view_of_calls(const erased_calls& calls) {
+  return detail::span_of(calls);
+}
+/// The commands a view reads, erased and aliased: valid while they live.
+inline erased_cmds alias_cmds(const cmds_view& cmds) {
+  return detail::alias_list(cmds);
+}
 
 /// `agreement_prop` up to the report: `a.before()`; the list is discarded
 /// (`QCheck2::assume`) unless its preconditions hold from `init_state`; a
@@ -308,6 +336,11 @@ erased_cmds alias_cmds(const std::vector<typename S::cmd>& cmds) {
 
 template <class S>
 std::vector<std::pair<typename S::cmd, res>> typed_calls(const erased_calls& calls) {
+  return detail::typed_lists<S>::copy(calls);
+}
+
+template <class S>
+std::vector<std::pair<typename S::cmd, res>> typed_calls(const calls_view& calls) {
   return detail::typed_lists<S>::copy(calls);
 }
 

@@ -159,20 +159,6 @@ struct erased_spec {
   void* copy_state(const void* state) const;
   void delete_state(void* state) const noexcept;
 
-  // States kept in order, each a copy, in blocks that are never moved: the
-  // states the commands of a sequence were drawn in, which its run reads
-  // instead of stepping the model again (see "validity_note.h").
-  void* new_kept_states() const;
-  void delete_kept_states(void* kept) const noexcept;
-  /// Appends a copy of `state`.
-  void keep_state(void* kept, const void* state) const;
-  /// The state appended `k`-th.
-  const void* kept_state(const void* kept, std::size_t k) const;
-  /// The state appended `k`-th, and in `*n` the number of kept states from it
-  /// on that lie one after the other, `state_size` bytes apart (at least
-  /// one): a walk over the kept states takes one call per block.
-  const void* kept_run(const void* kept, std::size_t k, std::size_t* n) const;
-
   // The commands are boxed here, in the library, by the three in-place
   // functions above: a specification's file compiles no shared box.
   /// A command drawn from `arb_cmd(state)`.

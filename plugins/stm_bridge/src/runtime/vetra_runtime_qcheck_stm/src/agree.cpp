@@ -70,11 +70,11 @@ QCheck::Test::t agree_test(STM::spec_table_ref spec, std::int64_t count, std::st
 }
 
 bool check_disagree(STM::spec_table_ref spec, check_post_ref check_post, const void* state,
-                    void* sut, const STM::detail::cmd_span& cmds, found_sink found) {
+                    void* sut, const STM::cmds_view& cmds, found_sink found) {
   std::optional<STM::judged_run> stopped =
-      STM::run_lock_step(spec, report_judge{check_post}, state, sut, STM::detail::alias_list(cmds));
+      STM::run_lock_step(spec, report_judge{check_post}, state, sut, STM::alias_cmds(cmds));
   if (!stopped) return false;
-  found.take(found.out, STM::detail::span_of(stopped->calls),
+  found.take(found.out, STM::view_of_calls(stopped->calls),
              report(*static_cast<const report*>(stopped->finding.get())));
   return true;
 }

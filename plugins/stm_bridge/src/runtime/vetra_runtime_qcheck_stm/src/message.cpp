@@ -10,12 +10,11 @@
 
 namespace Vetra_runtime_qcheck_stm::detail {
 
-shown_calls show_calls(std::string (*show_cmd)(const void* cmd),
-                       const STM::detail::observed_span& calls) {
+shown_calls show_calls(STM::spec_table_ref spec, const STM::calls_view& calls) {
   shown_calls out;
   out.reserve(calls.cmds.size);
   for (std::size_t k = 0; k < calls.cmds.size; ++k) {
-    std::string c_text = show_cmd(calls.cmds[k]);
+    std::string c_text = spec.show_cmd(calls.cmds[k]);
     out.emplace_back(std::move(c_text), show_res(calls.result(k)));
   }
   return out;

@@ -7,8 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "STM/detail/spec_table.h"
-#include "STM/detail/typed_lists.h"
 #include "STM/sequential.h"
 #include "format/formatter.h"
 #include "values/function_ref.h"
@@ -56,13 +54,13 @@ QCheck::Test::t agree_test(STM::spec_table_ref spec, std::int64_t count, std::st
 /// executed calls, read in place, and the report.
 struct found_sink {
   void* out;
-  void (*take)(void* out, const STM::detail::observed_span& calls, report&& r);
+  void (*take)(void* out, const STM::calls_view& calls, report&& r);
 };
 /// Runs the commands `cmds` reads (aliased) as `run_lock_step` does, with
 /// `check_post` as the judge; the first report goes to `found`. Whether a
 /// report was found.
 bool check_disagree(STM::spec_table_ref spec, check_post_ref check_post, const void* state,
-                    void* sut, const STM::detail::cmd_span& cmds, found_sink found);
+                    void* sut, const STM::cmds_view& cmds, found_sink found);
 
 /// `check_post` of `S` over erased arguments, referred to.
 template <STM::Spec S>
@@ -83,22 +81,21 @@ void drop_post(const void* fn) noexcept {
   delete static_cast<const typename Make<S>::check_post_fn*>(fn);
 }
 
-/// The calls `calls` reads shown, each command (by `show_cmd`) before its
-/// result.
-shown_calls show_calls(std::string (*show_cmd)(const void* cmd),
-                       const STM::detail::observed_span& calls);
+/// The calls `calls` reads shown, each command (by the table's `show_cmd`)
+/// before its result.
+shown_calls show_calls(STM::spec_table_ref spec, const STM::calls_view& calls);
 /// The calls of `t` shown, each command before its result.
 template <STM::Spec S>
 shown_calls show_calls(const std::vector<std::pair<typename S::cmd, STM::res>>& t) {
-  return show_calls(&STM::detail::erased_spec_of<S>::show_cmd, STM::detail::span_of(t, false));
+  return show_calls(STM::spec_table_of<S>(), STM::view_of_calls<S>(t));
 }
 
 /// The optional pair of a typed trace and a report that a `found_sink`
 /// fills.
 template <STM::Spec S>
-void take_found(void* out, const STM::detail::observed_span& calls, report&& r) {
+void take_found(void* out, const STM::calls_view& calls, report&& r) {
   static_cast<std::optional<std::pair<typename Make<S>::trace, report>>*>(out)->emplace(
-      STM::detail::typed_lists<S>::copy(calls), std::move(r));
+      STM::typed_calls<S>(calls), std::move(r));
 }
 
 }  // namespace detail
@@ -128,7 +125,7 @@ std::optional<std::pair<typename Make<S>::trace, report>> Make<S>::check_disagre
     const check_post_fn& check_post, const state& s, sut& sut, const cmd_list& cmds) {
   std::optional<std::pair<trace, report>> found;
   detail::check_disagree(STM::spec_table_of<S>(), detail::post_ref<S>{check_post}, &s, &sut,
-                         STM::detail::span_of(cmds, false), {&found, &detail::take_found<S>});
+                         STM::view_of_cmds<S>(cmds), {&found, &detail::take_found<S>});
   return found;
 }
 
