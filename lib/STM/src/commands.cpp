@@ -1,11 +1,11 @@
 // The parts of command arbitraries that do not depend on the command type.
 #include "STM/commands.h"
 
-#include <new>
 #include <optional>
 #include <string>
 
 #include "exn/exn.h"
+#include "raw_memory.h"
 
 namespace STM::detail::command_parts {
 
@@ -75,12 +75,11 @@ namespace {
 /// A copy of a command in a block of its own, destroyed with it.
 class command_copy {
  public:
-  command_copy(const cmd_ops& ops, const void* c)
-      : ops_(ops), p_(::operator new(ops.size, std::align_val_t(ops.align))) {
+  command_copy(const cmd_ops& ops, const void* c) : ops_(ops), p_(raw_new(ops.size, ops.align)) {
     try {
       ops.copy_at(p_, c);
     } catch (...) {
-      ::operator delete(p_, std::align_val_t(ops.align));
+      raw_delete(p_, ops.align);
       throw;
     }
   }
@@ -88,7 +87,7 @@ class command_copy {
   command_copy& operator=(const command_copy&) = delete;
   ~command_copy() {
     ops_.destroy_at(p_);
-    ::operator delete(p_, std::align_val_t(ops_.align));
+    raw_delete(p_, ops_.align);
   }
   unsigned char* get() const noexcept { return static_cast<unsigned char*>(p_); }
 

@@ -3,10 +3,10 @@
 
 #include <cstddef>
 #include <memory>
-#include <new>
 
 #include "STM/detail/spec_table.h"
 #include "qcheck/random.h"
+#include "raw_memory.h"
 
 namespace STM::detail {
 
@@ -18,15 +18,14 @@ class cmd_block {
  public:
   cmd_block(const erased_spec& spec, std::size_t n)
       : spec_(spec),
-        data_(static_cast<unsigned char*>(
-            ::operator new(n* spec.cmd_size, std::align_val_t(spec.cmd_align)))),
+        data_(static_cast<unsigned char*>(raw_new(n * spec.cmd_size, spec.cmd_align))),
         room_(n) {}
   cmd_block(const cmd_block&) = delete;
   cmd_block& operator=(const cmd_block&) = delete;
   ~cmd_block() {
     if (spec_.destroy_cmd != nullptr)
       for (std::size_t i = 0; i < built_; ++i) spec_.destroy_cmd(at(i));
-    ::operator delete(data_, std::align_val_t(spec_.cmd_align));
+    raw_delete(data_, spec_.cmd_align);
   }
 
   bool full() const noexcept { return built_ == room_; }

@@ -66,18 +66,18 @@ cmd_ref boxed(const erased_spec& spec, const Build& build) {
     if (spec.cmd_size <= 128) return boxed_in<128>(spec, build);
     if (spec.cmd_size <= 256) return boxed_in<256>(spec, build);
   }
-  const auto align = static_cast<std::align_val_t>(spec.cmd_align);
-  void* where = ::operator new(spec.cmd_size, align);
+  const std::size_t align = spec.cmd_align;
+  void* where = raw_new(spec.cmd_size, align);
   try {
     build(where);
   } catch (...) {
-    ::operator delete(where, align);
+    raw_delete(where, align);
     throw;
   }
   const auto destroy = spec.destroy_cmd;
   return cmd_ref(where, [destroy, align](const void* p) {
     if (destroy != nullptr) destroy(const_cast<void*>(p));
-    ::operator delete(const_cast<void*>(p), align);
+    raw_delete(const_cast<void*>(p), align);
   });
 }
 
